@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds vorlex and runs it. With no arguments it unpacks the bundled sample
+# package into a fresh temporary directory; otherwise the arguments are
+# vorlex's own: <dictfile.dic> [output_directory] [/raw].
+set -euo pipefail
+caller=$(pwd)
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+bash scripts/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build --target vorlex >/dev/null
+
+cd "$caller"
+if [ $# -gt 0 ]; then
+  exec "$root/build/vorlex" "$@"
+fi
+out=$(mktemp -d)/sample
+status=0
+"$root/build/vorlex" "$root/samples/sample.dic" "$out" || status=$?
+echo
+ls -l "$out"
+exit $status

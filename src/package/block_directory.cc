@@ -1,0 +1,63 @@
+#include "package/block_directory.h"
+
+#include <algorithm>
+
+#include "package/little_endian.h"
+
+namespace vorlex {
+
+uint32_t CountBlocks(const PackageHeader& header) {
+  return header.unpackedSize / header.blockSize +
+         (header.unpackedSize % header.blockSize != 0 ? 1 : 0);
+}
+
+StageResult ReadBlockDirectory(Platform& platform, FileHandle package,
+                               const PackageHeader& header,
+                               BlockDirectory& directory) {
+  if (header.blockSize == 0) return StageResult::Error(kBlockSizeMessage);
+  directory.blockCount = CountBlocks(header);
+
+  // The directory and the block data after it are addressed with 32 bits.
+  const uint64_t length = uint64_t{4} * directory.blockCount;
+  if (header.directoryOffset + length > UINT32_MAX) {
+    return StageResult::Error(kDirectoryReadMessage);
+  }
+
+  directory.compressedSizes = HeapBlock(platform, length);
+  directory.fileOffsets = HeapBlock(platform, length);
+  if (!directory.compressedSizes || !directory.fileOffsets) {
+    return StageResult::Error(kDirectoryMemoryMessage);
+  }
+  if (platform._llseek(package, header.directoryOffset, 0) !=
+      header.directoryOffset) {
+    return StageResult::Error(kDirectorySeekMessage);
+  }
+  unsigned char* stored = directory.compressedSizes.get();
+  if (platform._lread(package, stored, static_cast<uint32_t>(length)) != length) {
+    return StageResult::Error(kDirectoryReadMessage);
+  }
+  uint32_t* sizes = directory.compressedSizes.get<uint32_t>();
+  for (uint32_t i = 0; i < directory.blockCount; ++i) {
+    sizes[i] = LoadLe32(stored + 4 * uint64_t{i});
+  }
+  return StageResult::Success();
+}
+
+void ComputeBlockOffsets(const PackageHeader& header,
+                         BlockDirectory& directory) {
+  const uint64_t sizeLimit = uint64_t{2} * header.blockSize;
+  uint64_t offset = header.directoryOffset + uint64_t{4} * directory.blockCount;
+  const uint32_t* sizes = directory.sizes();
+  uint32_t* offsets = directory.fileOffsets.get<uint32_t>();
+  directory.acceptedCount = 0;
+  directory.largestAccepted = 0;
+  for (uint32_t i = 0; i < directory.blockCount; ++i) {
+    if (sizes[i] > sizeLimit || offset > UINT32_MAX) break;
+    offsets[i] = static_cast<uint32_t>(offset);
+    offset += sizes[i];
+    directory.largestAccepted = std::max(directory.largestAccepted, sizes[i]);
+    directory.acceptedCount = i + 1;
+  }
+}
+
+}  // namespace vorlex

@@ -1,0 +1,15 @@
+// One block's inflation: buffer in, buffer out.
+#pragma once
+
+#include <cstdint>
+
+namespace vorlex {
+
+// Inflates the zlib stream (RFC 1950, Adler-32 checked) at the start of input
+// into output, which holds expected bytes. Succeeds only when the stream is
+// complete and yields exactly expected bytes; bytes after the stream's end are
+// ignored.
+bool InflateBlock(unsigned char* output, uint32_t expected,
+                  const unsigned char* input, uint32_t inputSize);
+
+}  // namespace vorlex

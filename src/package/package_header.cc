@@ -1,0 +1,44 @@
+#include "package/package_header.h"
+
+#include <cstring>
+
+#include "package/little_endian.h"
+
+namespace vorlex {
+
+void NormaliseHeaderLayout(unsigned char (&stored)[kHeaderSize]) {
+  if (LoadLe32(stored + kFormatVersionAt) == kShiftedLayoutVersion) {
+    std::memmove(stored + 0x34, stored + 0x30, 64);
+  }
+}
+
+PackageHeader DecodePackageHeader(
+    const unsigned char (&normalised)[kHeaderSize]) {
+  PackageHeader header;
+  header.unpackedSize = LoadLe32(normalised + kUnpackedSizeAt);
+  header.blockSize = LoadLe32(normalised + kBlockSizeAt);
+  header.formatVersion = LoadLe32(normalised + kFormatVersionAt);
+  header.xmlOffset = LoadLe32(normalised + kXmlOffsetAt);
+  header.xmlSize = LoadLe32(normalised + kXmlSizeAt);
+  header.directoryOffset = LoadLe32(normalised + kDirectoryOffsetAt);
+  for (uint32_t k = 0; k < kPartCount; ++k) {
+    header.partSize[k] = LoadLe32(normalised + kPartSizeAt + kPartSizeStride * k);
+  }
+  return header;
+}
+
+StageResult ReadPackageHeader(Platform& platform, FileHandle package,
+                              PackageHeader& header) {
+  unsigned char stored[kHeaderSize];
+  if (platform._lread(package, stored, kHeaderSize) != kHeaderSize) {
+    return StageResult::Error(kHeadReadMessage);
+  }
+  if (std::memcmp(stored + kMagicAt, kPackageMagic, sizeof kPackageMagic) != 0) {
+    return StageResult::Refusal(kUnknownFormatMessage);
+  }
+  NormaliseHeaderLayout(stored);
+  header = DecodePackageHeader(stored);
+  return StageResult::Success();
+}
+
+}  // namespace vorlex

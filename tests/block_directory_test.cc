@@ -1,0 +1,123 @@
+// The block directory: reading it, refusing what cannot be addressed, and
+// giving each block its file offset.
+#include "package/block_directory.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "memory_platform.h"
+#include "package_writer.h"
+
+namespace vorlex {
+namespace {
+
+using testing::Bytes;
+using testing::MemoryPlatform;
+
+struct Offsets {
+  uint32_t accepted;
+  uint32_t largest;
+  std::vector<uint32_t> offsets;
+};
+
+Offsets Compute(uint32_t blockSize, uint32_t directoryOffset,
+                const std::vector<uint32_t>& sizes) {
+  MemoryPlatform platform;
+  PackageHeader header;
+  header.blockSize = blockSize;
+  header.directoryOffset = directoryOffset;
+  BlockDirectory directory;
+  directory.blockCount = static_cast<uint32_t>(sizes.size());
+  directory.compressedSizes = HeapBlock(platform, 4 * sizes.size());
+  directory.fileOffsets = HeapBlock(platform, 4 * sizes.size());
+  for (size_t i = 0; i < sizes.size(); ++i) directory.compressedSizes.get<uint32_t>()[i] = sizes[i];
+  ComputeBlockOffsets(header, directory);
+  Offsets result{directory.acceptedCount, directory.largestAccepted, {}};
+  for (uint32_t i = 0; i < directory.acceptedCount; ++i) result.offsets.push_back(directory.offsets()[i]);
+  return result;
+}
+
+TEST(ComputeBlockOffsets, PlacesBlocksAfterTheDirectoryAndStopsAtImplausibleSizes) {
+  struct Case {
+    const char* name;
+    uint32_t blockSize;
+    uint32_t directoryOffset;
+    std::vector<uint32_t> sizes;
+    Offsets expected;
+  };
+  const Case cases[] = {
+      {"worked example", 0x100, 0xB8, {0x9C, 0xA4, 0x52}, {3, 0xA4, {0xC4, 0x160, 0x204}}},
+      {"no blocks", 0x100, 0x78, {}, {0, 0, {}}},
+      {"twice the block size passes", 0x100, 0x78, {0x200, 0x10}, {2, 0x200, {0x80, 0x280}}},
+      {"one more stops the scan", 0x100, 0x78, {0x10, 0x201, 0x10}, {1, 0x10, {0x84}}},
+      {"stop at the first entry", 0x100, 0x78, {0x201}, {0, 0, {}}},
+      {"empty blocks are placed", 0x100, 0x78, {0, 0x20}, {2, 0x20, {0x80, 0x80}}},
+      {"large block size does not wrap the limit", 0x80000000u, 0x78, {0xFFFFFFF0u},
+       {1, 0xFFFFFFF0u, {0x7C}}},
+      {"offsets past 4 GiB stop the scan", 0x80000000u, 0x78, {0xFFFFFF00u, 0x100, 0x10},
+       {2, 0xFFFFFF00u, {0x84, 0xFFFFFF84u}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Offsets got = Compute(c.blockSize, c.directoryOffset, c.sizes);
+    EXPECT_EQ(got.accepted, c.expected.accepted);
+    EXPECT_EQ(got.largest, c.expected.largest);
+    EXPECT_EQ(got.offsets, c.expected.offsets);
+  }
+}
+
+TEST(ReadBlockDirectory, ReadsSizesOrRefuses) {
+  struct Case {
+    const char* name;
+    uint32_t unpackedSize;
+    uint32_t blockSize;
+    uint32_t directoryOffset;
+    size_t fileSize;
+    const char* message;  // null: success
+    uint32_t blockCount;
+  };
+  const Case cases[] = {
+      {"three blocks", 0x280, 0x100, 0x10, 0x1C, nullptr, 3},
+      {"multiple of the block size", 0x300, 0x100, 0x10, 0x1C, nullptr, 3},
+      {"no blocks", 0, 0x100, 0x10, 0x10, nullptr, 0},
+      {"no blocks, directory past the end", 0, 0x100, 0x1000, 0x10, nullptr, 0},
+      {"block size 0", 0x280, 0, 0x10, 0x1C, kBlockSizeMessage, 0},
+      {"directory past the end", 0x280, 0x100, 0x20, 0x1C, kDirectoryReadMessage, 3},
+      {"directory longer than 32 bits", 0xFFFFFFFFu, 1, 0x10, 0x1C, kDirectoryReadMessage,
+       0xFFFFFFFFu},
+      {"directory ends past 4 GiB", 0x100, 1, 0xFFFFFF00u, 0x1C, kDirectoryReadMessage, 0x100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryPlatform platform;
+    Bytes file(c.fileSize, 0);
+    for (size_t i = 0x10; i + 4 <= c.fileSize; i += 4) testing::PutLe32(file, i, 0x40 + static_cast<uint32_t>(i));
+    platform.AddFile("p", file);
+    const FileHandle handle = platform._lopen("p", kOpenRead);
+    PackageHeader header;
+    header.unpackedSize = c.unpackedSize;
+    header.blockSize = c.blockSize;
+    header.directoryOffset = c.directoryOffset;
+    {
+      BlockDirectory directory;
+      const StageResult result = ReadBlockDirectory(platform, handle, header, directory);
+      if (c.message == nullptr) {
+        ASSERT_TRUE(result.ok());
+        EXPECT_EQ(directory.blockCount, c.blockCount);
+        for (uint32_t i = 0; i < directory.blockCount; ++i) {
+          EXPECT_EQ(directory.sizes()[i], 0x50 + 4 * i);
+        }
+      } else {
+        EXPECT_EQ(result.kind, StageResult::Kind::kError);
+        EXPECT_STREQ(result.message, c.message);
+        EXPECT_EQ(directory.blockCount, c.blockCount);
+      }
+    }
+    platform._lclose(handle);
+    EXPECT_EQ(platform.LiveAllocations(), 0u);
+  }
+}
+
+}  // namespace
+}  // namespace vorlex

@@ -1,0 +1,136 @@
+// The built vorlex binary on real files: what users see and what they get.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "example_package.h"
+#include "expected_output.h"
+#include "package/package_header.h"
+#include "run_binary.h"
+#include "sample_package.h"
+
+namespace vorlex::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string AsString(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+std::string Part(const Bytes& stream, const std::array<uint32_t, 4>& sizes, int k) {
+  size_t start = 0;
+  for (int i = 0; i < k; ++i) start += sizes[i];
+  return std::string(stream.begin() + start, stream.begin() + start + sizes[k]);
+}
+
+BinaryRun Vorlex(const std::vector<std::string>& arguments, const fs::path& directory) {
+  return RunBinary(VORLEX_BINARY, arguments, directory);
+}
+
+const std::array<uint32_t, 4> kExampleParts = {0x20, 0x120, 0xE0, 0x60};
+
+TEST(EndToEnd, ExtractsTheBundledSample) {
+  TemporaryDirectory temp;
+  const BinaryRun run = Vorlex({VORLEX_SAMPLE, "out"}, temp.path());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, kCompletedRun);
+  const PackageLayout sample = SamplePackageLayout();
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(ReadFileBytes(temp.path() / "out" / ("out.da" + std::to_string(k))),
+              Part(sample.stream, sample.partSize, k));
+  }
+}
+
+TEST(EndToEnd, PutsTheFilesInsideTheNewDirectory) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string directory;
+    std::string fileBase;
+  };
+  const Case cases[] = {
+      {{"words.dic"}, "words", "words"},
+      {{"sub/words.dic"}, "sub/words", "words"},
+      {{"./words.dic"}, "words", "words"},
+      {{"my.dicts/words.dic"}, "my.dicts/words", "words"},
+      {{"words"}, "words.out", "words.out"},
+      {{"my words.dic"}, "my words", "my words"},
+      {{"words.dic", "out.dir"}, "out.dir", "out.dir"},
+      {{"words.dic", "sub/out/"}, "sub/out", "out"},
+      {{"words.dic", "/raw"}, "words", "words"},
+  };
+  const ExamplePackage example = MakeExamplePackage();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[0] + " -> " + c.directory);
+    TemporaryDirectory temp;
+    fs::create_directory(temp.path() / "sub");
+    fs::create_directory(temp.path() / "my.dicts");
+    WriteFileBytes(temp.path() / c.arguments[0], AsString(example.built.bytes));
+    const BinaryRun run = Vorlex(c.arguments, temp.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, kCompletedRun);
+    for (int k = 0; k < 4; ++k) {
+      const fs::path file = temp.path() / c.directory / (c.fileBase + ".da" + std::to_string(k));
+      EXPECT_EQ(ReadFileBytes(file), Part(example.stream, kExampleParts, k)) << file;
+    }
+  }
+}
+
+TEST(EndToEnd, ExitStatusTellsUsageFailureAndSuccessApart) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+    std::string output;  // after the banner, error codes masked
+  };
+  const Case cases[] = {
+      {"no arguments", {}, 2, kUsageText},
+      {"too many arguments", {"words.dic", "a", "b"}, 2, kUsageText},
+      {"missing package", {"missing.dic"}, 1,
+       ProgressTo(0) + "\nERROR: Cannot open source file!\nERROR=#\n"},
+      {"package is a directory", {"sub"}, 1,
+       ProgressTo(0) + "\nERROR: Cannot read head data from source file!\nERROR=#\n"},
+      {"output exists", {"words.dic", "sub"}, 1,
+       ProgressTo(1) + "\nERROR: Directory already exists!\n"},
+      {"output parent missing", {"words.dic", "no/such/dir"}, 1,
+       ProgressTo(1) + "\nERROR: Cannot create directory!\nERROR=#\n"},
+      {"name too long", {"words.dic", std::string(260, 'n')}, 1,
+       "\nERROR: Output name is too long!\n"},
+  };
+  const ExamplePackage example = MakeExamplePackage();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryDirectory temp;
+    fs::create_directory(temp.path() / "sub");
+    WriteFileBytes(temp.path() / "words.dic", AsString(example.built.bytes));
+    const BinaryRun run = Vorlex(c.arguments, temp.path());
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(MaskErrorCodes(run.output), kBannerText + c.output);
+  }
+}
+
+TEST(EndToEnd, ReportsTheSystemsErrorCode) {
+  TemporaryDirectory temp;
+  const BinaryRun run = Vorlex({"missing.dic"}, temp.path());
+  EXPECT_NE(run.output.find("ERROR=2\n"), std::string::npos) << run.output;  // ENOENT
+}
+
+TEST(EndToEnd, AFailureInPartTwoKeepsTheEarlierParts) {
+  const ExamplePackage example = MakeExamplePackage();
+  Bytes package = example.built.bytes;
+  package[example.built.blockOffsets[2] + 3] ^= 0x55;  // damage block 2
+  TemporaryDirectory temp;
+  WriteFileBytes(temp.path() / "words.dic", AsString(package));
+  const BinaryRun run = Vorlex({"words.dic"}, temp.path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(MaskErrorCodes(run.output),
+            kBannerText + ProgressTo(15) +
+                "\nERROR: Cannot decompress block data! [p=204,s=52]\n\nERROR=#\n");
+  const fs::path out = temp.path() / "words";
+  EXPECT_EQ(ReadFileBytes(out / "words.da0"), Part(example.stream, kExampleParts, 0));
+  EXPECT_EQ(ReadFileBytes(out / "words.da1"), Part(example.stream, kExampleParts, 1));
+  // Part 2 got the bytes of block 1 before block 2 failed.
+  EXPECT_EQ(ReadFileBytes(out / "words.da2"), Part(example.stream, kExampleParts, 2).substr(0, 0xC0));
+  EXPECT_FALSE(fs::exists(out / "words.da3"));
+}
+
+}  // namespace
+}  // namespace vorlex::testing

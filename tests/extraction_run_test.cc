@@ -1,0 +1,292 @@
+// Whole runs in memory: arguments, output names, what is printed and left on
+// disk, and packages that are damaged or describe impossible data.
+#include <gtest/gtest.h>
+
+#include "example_package.h"
+#include "expected_output.h"
+#include "memory_run.h"
+#include "package/package_header.h"
+#include "package_writer.h"
+
+namespace vorlex::testing {
+namespace {
+
+// Nothing may be left open or allocated after any run.
+void ExpectReleased(const MemoryPlatform& platform) {
+  EXPECT_EQ(platform.OpenHandles(), 0);
+  EXPECT_EQ(platform.LiveAllocations(), 0u);
+  EXPECT_EQ(platform.BadReleases(), 0);
+}
+
+Bytes Slice(const Bytes& bytes, size_t start, size_t size) {
+  return Bytes(bytes.begin() + start, bytes.begin() + start + size);
+}
+
+TEST(ExtractionRun, ArgumentsThatDoNotFitGetTheUsageText) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"/raw"},
+      {"a.dic", "out", "extra"},
+      {"a.dic", "/raw", "out"},  // "/raw" counts only as the last argument
+      {"a.dic", "out", "x", "/raw"},
+  };
+  for (const auto& arguments : cases) {
+    SCOPED_TRACE(arguments.size());
+    MemoryPlatform platform;
+    EXPECT_EQ(RunInMemory(platform, arguments), 2);
+    EXPECT_EQ(platform.Output(), kBannerText + kUsageText);
+    EXPECT_EQ(platform.CallCount(), 0);
+    ExpectReleased(platform);
+  }
+}
+
+TEST(ExtractionRun, AFailedSplitGetsTheUsageText) {
+  MemoryPlatform platform;
+  ArgumentTable table;
+  EXPECT_EQ(RunExtraction(platform, table, 0), 2);
+  EXPECT_EQ(platform.Output(), kBannerText + kUsageText);
+}
+
+TEST(ExtractionRun, NamesTheOutputAfterTheArguments) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string directory;
+    std::string fileBase;
+  };
+  const Case cases[] = {
+      {{"words.dic"}, "/words", "words"},
+      {{"words"}, "/words.out", "words.out"},
+      {{"words.dic", "out.dir"}, "/out.dir", "out.dir"},
+      {{"words.dic", "/RAW"}, "/RAW", "RAW"},  // not the raw switch
+      {{"words.dic", "/Raw"}, "/Raw", "Raw"},
+      {{"sub/words.dic"}, "/sub/words", "words"},
+      {{"./sub/../words.dic"}, "/words", "words"},
+      {{"my.dicts/words.dic"}, "/my.dicts/words", "words"},
+      {{"words.dic", "sub/deeper/"}, "/sub/deeper", "deeper"},
+  };
+  const ExamplePackage example = MakeExamplePackage();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.directory);
+    MemoryPlatform platform;
+    platform.AddDirectory("/sub");
+    platform.AddDirectory("/my.dicts");
+    platform.AddFile(c.arguments[0], example.built.bytes);
+    EXPECT_EQ(RunInMemory(platform, c.arguments), 0);
+    EXPECT_EQ(platform.Output(), kCompletedRun);
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_TRUE(platform.HasFile(c.directory + "/" + c.fileBase + ".da" + std::to_string(k)));
+    }
+    ExpectReleased(platform);
+  }
+}
+
+TEST(ExtractionRun, WritesEveryPartOfTheWorkedExample) {
+  for (uint32_t version : {0u, kShiftedLayoutVersion}) {
+    for (bool raw : {false, true}) {
+      SCOPED_TRACE(version + raw);
+      const ExamplePackage example = MakeExamplePackage(version);
+      MemoryPlatform platform;
+      platform.AddFile("words.dic", example.built.bytes);
+      std::vector<std::string> arguments = {"words.dic"};
+      if (raw) arguments.push_back("/raw");
+      EXPECT_EQ(RunInMemory(platform, arguments), 0);
+      EXPECT_EQ(platform.Output(), kCompletedRun);
+      const uint32_t starts[4] = {0, 0x20, 0x140, 0x220};
+      const uint32_t sizes[4] = {0x20, 0x120, 0xE0, 0x60};
+      for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(platform.FileBytes("/words/words.da" + std::to_string(k)),
+                  Slice(example.stream, starts[k], sizes[k]));
+      }
+      ExpectReleased(platform);
+    }
+  }
+}
+
+// Packages that extract completely: the data files hold exactly the parts.
+TEST(ExtractionRun, ExtractsWellFormedPackagesOfEveryShape) {
+  struct Case {
+    const char* name;
+    uint32_t blockSize;
+    size_t streamSize;
+    std::array<uint32_t, 4> parts;
+    bool xmlAfterDirectory = false;
+  };
+  const Case cases[] = {
+      {"empty package", 0x100, 0, {0, 0, 0, 0}},
+      {"multiple of the block size", 0x100, 0x300, {0x100, 0x100, 0x80, 0x80}},
+      {"empty parts between others", 0x100, 0x250, {0, 0x250, 0, 0}},
+      {"only the last part", 0x40, 0x1F3, {0, 0, 0, 0x1F3}},
+      {"bytes after part 3 are not extracted", 0x100, 0x280, {0x10, 0x10, 0x10, 0x10}},
+      {"small blocks", 0x10, 0x95, {0x12, 0x33, 0x1, 0x4F}},
+      {"XML after the block data", 0x80, 0x200, {0x80, 0x80, 0x80, 0x80}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PackageLayout layout;
+    layout.blockSize = c.blockSize;
+    layout.stream = PatternBytes(c.streamSize, 7);
+    layout.partSize = c.parts;
+    layout.xml = Utf16Le(u"<x/>");
+    layout.xmlAfterDirectory = c.xmlAfterDirectory;
+    MemoryPlatform platform;
+    platform.AddFile("p.dic", WritePackage(layout).bytes);
+    EXPECT_EQ(RunInMemory(platform, {"p.dic"}), 0);
+    EXPECT_EQ(platform.Output(), kCompletedRun);
+    size_t start = 0;
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_EQ(platform.FileBytes("/p/p.da" + std::to_string(k)),
+                Slice(layout.stream, start, c.parts[k]));
+      start += c.parts[k];
+    }
+    ExpectReleased(platform);
+  }
+}
+
+TEST(ExtractionRun, ExtractsBlocksThatCompressedToMoreThanTheirSize) {
+  PackageLayout layout;
+  layout.blockSize = 0x100;
+  layout.stream = PatternBytes(0x300, 3);  // random bytes do not compress
+  layout.partSize = {0x80, 0x100, 0x80, 0x100};
+  const BuiltPackage built = WritePackage(layout);
+  ASSERT_GT(built.compressedSizes[0], layout.blockSize);
+  MemoryPlatform platform;
+  platform.AddFile("p.dic", built.bytes);
+  EXPECT_EQ(RunInMemory(platform, {"p.dic"}), 0);
+  EXPECT_EQ(platform.Output(), kCompletedRun);
+  EXPECT_EQ(platform.FileBytes("/p/p.da3"), Slice(layout.stream, 0x200, 0x100));
+  ExpectReleased(platform);
+}
+
+TEST(ExtractionRun, StopsAtTheFirstRefusal) {
+  struct Case {
+    const char* name;
+    std::function<void(MemoryPlatform&)> setUp;
+    std::string output;  // after the banner
+    bool directoryMade;
+  };
+  const ExamplePackage example = MakeExamplePackage();
+  const Case cases[] = {
+      {"package missing", [](MemoryPlatform&) {},
+       ProgressTo(0) + "\nERROR: Cannot open source file!\nERROR=2\n", false},
+      {"package is a directory", [](MemoryPlatform& p) { p.AddDirectory("words.dic"); },
+       ProgressTo(0) + "\nERROR: Cannot open source file!\nERROR=21\n", false},
+      {"short header",
+       [](MemoryPlatform& p) { p.AddFile("words.dic", Bytes(119, 'L')); },
+       ProgressTo(0) + "\nERROR: Cannot read head data from source file!\nERROR=0\n", false},
+      {"no magic",
+       [&](MemoryPlatform& p) {
+         Bytes bytes = example.built.bytes;
+         bytes[1] = 'x';
+         p.AddFile("words.dic", bytes);
+       },
+       ProgressTo(0) + "\nERROR: Unknown format source file!\n", false},
+      {"directory exists",
+       [&](MemoryPlatform& p) {
+         p.AddFile("words.dic", example.built.bytes);
+         p.AddDirectory("words");
+       },
+       ProgressTo(1) + "\nERROR: Directory already exists!\n", true},
+      {"file of that name exists",
+       [&](MemoryPlatform& p) {
+         p.AddFile("words.dic", example.built.bytes);
+         p.AddFile("words", {});
+       },
+       ProgressTo(1) + "\nERROR: Directory already exists!\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryPlatform platform;
+    c.setUp(platform);
+    EXPECT_EQ(RunInMemory(platform, {"words.dic"}), 1);
+    EXPECT_EQ(platform.Output(), kBannerText + c.output);
+    EXPECT_EQ(platform.HasDirectory("/words"), c.directoryMade);
+    EXPECT_FALSE(platform.HasFile("words/words.da0"));
+    ExpectReleased(platform);
+  }
+}
+
+TEST(ExtractionRun, RefusesANameTooLongBeforeTouchingAnything) {
+  MemoryPlatform platform;
+  EXPECT_EQ(RunInMemory(platform, {std::string(300, 'w') + ".dic"}), 1);
+  EXPECT_EQ(platform.Output(), kBannerText + "\nERROR: Output name is too long!\n");
+  EXPECT_EQ(platform.CallCount(), 0);
+}
+
+// Damaged packages: each row changes one thing in the example package.
+TEST(ExtractionRun, ReportsDamagedPackages) {
+  struct Case {
+    const char* name;
+    std::function<void(Bytes&)> damage;
+    std::string output;  // after the banner
+    int completeParts;   // data files that must hold their whole part
+  };
+  const auto header = [](uint32_t field, uint32_t value) {
+    return [=](Bytes& p) { SetHeaderField(p, field, value); };
+  };
+  const auto directoryEntry = [](int block, uint32_t size) {
+    return [=](Bytes& p) { PutLe32(p, 0xB8 + 4 * block, size); };
+  };
+  // GetFileAttributesA found nothing at the output path: code 2 stays.
+  const std::string partFailure = "\nERROR=2\n";
+  const Case cases[] = {
+      {"block size 0", header(kBlockSizeAt, 0),
+       ProgressTo(5) + "\nERROR: Invalid block size in source file!\nERROR=2\n", -1},
+      {"directory past the end of the file", header(kDirectoryOffsetAt, 0x1000),
+       ProgressTo(5) + "\nERROR: Cannot read directory data from source file!\nERROR=2\n", -1},
+      {"directory too long for 32 bits",
+       [](Bytes& p) {
+         SetHeaderField(p, kUnpackedSizeAt, 0xFFFFFFFF);
+         SetHeaderField(p, kBlockSizeAt, 1);
+       },
+       ProgressTo(5) + "\nERROR: Cannot read directory data from source file!\nERROR=2\n", -1},
+      {"part 3 reaches past the stream", header(kPartSizeAt + 24, 0x61),
+       ProgressTo(20) + "\nERROR: Data part lies outside unpacked data! [o=220,s=61]\n" +
+           partFailure, 3},
+      {"part starts past 4 GiB",
+       [](Bytes& p) {
+         SetHeaderField(p, kPartSizeAt, 0xFFFFFFF0u);
+       },
+       ProgressTo(10) + "\nERROR: Data part lies outside unpacked data! [o=0,s=FFFFFFF0]\n" +
+           partFailure, 0},
+      {"size above twice the block size", directoryEntry(1, 0x201),
+       ProgressTo(12) + "\nERROR: Block data cannot be located in source file! [i=1]\n" +
+           partFailure, 1},
+      {"block of size 0", directoryEntry(2, 0),
+       ProgressTo(15) + "\nERROR: Cannot decompress block data! [p=204,s=0]\n" + partFailure, 2},
+      {"damaged deflate data", [](Bytes& p) { p[0xC4 + 4] ^= 0xFF; },
+       ProgressTo(10) + "\nERROR: Cannot decompress block data! [p=C4,s=9C]\n" + partFailure, 0},
+      {"stream cut short", directoryEntry(0, 8),
+       ProgressTo(10) + "\nERROR: Cannot decompress block data! [p=C4,s=8]\n" + partFailure, 0},
+      {"block shorter than its expected length", header(kBlockSizeAt, 0x140),
+       ProgressTo(10) + "\nERROR: Cannot decompress block data! [p=C0,s=9C]\n" + partFailure, 0},
+      {"last block longer than expected", header(kUnpackedSizeAt, 0x27F),
+       ProgressTo(15) + "\nERROR: Cannot decompress block data! [p=204,s=52]\n" + partFailure, 2},
+      {"block data past the end of the file", [](Bytes& p) { p.resize(0x250); },
+       ProgressTo(15) + "\nERROR: Cannot read block data from source file! [p=204,s=52]\n" +
+           partFailure, 2},
+  };
+  const ExamplePackage example = MakeExamplePackage();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes package = example.built.bytes;
+    c.damage(package);
+    MemoryPlatform platform;
+    platform.AddFile("words.dic", package);
+    EXPECT_EQ(RunInMemory(platform, {"words.dic"}), 1);
+    EXPECT_EQ(platform.Output(), kBannerText + ProgressTo(-1) + c.output);
+    const uint32_t starts[4] = {0, 0x20, 0x140, 0x220};
+    const uint32_t sizes[4] = {0x20, 0x120, 0xE0, 0x60};
+    for (int k = 0; k < c.completeParts; ++k) {
+      EXPECT_EQ(platform.FileBytes("/words/words.da" + std::to_string(k)),
+                Slice(example.stream, starts[k], sizes[k]));
+    }
+    // No data file after the failing one is created.
+    for (int k = c.completeParts + 1; k < 4; ++k) {
+      EXPECT_FALSE(platform.HasFile("/words/words.da" + std::to_string(k))) << k;
+    }
+    ExpectReleased(platform);
+  }
+}
+
+}  // namespace
+}  // namespace vorlex::testing

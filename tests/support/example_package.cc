@@ -1,0 +1,34 @@
+#include "example_package.h"
+
+#include <cstdlib>
+
+namespace vorlex::testing {
+
+ExamplePackage MakeExamplePackage(uint32_t formatVersion) {
+  ExamplePackage example;
+  for (uint32_t i = 0; i < 0x280; ++i) {
+    example.stream.push_back(static_cast<unsigned char>("example "[i % 8] + i / 0x40));
+  }
+  example.xml = Utf16Le(u"<?xml version=\"1.0\"?><d n=\"Ex\">\u00e9t\u00e9</d>");
+  example.xml.resize(0x40, 0);  // trailing zero units are dropped on export
+
+  const uint32_t targetSizes[3] = {0x9C, 0xA4, 0x52};
+  std::vector<Bytes> blocks;
+  for (uint32_t b = 0; b < 3; ++b) {
+    const uint32_t size = b < 2 ? 0x100 : 0x80;
+    Bytes block = CompressBlock(example.stream.data() + 0x100 * b, size);
+    if (block.size() > targetSizes[b]) std::abort();
+    block.resize(targetSizes[b], 0x5A);  // ignored: after the stream's end
+    blocks.push_back(block);
+  }
+  PackageLayout layout;
+  layout.blockSize = 0x100;
+  layout.formatVersion = formatVersion;
+  layout.stream = example.stream;
+  layout.partSize = {0x20, 0x120, 0xE0, 0x60};
+  layout.xml = example.xml;
+  example.built = WritePackageBlocks(layout, blocks);
+  return example;
+}
+
+}  // namespace vorlex::testing

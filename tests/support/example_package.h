@@ -1,0 +1,18 @@
+// The example package used throughout the format's description: blocks of
+// 0x100 bytes, three of them compressed to exactly 0x9C, 0xA4 and 0x52 bytes
+// (zlib streams padded with bytes that follow the stream's end).
+#pragma once
+
+#include "package_writer.h"
+
+namespace vorlex::testing {
+
+struct ExamplePackage {
+  Bytes stream;  // 0x280 bytes
+  Bytes xml;     // 0x40 bytes
+  BuiltPackage built;
+};
+
+ExamplePackage MakeExamplePackage(uint32_t formatVersion = 0);
+
+}  // namespace vorlex::testing

@@ -1,0 +1,23 @@
+// Runs the whole extraction in process, on a MemoryPlatform.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/extraction_run.h"
+#include "memory_platform.h"
+
+namespace vorlex::testing {
+
+// arguments excludes the program name.
+inline int RunInMemory(MemoryPlatform& platform, std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "vorlex");
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  ArgumentTable table;
+  const int32_t count = TakeSplitArguments(static_cast<int>(argv.size()), argv.data(), table);
+  return RunExtraction(platform, table, count);
+}
+
+}  // namespace vorlex::testing

@@ -1,0 +1,59 @@
+// Builds dictionary packages in memory, field by field, for tests and the
+// bundled sample.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vorlex::testing {
+
+using Bytes = std::vector<unsigned char>;
+
+struct PackageLayout {
+  uint32_t blockSize = 0x100;
+  // kShiftedLayoutVersion stores the fields from xmlOffset on 4 bytes early.
+  uint32_t formatVersion = 0;
+  Bytes stream;                        // the unpacked stream
+  std::array<uint32_t, 4> partSize{};  // must add up within the stream
+  Bytes xml;                           // UTF-16LE; empty: no XML section
+  bool xmlAfterDirectory = false;
+};
+
+// Where the writer put things, for tests that patch a package afterwards.
+struct BuiltPackage {
+  Bytes bytes;
+  uint32_t xmlOffset = 0;
+  uint32_t directoryOffset = 0;
+  std::vector<uint32_t> blockOffsets;
+  std::vector<uint32_t> compressedSizes;
+};
+
+// Compresses the stream in blocks of blockSize with zlib and lays out header,
+// XML section, block directory and block data.
+BuiltPackage WritePackage(const PackageLayout& layout);
+
+// Same, with the compressed blocks given (one zlib stream or any bytes each).
+BuiltPackage WritePackageBlocks(const PackageLayout& layout,
+                                const std::vector<Bytes>& blocks);
+
+Bytes CompressBlock(const unsigned char* data, size_t size);
+
+// Sets the u32 of the header field stored at normalisedOffset, taking the
+// layout of version into account.
+void SetHeaderField(Bytes& package, uint32_t normalisedOffset, uint32_t value,
+                    uint32_t formatVersion = 0);
+void PutLe32(Bytes& bytes, size_t at, uint32_t value);
+
+// UTF-16LE bytes of a UTF-16 string.
+Bytes Utf16Le(const std::u16string& text);
+
+// Appends one word record: the two length factors and the text bytes.
+void AppendWordRecord(Bytes& stream, uint32_t l0, uint32_t l1, const Bytes& text);
+void AppendWordRecord(Bytes& stream, const std::u16string& text);
+
+// A stream of count bytes that compresses poorly or well, by seed.
+Bytes PatternBytes(size_t count, uint32_t seed);
+
+}  // namespace vorlex::testing

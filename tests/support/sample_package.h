@@ -1,0 +1,10 @@
+// The small package bundled as samples/sample.dic.
+#pragma once
+
+#include "package_writer.h"
+
+namespace vorlex::testing {
+
+PackageLayout SamplePackageLayout();
+
+}  // namespace vorlex::testing
