@@ -33,11 +33,14 @@ TEST(EndToEnd, ExtractsTheBundledSample) {
   const BinaryRun run = Vorlex({VORLEX_SAMPLE, "out"}, temp.path());
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, kCompletedRun);
-  const PackageLayout sample = SamplePackageLayout();
-  for (int k = 0; k < 4; ++k) {
-    EXPECT_EQ(ReadFileBytes(temp.path() / "out" / ("out.da" + std::to_string(k))),
-              Part(sample.stream, sample.partSize, k));
+  const SamplePackage sample = MakeSamplePackage();
+  const fs::path out = temp.path() / "out";
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(ReadFileBytes(out / ("out.da" + std::to_string(k))),
+              Part(sample.layout.stream, sample.layout.partSize, k));
   }
+  EXPECT_EQ(ReadFileBytes(out / "out.da3"), sample.wordsUtf8);
+  EXPECT_EQ(ReadFileBytes(out / "out.xml"), sample.xmlUtf8);
 }
 
 TEST(EndToEnd, PutsTheFilesInsideTheNewDirectory) {
@@ -67,10 +70,15 @@ TEST(EndToEnd, PutsTheFilesInsideTheNewDirectory) {
     const BinaryRun run = Vorlex(c.arguments, temp.path());
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, kCompletedRun);
-    for (int k = 0; k < 4; ++k) {
-      const fs::path file = temp.path() / c.directory / (c.fileBase + ".da" + std::to_string(k));
+    const fs::path base = temp.path() / c.directory / c.fileBase;
+    for (int k = 0; k < 3; ++k) {
+      const fs::path file = base.string() + ".da" + std::to_string(k);
       EXPECT_EQ(ReadFileBytes(file), Part(example.stream, kExampleParts, k)) << file;
     }
+    const bool raw = c.arguments.back() == "/raw";
+    EXPECT_EQ(ReadFileBytes(base.string() + ".da3"),
+              raw ? Part(example.stream, kExampleParts, 3) : example.wordsUtf8);
+    EXPECT_EQ(ReadFileBytes(base.string() + ".xml"), example.xmlUtf8);
   }
 }
 

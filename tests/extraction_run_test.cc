@@ -93,10 +93,18 @@ TEST(ExtractionRun, WritesEveryPartOfTheWorkedExample) {
       EXPECT_EQ(platform.Output(), kCompletedRun);
       const uint32_t starts[4] = {0, 0x20, 0x140, 0x220};
       const uint32_t sizes[4] = {0x20, 0x120, 0xE0, 0x60};
-      for (int k = 0; k < 4; ++k) {
+      for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(platform.FileBytes("/words/words.da" + std::to_string(k)),
                   Slice(example.stream, starts[k], sizes[k]));
       }
+      const Bytes& words = platform.FileBytes("/words/words.da3");
+      if (raw) {
+        EXPECT_EQ(words, Slice(example.stream, starts[3], sizes[3]));
+      } else {
+        EXPECT_EQ(std::string(words.begin(), words.end()), example.wordsUtf8);
+      }
+      const Bytes& xml = platform.FileBytes("/words/words.xml");
+      EXPECT_EQ(std::string(xml.begin(), xml.end()), example.xmlUtf8);
       ExpectReleased(platform);
     }
   }
@@ -130,7 +138,7 @@ TEST(ExtractionRun, ExtractsWellFormedPackagesOfEveryShape) {
     layout.xmlAfterDirectory = c.xmlAfterDirectory;
     MemoryPlatform platform;
     platform.AddFile("p.dic", WritePackage(layout).bytes);
-    EXPECT_EQ(RunInMemory(platform, {"p.dic"}), 0);
+    EXPECT_EQ(RunInMemory(platform, {"p.dic", "/raw"}), 0);
     EXPECT_EQ(platform.Output(), kCompletedRun);
     size_t start = 0;
     for (int k = 0; k < 4; ++k) {
@@ -151,7 +159,7 @@ TEST(ExtractionRun, ExtractsBlocksThatCompressedToMoreThanTheirSize) {
   ASSERT_GT(built.compressedSizes[0], layout.blockSize);
   MemoryPlatform platform;
   platform.AddFile("p.dic", built.bytes);
-  EXPECT_EQ(RunInMemory(platform, {"p.dic"}), 0);
+  EXPECT_EQ(RunInMemory(platform, {"p.dic", "/raw"}), 0);
   EXPECT_EQ(platform.Output(), kCompletedRun);
   EXPECT_EQ(platform.FileBytes("/p/p.da3"), Slice(layout.stream, 0x200, 0x100));
   ExpectReleased(platform);

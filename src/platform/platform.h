@@ -23,6 +23,9 @@ inline constexpr int kOpenReadWrite = 2;  // OF_READWRITE
 
 // Result of _lread and _lwrite when the call itself failed.
 inline constexpr uint32_t kTransferError = 0xFFFFFFFFu;
+inline constexpr uint32_t kActiveCodePage = 0;     // CP_ACP
+inline constexpr uint32_t kCompositeCheck = 0x200;  // WC_COMPOSITECHECK
+
 // Result of GetFileAttributesA when nothing exists at the path.
 inline constexpr uint32_t kInvalidFileAttributes = 0xFFFFFFFFu;
 
@@ -51,10 +54,27 @@ class Platform {
 
   // kInvalidFileAttributes when nothing (not even a dangling link) is there.
   virtual uint32_t GetFileAttributesA(const char* path) = 0;
+  // Replaces the file at to with the file at from; false on failure.
+  virtual bool MoveFileExA(const char* from, const char* to) = 0;
+  // Removes a file; false on failure.
+  virtual bool DeleteFileA(const char* path) = 0;
   // Creates the last component of path; false on failure.
   virtual bool CreateDirectoryA(const char* path) = 0;
   // Makes path the current directory; false on failure.
   virtual bool SetCurrentDirectoryA(const char* path) = 0;
+
+  // Converts unitCount UTF-16LE code units (any alignment) to the active ANSI
+  // code page (codePage 0) into out. flags kCompositeCheck composes a base
+  // character and a following nonspacing mark where the code page has the
+  // precomposed character. Unrepresentable characters are substituted, never
+  // a failure. Returns the bytes written; 0 on failure, which includes a
+  // unitCount or capacity of 0 and output that does not fit.
+  virtual int WideCharToMultiByte(uint32_t codePage, uint32_t flags,
+                                  const void* utf16le, int unitCount,
+                                  char* out, int capacity) = 0;
+  // The most bytes one UTF-16 code unit can become in the active ANSI code
+  // page (1 or 2 for the legacy code pages, 3 for UTF-8).
+  virtual uint32_t GetAnsiMaxCharSize() = 0;
 
   // Process heap; HeapAlloc returns null when the memory is not available.
   // HeapFree takes only pointers that HeapAlloc returned.

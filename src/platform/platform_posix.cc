@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 
+#include "platform/ansi_code_page.h"
 #include "platform/platform.h"
 
 namespace vorlex {
@@ -74,6 +77,14 @@ class PosixPlatform final : public Platform {
     return S_ISDIR(info.st_mode) ? 0x10u : 0x80u;  // DIRECTORY : NORMAL
   }
 
+  bool MoveFileExA(const char* from, const char* to) override {
+    return std::rename(from, to) == 0 || Fail(false);
+  }
+
+  bool DeleteFileA(const char* path) override {
+    return ::unlink(path) == 0 || Fail(false);
+  }
+
   bool CreateDirectoryA(const char* path) override {
     return ::mkdir(path, 0777) == 0 || Fail(false);
   }
@@ -81,6 +92,19 @@ class PosixPlatform final : public Platform {
   bool SetCurrentDirectoryA(const char* path) override {
     return ::chdir(path) == 0 || Fail(false);
   }
+
+  int WideCharToMultiByte(uint32_t /*codePage*/, uint32_t /*flags*/,
+                          const void* utf16le, int unitCount, char* out,
+                          int capacity) override {
+    AnsiCodePage& page = CodePage();
+    const int written = page.Convert(utf16le, unitCount, out, capacity);
+    if (written == 0) {
+      lastError_ = !page.ok() ? ENOTSUP : unitCount <= 0 || capacity <= 0 ? EINVAL : E2BIG;
+    }
+    return written;
+  }
+
+  uint32_t GetAnsiMaxCharSize() override { return CodePage().MaxBytesPerUnit(); }
 
   void* HeapAlloc(size_t bytes) override {
     void* block = std::malloc(bytes == 0 ? 1 : bytes);
@@ -126,7 +150,14 @@ class PosixPlatform final : public Platform {
   // read and write move at most about 2 GiB per call.
   static size_t Chunk(uint32_t left) { return left < 0x40000000u ? left : 0x40000000u; }
 
+  // Opened once, on first use: runs that convert nothing never pay for it.
+  AnsiCodePage& CodePage() {
+    if (!codePage_) codePage_ = std::make_unique<AnsiCodePage>(LocaleCharsetName());
+    return *codePage_;
+  }
+
   uint32_t lastError_ = 0;
+  std::unique_ptr<AnsiCodePage> codePage_;
 };
 
 }  // namespace

@@ -7,6 +7,15 @@
 
 namespace vorlex {
 
+inline constexpr char kXmlMemoryMessage[] = "\nERROR: Not enough memory!\n";
+inline constexpr char kXmlSeekMessage[] =
+    "\nERROR: Cannot seek xml data from source file!\n";
+inline constexpr char kXmlReadMessage[] =
+    "\nERROR: Cannot read xml data from source file!\n";
+inline constexpr char kXmlConvertMessage[] = "\nERROR: Cannot convert xml data!\n";
+inline constexpr char kXmlCreateMessage[] = "\nERROR: Cannot create xml file!\n";
+inline constexpr char kXmlWriteMessage[] = "\nERROR: Cannot write xml file!\n";
+
 // What the XML stage leaves with the run. Declared so that the ANSI buffer is
 // released before the wide one; the run closes the file on its error exit.
 struct XmlSection {
@@ -15,8 +24,9 @@ struct XmlSection {
   OpenFile file;
 };
 
-// Writes the XML section to fileName in the user's character set. Does
-// nothing when the package has no XML section.
+// Reads the XML section, converts it to the user's character set and writes
+// it to fileName; the file is created only once the conversion succeeded.
+// Does nothing at all when the package has no XML section.
 StageResult ExportXmlSection(Platform& platform, FileHandle package,
                              const PackageHeader& header, const char* fileName,
                              XmlSection& xml);

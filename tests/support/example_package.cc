@@ -6,11 +6,18 @@ namespace vorlex::testing {
 
 ExamplePackage MakeExamplePackage(uint32_t formatVersion) {
   ExamplePackage example;
-  for (uint32_t i = 0; i < 0x280; ++i) {
+  for (uint32_t i = 0; i < 0x220; ++i) {
     example.stream.push_back(static_cast<unsigned char>("example "[i % 8] + i / 0x40));
   }
-  example.xml = Utf16Le(u"<?xml version=\"1.0\"?><d n=\"Ex\">\u00e9t\u00e9</d>");
-  example.xml.resize(0x40, 0);  // trailing zero units are dropped on export
+  const std::u16string words = u"mot \u00e9t\u00e9 mot \u00e9t\u00e9 mot \u00e9t\u00e9 mot \u00e9t\u00e9 mot \u00e9t\u00e9 mot ";
+  AppendWordRecord(example.stream, 1, 0x58, Utf16Le(words));
+  example.wordsUtf8 = "mot \u00e9t\u00e9 mot \u00e9t\u00e9 mot \u00e9t\u00e9 mot \u00e9t\u00e9 mot \u00e9t\u00e9 mot ";
+  example.xml = Utf16Le(u"<?xml version=\"1.0\"?><d>\u00e9t\u00e9</d>");
+  example.xmlUtf8 = "<?xml version=\"1.0\"?><d>\u00e9t\u00e9</d>";
+  // Trailing zero units are dropped on export.
+  if (example.xml.size() >= 0x40) std::abort();
+  example.xml.resize(0x40, 0);
+  if (example.stream.size() != 0x280) std::abort();
 
   const uint32_t targetSizes[3] = {0x9C, 0xA4, 0x52};
   std::vector<Bytes> blocks;

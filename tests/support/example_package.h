@@ -1,6 +1,7 @@
 // The example package used throughout the format's description: blocks of
 // 0x100 bytes, three of them compressed to exactly 0x9C, 0xA4 and 0x52 bytes
-// (zlib streams padded with bytes that follow the stream's end).
+// (zlib streams padded with bytes that follow the stream's end). Part 3 is
+// one word record of 44 UTF-16 code units.
 #pragma once
 
 #include "package_writer.h"
@@ -10,6 +11,8 @@ namespace vorlex::testing {
 struct ExamplePackage {
   Bytes stream;  // 0x280 bytes
   Bytes xml;     // 0x40 bytes
+  std::string xmlUtf8;    // the XML section as exported in UTF-8
+  std::string wordsUtf8;  // part 3 as converted to UTF-8
   BuiltPackage built;
 };
 

@@ -8,7 +8,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: vorlex_make_sample <output.dic>\n");
     return 2;
   }
-  const auto package = vorlex::testing::WritePackage(vorlex::testing::SamplePackageLayout());
+  const auto package = vorlex::testing::WritePackage(vorlex::testing::MakeSamplePackage().layout);
   std::FILE* out = std::fopen(argv[1], "wb");
   if (out == nullptr ||
       std::fwrite(package.bytes.data(), 1, package.bytes.size(), out) != package.bytes.size() ||

@@ -14,11 +14,20 @@ uint32_t MemoryPlatform::InjectedError(Call call) {
     case Call::kAlloc: return ENOMEM;
     case Call::kCut: return EFBIG;
     case Call::kAttributes: return ENOENT;
+    case Call::kConvert: return E2BIG;
     default: return EACCES;
   }
 }
 
-MemoryPlatform::MemoryPlatform() { directories_.insert("/"); }
+MemoryPlatform::MemoryPlatform() {
+  directories_.insert("/");
+  SetCodePage("UTF-8");
+}
+
+void MemoryPlatform::SetCodePage(const std::string& charsetName) {
+  codePage_ = std::make_unique<AnsiCodePage>(charsetName);
+  if (!codePage_->ok()) std::abort();
+}
 
 MemoryPlatform::~MemoryPlatform() {
   for (void* block : allocations_) std::free(block);
@@ -178,6 +187,21 @@ uint32_t MemoryPlatform::GetFileAttributesA(const char* path) {
   return Fail(ENOENT, kInvalidFileAttributes);
 }
 
+bool MemoryPlatform::MoveFileExA(const char* from, const char* to) {
+  if (Injected(Call::kReplace)) return false;
+  const auto source = files_.find(Resolve(from));
+  if (source == files_.end()) return Fail(ENOENT, false);
+  Bytes bytes = std::move(source->second);
+  files_.erase(source);
+  files_[Resolve(to)] = std::move(bytes);
+  return true;
+}
+
+bool MemoryPlatform::DeleteFileA(const char* path) {
+  if (Injected(Call::kDelete)) return false;
+  return files_.erase(Resolve(path)) != 0 || Fail(ENOENT, false);
+}
+
 bool MemoryPlatform::CreateDirectoryA(const char* path) {
   if (Injected(Call::kCreateDirectory)) return false;
   if (*path == '\0') return Fail(ENOENT, false);
@@ -196,6 +220,13 @@ bool MemoryPlatform::SetCurrentDirectoryA(const char* path) {
   if (directories_.count(resolved) == 0) return Fail(ENOENT, false);
   currentDirectory_ = resolved;
   return true;
+}
+
+int MemoryPlatform::WideCharToMultiByte(uint32_t, uint32_t, const void* utf16le,
+                                        int unitCount, char* out, int capacity) {
+  if (Injected(Call::kConvert)) return 0;
+  const int written = codePage_->Convert(utf16le, unitCount, out, capacity);
+  return written != 0 ? written : Fail(E2BIG, 0);
 }
 
 void* MemoryPlatform::HeapAlloc(size_t bytes) {

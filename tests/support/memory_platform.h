@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/ansi_code_page.h"
 #include "platform/platform.h"
 
 namespace vorlex::testing {
@@ -21,10 +23,12 @@ class MemoryPlatform : public Platform {
   // The calls that can fail, and how each fails when told to:
   // kOpen, kCreate: kFileError; kRead: kTransferError; kWrite: half the count
   // (a full disk); kSeek: -1; kCut, kCreateDirectory, kEnterDirectory: false;
-  // kAttributes: kInvalidFileAttributes; kAlloc: null.
+  // kAttributes: kInvalidFileAttributes; kAlloc: null; kConvert: 0;
+  // kReplace, kDelete: false.
   enum class Call {
     kOpen, kCreate, kRead, kWrite, kSeek, kCut,
     kAttributes, kCreateDirectory, kEnterDirectory, kAlloc,
+    kConvert, kReplace, kDelete,
     kCount
   };
   // The error code an injected failure of each call leaves behind.
@@ -41,6 +45,9 @@ class MemoryPlatform : public Platform {
   bool HasDirectory(const std::string& path) const;
   const Bytes& FileBytes(const std::string& path) const;  // empty if none
   std::vector<std::string> Files() const;  // resolved paths, sorted
+
+  // The active code page, by ICU charset name; UTF-8 unless chosen.
+  void SetCodePage(const std::string& charsetName);
 
   // Fault injection: the nth call (from 1) of one kind, or the nth failable
   // call of any kind.
@@ -64,8 +71,13 @@ class MemoryPlatform : public Platform {
   void _lclose(FileHandle file) override;
   bool SetEndOfFile(FileHandle file) override;
   uint32_t GetFileAttributesA(const char* path) override;
+  bool MoveFileExA(const char* from, const char* to) override;
+  bool DeleteFileA(const char* path) override;
   bool CreateDirectoryA(const char* path) override;
   bool SetCurrentDirectoryA(const char* path) override;
+  int WideCharToMultiByte(uint32_t codePage, uint32_t flags, const void* utf16le,
+                          int unitCount, char* out, int capacity) override;
+  uint32_t GetAnsiMaxCharSize() override { return codePage_->MaxBytesPerUnit(); }
   void* HeapAlloc(size_t bytes) override;
   void HeapFree(void* block) override;
   void WriteStandardOutput(const char* text, uint32_t count) override;
@@ -97,6 +109,7 @@ class MemoryPlatform : public Platform {
   int badReleases_ = 0;
   std::string output_;
   std::vector<int64_t> seeks_;
+  std::unique_ptr<AnsiCodePage> codePage_;
   uint32_t lastError_ = 0;
 
   long calls_ = 0;

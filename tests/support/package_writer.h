@@ -48,6 +48,8 @@ void PutLe32(Bytes& bytes, size_t at, uint32_t value);
 
 // UTF-16LE bytes of a UTF-16 string.
 Bytes Utf16Le(const std::u16string& text);
+// UTF-8 of a UTF-16 string without lone surrogates.
+std::string Utf8(const std::u16string& text);
 
 // Appends one word record: the two length factors and the text bytes.
 void AppendWordRecord(Bytes& stream, uint32_t l0, uint32_t l1, const Bytes& text);

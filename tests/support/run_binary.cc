@@ -14,7 +14,8 @@ namespace vorlex::testing {
 
 BinaryRun RunBinary(const std::string& binary,
                     const std::vector<std::string>& arguments,
-                    const std::filesystem::path& directory) {
+                    const std::filesystem::path& directory,
+                    const std::string& locale) {
   BinaryRun run;
   int pipeEnds[2];
   if (::pipe(pipeEnds) != 0) return run;
@@ -26,6 +27,7 @@ BinaryRun RunBinary(const std::string& binary,
     const int null = ::open("/dev/null", O_RDONLY);
     ::dup2(null, STDIN_FILENO);
     if (::chdir(directory.c_str()) != 0) ::_exit(127);
+    ::setenv("LC_ALL", locale.c_str(), 1);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(binary.c_str()));
     for (const std::string& argument : arguments) {

@@ -12,10 +12,12 @@ struct BinaryRun {
   int status = -1;     // exit status, or -1 when it did not exit normally
 };
 
-// Runs binary with arguments in directory, standard input from /dev/null.
+// Runs binary with arguments in directory, standard input from /dev/null,
+// and LC_ALL set to locale.
 BinaryRun RunBinary(const std::string& binary,
                     const std::vector<std::string>& arguments,
-                    const std::filesystem::path& directory);
+                    const std::filesystem::path& directory,
+                    const std::string& locale = "C.UTF-8");
 
 // A fresh directory below the system's temporary one, removed with the owner.
 class TemporaryDirectory {

@@ -2,14 +2,17 @@
 
 namespace vorlex::testing {
 
-PackageLayout SamplePackageLayout() {
-  PackageLayout layout;
+SamplePackage MakeSamplePackage() {
+  SamplePackage sample;
+  PackageLayout& layout = sample.layout;
   layout.blockSize = 0x400;
-  layout.xml = Utf16Le(
+  const std::u16string xml =
       u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n"
       u"<dictionary name=\"Sample\" from=\"fr\" to=\"en\">\n"
       u"  <title>Petit dictionnaire fran\u00e7ais\u2013anglais</title>\n"
-      u"</dictionary>\n");
+      u"</dictionary>\n";
+  layout.xml = Utf16Le(xml);
+  sample.xmlUtf8 = Utf8(xml);
 
   // Part 0: an index of sorted little-endian offsets.
   Bytes index;
@@ -23,7 +26,10 @@ PackageLayout SamplePackageLayout() {
       u"forest",  u"gar\u00e7on", u"boy", u"\u0432\u043e\u0434\u0430 (ru)", u"water",
       u"\u00e9t\u00e9", u"summer"};
   for (int round = 0; round < 20; ++round) {
-    for (const std::u16string& entry : entries) AppendWordRecord(words, entry);
+    for (const std::u16string& entry : entries) {
+      AppendWordRecord(words, entry);
+      sample.wordsUtf8 += Utf8(entry);
+    }
   }
 
   layout.stream = index;
@@ -32,7 +38,7 @@ PackageLayout SamplePackageLayout() {
   layout.partSize = {static_cast<uint32_t>(index.size()),
                      static_cast<uint32_t>(notes.size()), 0,
                      static_cast<uint32_t>(words.size())};
-  return layout;
+  return sample;
 }
 
 }  // namespace vorlex::testing

@@ -5,6 +5,12 @@
 
 namespace vorlex::testing {
 
-PackageLayout SamplePackageLayout();
+struct SamplePackage {
+  PackageLayout layout;
+  std::string xmlUtf8;    // the XML file as exported in UTF-8
+  std::string wordsUtf8;  // the converted word list in UTF-8
+};
+
+SamplePackage MakeSamplePackage();
 
 }  // namespace vorlex::testing

@@ -1,0 +1,142 @@
+#include "platform/ansi_code_page.h"
+
+#include <langinfo.h>
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+#include <unicode/uchar.h>
+#include <unicode/unorm2.h>
+#include <unicode/utf16.h>
+
+#include <cstring>
+
+namespace vorlex {
+namespace {
+
+// ICU calls this for every character the converter has no mapping for.
+void WriteSubstitute(const void* context, UConverterFromUnicodeArgs* arguments,
+                     const UChar*, int32_t, UChar32 codePoint,
+                     UConverterCallbackReason reason, UErrorCode* error) {
+  if (reason > UCNV_IRREGULAR) return;  // reset, close, clone: nothing to write
+  auto* page = static_cast<AnsiCodePage*>(const_cast<void*>(context));
+  const std::string substitute = page->SubstituteFor(codePoint);
+  *error = U_ZERO_ERROR;
+  ucnv_cbFromUWriteBytes(arguments, substitute.data(),
+                         static_cast<int32_t>(substitute.size()), 0, error);
+}
+
+}  // namespace
+
+AnsiCodePage::AnsiCodePage(const std::string& charsetName) {
+  UErrorCode error = U_ZERO_ERROR;
+  UConverter* converter = ucnv_open(charsetName.c_str(), &error);
+  if (U_FAILURE(error)) return;
+  probe_ = ucnv_open(charsetName.c_str(), &error);
+  compose_ = unorm2_getNFCInstance(&error);
+  decompose_ = unorm2_getNFKDInstance(&error);
+  if (U_FAILURE(error)) {
+    ucnv_close(converter);
+    return;
+  }
+  converter_ = converter;
+  ucnv_setFallback(converter_, true);  // the set's own "best fit" mappings
+  ucnv_setFallback(probe_, true);
+  ucnv_setFromUCallBack(probe_, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr,
+                        nullptr, &error);
+  ucnv_setFromUCallBack(converter_, WriteSubstitute, this, nullptr, nullptr,
+                        &error);
+  maxBytesPerUnit_ = static_cast<uint32_t>(ucnv_getMaxCharSize(converter_));
+  replacement_ = "?";
+  const UChar replacementCharacter = 0xFFFD;
+  char bytes[8];
+  error = U_ZERO_ERROR;
+  const int32_t length =
+      ucnv_fromUChars(probe_, bytes, sizeof bytes, &replacementCharacter, 1, &error);
+  if (U_SUCCESS(error) && length > 0) replacement_.assign(bytes, length);
+}
+
+AnsiCodePage::~AnsiCodePage() {
+  if (converter_ != nullptr) ucnv_close(converter_);
+  if (probe_ != nullptr) ucnv_close(probe_);
+}
+
+bool AnsiCodePage::CanConvert(int32_t codePoint) {
+  UChar text[2];
+  int32_t length = 0;
+  UBool unused = false;
+  U16_APPEND(text, length, 2, codePoint, unused);
+  (void)unused;
+  char bytes[8];
+  UErrorCode error = U_ZERO_ERROR;
+  ucnv_fromUChars(probe_, bytes, sizeof bytes, text, length, &error);
+  return U_SUCCESS(error);
+}
+
+std::string AnsiCodePage::SubstituteFor(int32_t codePoint) {
+  if (U_IS_SURROGATE(codePoint)) return replacement_;
+  // A close letter: the first character of the compatibility decomposition,
+  // as A for U+0100 or e for U+1EBD.
+  UChar decomposition[8];
+  UErrorCode error = U_ZERO_ERROR;
+  const int32_t length = unorm2_getDecomposition(decompose_, codePoint, decomposition,
+                                                 8, &error);
+  if (U_SUCCESS(error) && length > 0) {
+    UChar32 base;
+    int32_t at = 0;
+    U16_NEXT(decomposition, at, length, base);
+    if (base != codePoint && CanConvert(base)) {
+      char bytes[8];
+      const UChar* start = decomposition;
+      error = U_ZERO_ERROR;
+      const int32_t written = ucnv_fromUChars(probe_, bytes, sizeof bytes, start, at, &error);
+      if (U_SUCCESS(error)) return std::string(bytes, written);
+    }
+  }
+  return "?";
+}
+
+void AnsiCodePage::PrepareUnits(const unsigned char* bytes, int unitCount) {
+  units_.resize(static_cast<size_t>(unitCount));
+  bool hasMarks = false;
+  for (int i = 0; i < unitCount; ++i) {
+    const char16_t unit = static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    units_[i] = unit;
+    hasMarks |= unit >= 0x300 && u_charType(unit) == U_NON_SPACING_MARK;
+  }
+  if (!hasMarks) return;
+
+  size_t kept = 0;
+  for (size_t i = 0; i < units_.size(); ++i) {
+    char16_t current = units_[i];
+    while (i + 1 < units_.size() && !U16_IS_SURROGATE(current) &&
+           u_charType(units_[i + 1]) == U_NON_SPACING_MARK) {
+      const UChar32 composite = unorm2_composePair(compose_, current, units_[i + 1]);
+      if (composite < 0 || composite > 0xFFFF || !CanConvert(composite)) break;
+      current = static_cast<char16_t>(composite);
+      ++i;
+    }
+    units_[kept++] = current;
+  }
+  units_.resize(kept);
+}
+
+int AnsiCodePage::Convert(const void* utf16le, int unitCount, char* out,
+                          int capacity) {
+  if (converter_ == nullptr || unitCount <= 0 || capacity <= 0) return 0;
+  PrepareUnits(static_cast<const unsigned char*>(utf16le), unitCount);
+  UErrorCode error = U_ZERO_ERROR;
+  const int32_t length =
+      ucnv_fromUChars(converter_, out, capacity, reinterpret_cast<const UChar*>(units_.data()),
+                      static_cast<int32_t>(units_.size()), &error);
+  return U_SUCCESS(error) ? length : 0;
+}
+
+std::string LocaleCharsetName() {
+  const char* codeset = nl_langinfo(CODESET);
+  if (codeset == nullptr || *codeset == '\0' ||
+      std::strcmp(codeset, "ANSI_X3.4-1968") == 0) {
+    return "UTF-8";
+  }
+  return codeset;
+}
+
+}  // namespace vorlex
