@@ -1,0 +1,232 @@
+// The XML file and the converted word list, on packages whose text parts hold
+// the edge cases: each table runs through the built binary in a UTF-8 locale
+// (the dat3 file goes through a replacement file) and in memory with
+// windows-1252 (the dat3 file is rewritten in place).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "expected_output.h"
+#include "memory_run.h"
+#include "package/package_header.h"
+#include "package_writer.h"
+#include "run_binary.h"
+
+namespace vorlex::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string AsString(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// A package whose only data is the word list in part 3.
+Bytes WordListPackage(const Bytes& dat3, const Bytes& xml = Utf16Le(u"<x/>")) {
+  PackageLayout layout;
+  layout.blockSize = 0x10000;
+  layout.stream = dat3;
+  layout.partSize = {0, 0, 0, static_cast<uint32_t>(dat3.size())};
+  layout.xml = xml;
+  layout.xmlAfterDirectory = true;
+  return WritePackage(layout).bytes;
+}
+
+Bytes Records(std::initializer_list<std::u16string> texts) {
+  Bytes out;
+  for (const std::u16string& text : texts) AppendWordRecord(out, text);
+  return out;
+}
+
+Bytes Concat(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+Bytes Header(uint32_t l0, uint32_t l1) {
+  Bytes out;
+  PutLe32(out, 0, l0);
+  PutLe32(out, 4, l1);
+  return out;
+}
+
+struct Outcome {
+  int status;
+  std::string output;
+  std::string xml;   // "<none>" when no XML file exists
+  std::string dat3;
+};
+
+Outcome RunBinaryOn(const Bytes& package, const std::string& locale = "C.UTF-8") {
+  TemporaryDirectory temp;
+  WriteFileBytes(temp.path() / "w.dic", AsString(package));
+  const BinaryRun run = RunBinary(VORLEX_BINARY, {"w.dic"}, temp.path(), locale);
+  const fs::path xml = temp.path() / "w" / "w.xml";
+  EXPECT_FALSE(fs::exists(temp.path() / "w" / "w.tmp"));
+  return {run.status, MaskErrorCodes(run.output),
+          fs::exists(xml) ? ReadFileBytes(xml) : "<none>",
+          ReadFileBytes(temp.path() / "w" / "w.da3")};
+}
+
+Outcome RunInMemoryOn(const Bytes& package, const std::string& codePage) {
+  MemoryPlatform platform;
+  platform.SetCodePage(codePage);
+  platform.AddFile("w.dic", package);
+  const int status = RunInMemory(platform, {"w.dic"});
+  EXPECT_EQ(platform.OpenHandles(), 0);
+  EXPECT_EQ(platform.LiveAllocations(), 0u);
+  EXPECT_FALSE(platform.HasFile("/w/w.tmp"));
+  return {status, MaskErrorCodes(platform.Output()),
+          platform.HasFile("/w/w.xml") ? AsString(platform.FileBytes("/w/w.xml")) : "<none>",
+          AsString(platform.FileBytes("/w/w.da3"))};
+}
+
+TEST(XmlExport, WritesTheSectionOrReportsWhyNot) {
+  struct Case {
+    const char* name;
+    Bytes xml;
+    bool pastTheEnd;          // xmlSize claims 100 bytes more than the file has
+    const char* message;      // null: the run completes
+    std::string utf8, cp1252;  // the XML file
+  };
+  const Case cases[] = {
+      {"no XML section", {}, false, nullptr, "<none>", "<none>"},
+      {"plain text", Utf16Le(u"<d>ab</d>"), false, nullptr, "<d>ab</d>", "<d>ab</d>"},
+      {"odd size: last byte not converted", Concat(Utf16Le(u"ab"), {'c'}), false, nullptr, "ab", "ab"},
+      {"trailing zero units dropped", Utf16Le(std::u16string(u"ab\0\0\0", 5)), false, nullptr,
+       "ab", "ab"},
+      {"zero units inside kept", Utf16Le(std::u16string(u"a\0b", 3)), false, nullptr,
+       std::string("a\0b", 3), std::string("a\0b", 3)},
+      {"composed letter", Utf16Le(u"e\u0301t\u00e9"), false, nullptr, "\xC3\xA9t\xC3\xA9",
+       "\xE9t\xE9"},
+      {"unrepresentable letters", Utf16Le(u"\u0100\u65e5"), false, nullptr,
+       "\xC4\x80\xE6\x97\xA5", "A?"},
+      {"text that triples in UTF-8", Utf16Le(std::u16string(300, u'\u65e5')), false, nullptr,
+       [] { std::string s; for (int i = 0; i < 300; ++i) s += "\xE6\x97\xA5"; return s; }(),
+       std::string(300, '?')},
+      {"one byte", {'a'}, false, "\nERROR: Cannot convert xml data!\nERROR=#\n", "<none>",
+       "<none>"},
+      {"zero units only", Bytes(8, 0), false, "\nERROR: Cannot convert xml data!\nERROR=#\n",
+       "<none>", "<none>"},
+      {"section past the end of the file", Utf16Le(u"<d/>"), true,
+       "\nERROR: Cannot read xml data from source file!\nERROR=#\n", "<none>", "<none>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes package = WordListPackage(Records({u"w"}), c.xml);
+    if (c.pastTheEnd) SetHeaderField(package, kXmlSizeAt, static_cast<uint32_t>(c.xml.size() + 100));
+    const std::string output =
+        kBannerText + (c.message ? ProgressTo(2) + c.message : kCompletedRun.substr(kBannerText.size()));
+    for (bool inMemory : {false, true}) {
+      SCOPED_TRACE(inMemory ? "windows-1252, in memory" : "UTF-8, binary");
+      const Outcome outcome =
+          inMemory ? RunInMemoryOn(package, "windows-1252") : RunBinaryOn(package);
+      EXPECT_EQ(outcome.status, c.message ? 1 : 0);
+      EXPECT_EQ(outcome.output, output);
+      EXPECT_EQ(outcome.xml, inMemory ? c.cp1252 : c.utf8);
+    }
+  }
+}
+
+TEST(WordListConversion, ConvertsRecordsOrStopsAtTheFirstBadOne) {
+  struct Case {
+    const char* name;
+    Bytes dat3;
+    const char* message;    // null: the run completes
+    std::string converted;  // the texts; on failure, those converted before it
+  };
+  const Bytes ab = Records({u"ab"});  // 12 bytes, converted to "ab"
+  const Bytes maxText = Utf16Le(std::u16string(0x80000, u'x'));
+  std::vector<Case> cases = {
+      {"empty file", {}, nullptr, ""},
+      {"two records give abc",
+       Concat(Concat(Header(1, 6), Utf16Le(std::u16string(u"ab\0", 3))),
+              Concat(Header(1, 4), Utf16Le(std::u16string(u"c\0", 2)))),
+       nullptr, "abc"},
+      {"factors are multiplied", Concat(Header(2, 3), Utf16Le(u"abc")), nullptr, "abc"},
+      {"product taken modulo 2^32",
+       Concat(Header(0x10001, 0x10000), Utf16Le(std::u16string(0x8000, u'y'))), nullptr,
+       std::string(0x8000, 'y')},
+      {"text of exactly 1 MiB", Concat(Header(1, 0x100000), maxText), nullptr,
+       std::string(0x80000, 'x')},
+      {"text one byte over 1 MiB", Concat(ab, Concat(Header(0x100001, 1), maxText)),
+       "\nERROR: Too long word block! [l0=1048577,l1=1]\nERROR=#\n", "ab"},
+      {"65536 x 65536 ends the records", Concat(ab, Concat(Header(65536, 65536), ab)), nullptr,
+       "ab"},
+      {"length 0 ends the records", Concat(ab, Concat(Header(0, 7), ab)), nullptr, "ab"},
+      {"odd length: last byte not converted",
+       Concat(Concat(Header(1, 5), Concat(Utf16Le(u"ab"), {'Z'})), Records({u"cd"})), nullptr,
+       "abcd"},
+      {"text length 1", Concat(ab, Concat(Header(1, 1), {'a'})),
+       "\nERROR: Cannot convert dat3 data! [p0=2,p1=21]\nERROR=#\n", "ab"},
+      {"zero units only", Concat(Header(1, 4), Bytes(4, 0)),
+       "\nERROR: Cannot convert dat3 data! [p0=0,p1=12]\nERROR=#\n", ""},
+      {"text past the end of the file", Concat(ab, Concat(Header(1, 100), Bytes(10, 'q'))),
+       "\nERROR: Cannot read dat3 file! [p0=2,p1=12]\nERROR=#\n", "ab"},
+      {"failure in the third record", Concat(Records({u"ab", u"cd"}), Concat(Header(1, 1), {'a'})),
+       "\nERROR: Cannot convert dat3 data! [p0=4,p1=33]\nERROR=#\n", "abcd"},
+  };
+  for (size_t trailing = 1; trailing <= 7; ++trailing) {
+    cases.push_back({"trailing bytes cut off", Concat(ab, Bytes(trailing, 0x41)), nullptr, "ab"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes package = WordListPackage(c.dat3);
+    const std::string output =
+        kBannerText + (c.message ? ProgressTo(65) + c.message : kCompletedRun.substr(kBannerText.size()));
+    const std::string original = AsString(c.dat3);
+
+    const Outcome replaced = RunBinaryOn(package);
+    EXPECT_EQ(replaced.status, c.message ? 1 : 0);
+    EXPECT_EQ(replaced.output, output);
+    // A failure leaves the extracted file as it was.
+    EXPECT_EQ(replaced.dat3, c.message ? original : c.converted);
+
+    const Outcome inPlace = RunInMemoryOn(package, "windows-1252");
+    EXPECT_EQ(inPlace.status, c.message ? 1 : 0);
+    EXPECT_EQ(inPlace.output, output);
+    // A failure leaves the texts so far at the start, and the file uncut.
+    EXPECT_EQ(inPlace.dat3,
+              c.message ? c.converted + original.substr(c.converted.size()) : c.converted);
+  }
+}
+
+TEST(WordListConversion, ExpandingTextNeverOverwritesUnreadRecords) {
+  // CJK text grows by half in UTF-8: written in place, it would overtake the
+  // records still to be read once it outruns the read-ahead (some MiB).
+  Bytes dat3;
+  std::string expected;
+  for (int i = 0; i < 240; ++i) {
+    std::u16string text;
+    for (int j = 0; j < 0x6000 + 97 * i; ++j) text += static_cast<char16_t>(0x4E00 + (i * 131 + j) % 0x5000);
+    AppendWordRecord(dat3, text);
+    expected += Utf8(text);
+  }
+  const std::u16string largest(0x80000, u'\u9fa0');  // a whole 1 MiB record
+  AppendWordRecord(dat3, largest);
+  expected += Utf8(largest);
+  const Bytes package = WordListPackage(dat3);
+
+  const Outcome binary = RunBinaryOn(package);
+  EXPECT_EQ(binary.output, kCompletedRun);
+  EXPECT_TRUE(binary.dat3 == expected) << "binary output differs";
+  const Outcome memory = RunInMemoryOn(package, "UTF-8");
+  EXPECT_EQ(memory.output, kCompletedRun);
+  EXPECT_TRUE(memory.dat3 == expected) << "in-memory output differs";
+}
+
+TEST(WordListConversion, TheCLocaleMeansUtf8AndRawKeepsTheRecords) {
+  const Bytes dat3 = Records({u"\u00e9t\u00e9", u"\u0432\u043e\u0434\u0430"});
+  const Bytes package = WordListPackage(dat3, Utf16Le(u"<\u00e9/>"));
+  const Outcome c = RunBinaryOn(package, "C");
+  EXPECT_EQ(c.output, kCompletedRun);
+  EXPECT_EQ(c.dat3, "\xC3\xA9t\xC3\xA9\xD0\xB2\xD0\xBE\xD0\xB4\xD0\xB0");
+  EXPECT_EQ(c.xml, "<\xC3\xA9/>");
+
+  TemporaryDirectory temp;
+  WriteFileBytes(temp.path() / "w.dic", AsString(package));
+  const BinaryRun raw = RunBinary(VORLEX_BINARY, {"w.dic", "/raw"}, temp.path());
+  EXPECT_EQ(raw.output, kCompletedRun);
+  EXPECT_EQ(ReadFileBytes(temp.path() / "w" / "w.da3"), AsString(dat3));
+}
+
+}  // namespace
+}  // namespace vorlex::testing
