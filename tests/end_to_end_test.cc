@@ -5,6 +5,7 @@
 
 #include "example_package.h"
 #include "expected_output.h"
+#include "memory_run.h"
 #include "package/package_header.h"
 #include "run_binary.h"
 #include "sample_package.h"
@@ -82,6 +83,56 @@ TEST(EndToEnd, PutsTheFilesInsideTheNewDirectory) {
   }
 }
 
+// Packages that extract completely, through the binary and in memory: the
+// data files hold exactly the parts.
+TEST(EndToEnd, ExtractsWellFormedPackagesOfEveryShape) {
+  struct Case {
+    const char* name;
+    uint32_t blockSize;
+    size_t streamSize;
+    std::array<uint32_t, 4> parts;
+    bool xmlAfterDirectory = false;
+  };
+  const Case cases[] = {
+      {"empty package", 0x100, 0, {0, 0, 0, 0}},
+      {"multiple of the block size", 0x100, 0x300, {0x100, 0x100, 0x80, 0x80}},
+      {"empty parts between others", 0x100, 0x250, {0, 0x250, 0, 0}},
+      {"only the last part", 0x40, 0x1F3, {0, 0, 0, 0x1F3}},
+      {"bytes after part 3 are not extracted", 0x100, 0x280, {0x10, 0x10, 0x10, 0x10}},
+      {"small blocks", 0x10, 0x95, {0x12, 0x33, 0x1, 0x4F}},
+      {"XML after the block data", 0x80, 0x200, {0x80, 0x80, 0x80, 0x80}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PackageLayout layout;
+    layout.blockSize = c.blockSize;
+    layout.stream = PatternBytes(c.streamSize, 7);
+    layout.partSize = c.parts;
+    layout.xml = Utf16Le(u"<x/>");
+    layout.xmlAfterDirectory = c.xmlAfterDirectory;
+    const Bytes package = WritePackage(layout).bytes;
+
+    TemporaryDirectory temp;
+    WriteFileBytes(temp.path() / "p.dic", AsString(package));
+    const BinaryRun run = Vorlex({"p.dic", "/raw"}, temp.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, kCompletedRun);
+
+    MemoryPlatform platform;
+    platform.AddFile("p.dic", package);
+    EXPECT_EQ(RunInMemory(platform, {"p.dic", "/raw"}), 0);
+    EXPECT_EQ(platform.Output(), kCompletedRun);
+    EXPECT_EQ(platform.LiveAllocations(), 0u);
+
+    for (int k = 0; k < 4; ++k) {
+      const std::string name = "p.da" + std::to_string(k);
+      const std::string part = Part(layout.stream, c.parts, k);
+      EXPECT_EQ(ReadFileBytes(temp.path() / "p" / name), part) << name;
+      EXPECT_EQ(AsString(platform.FileBytes("/p/" + name)), part) << name;
+    }
+  }
+}
+
 TEST(EndToEnd, ExitStatusTellsUsageFailureAndSuccessApart) {
   struct Case {
     const char* name;
@@ -92,6 +143,11 @@ TEST(EndToEnd, ExitStatusTellsUsageFailureAndSuccessApart) {
   const Case cases[] = {
       {"no arguments", {}, 2, kUsageText},
       {"too many arguments", {"words.dic", "a", "b"}, 2, kUsageText},
+      {"raw switch alone", {"/raw"}, 2, kUsageText},
+      {"raw switch not last", {"words.dic", "/raw", "out"}, 2, kUsageText},
+      {"not a package", {"notes.txt"}, 1, ProgressTo(0) + "\nERROR: Unknown format source file!\n"},
+      {"output is a file", {"words.dic", "notes.txt"}, 1,
+       ProgressTo(1) + "\nERROR: Directory already exists!\n"},
       {"missing package", {"missing.dic"}, 1,
        ProgressTo(0) + "\nERROR: Cannot open source file!\nERROR=#\n"},
       {"package is a directory", {"sub"}, 1,
@@ -109,6 +165,7 @@ TEST(EndToEnd, ExitStatusTellsUsageFailureAndSuccessApart) {
     TemporaryDirectory temp;
     fs::create_directory(temp.path() / "sub");
     WriteFileBytes(temp.path() / "words.dic", AsString(example.built.bytes));
+    WriteFileBytes(temp.path() / "notes.txt", std::string(200, 'n'));
     const BinaryRun run = Vorlex(c.arguments, temp.path());
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(MaskErrorCodes(run.output), kBannerText + c.output);

@@ -110,46 +110,6 @@ TEST(ExtractionRun, WritesEveryPartOfTheWorkedExample) {
   }
 }
 
-// Packages that extract completely: the data files hold exactly the parts.
-TEST(ExtractionRun, ExtractsWellFormedPackagesOfEveryShape) {
-  struct Case {
-    const char* name;
-    uint32_t blockSize;
-    size_t streamSize;
-    std::array<uint32_t, 4> parts;
-    bool xmlAfterDirectory = false;
-  };
-  const Case cases[] = {
-      {"empty package", 0x100, 0, {0, 0, 0, 0}},
-      {"multiple of the block size", 0x100, 0x300, {0x100, 0x100, 0x80, 0x80}},
-      {"empty parts between others", 0x100, 0x250, {0, 0x250, 0, 0}},
-      {"only the last part", 0x40, 0x1F3, {0, 0, 0, 0x1F3}},
-      {"bytes after part 3 are not extracted", 0x100, 0x280, {0x10, 0x10, 0x10, 0x10}},
-      {"small blocks", 0x10, 0x95, {0x12, 0x33, 0x1, 0x4F}},
-      {"XML after the block data", 0x80, 0x200, {0x80, 0x80, 0x80, 0x80}, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    PackageLayout layout;
-    layout.blockSize = c.blockSize;
-    layout.stream = PatternBytes(c.streamSize, 7);
-    layout.partSize = c.parts;
-    layout.xml = Utf16Le(u"<x/>");
-    layout.xmlAfterDirectory = c.xmlAfterDirectory;
-    MemoryPlatform platform;
-    platform.AddFile("p.dic", WritePackage(layout).bytes);
-    EXPECT_EQ(RunInMemory(platform, {"p.dic", "/raw"}), 0);
-    EXPECT_EQ(platform.Output(), kCompletedRun);
-    size_t start = 0;
-    for (int k = 0; k < 4; ++k) {
-      EXPECT_EQ(platform.FileBytes("/p/p.da" + std::to_string(k)),
-                Slice(layout.stream, start, c.parts[k]));
-      start += c.parts[k];
-    }
-    ExpectReleased(platform);
-  }
-}
-
 TEST(ExtractionRun, ExtractsBlocksThatCompressedToMoreThanTheirSize) {
   PackageLayout layout;
   layout.blockSize = 0x100;
