@@ -11,10 +11,6 @@ namespace {
 
 using Call = MemoryPlatform::Call;
 
-Bytes Slice(const Bytes& bytes, size_t start, size_t size) {
-  return Bytes(bytes.begin() + start, bytes.begin() + start + size);
-}
-
 struct FaultCase {
   Call call;
   long nth;

@@ -18,10 +18,6 @@ void ExpectReleased(const MemoryPlatform& platform) {
   EXPECT_EQ(platform.BadReleases(), 0);
 }
 
-Bytes Slice(const Bytes& bytes, size_t start, size_t size) {
-  return Bytes(bytes.begin() + start, bytes.begin() + start + size);
-}
-
 TEST(ExtractionRun, ArgumentsThatDoNotFitGetTheUsageText) {
   const std::vector<std::vector<std::string>> cases = {
       {},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/texts.h"
 #include "package/little_endian.h"
 
 namespace vorlex {
@@ -26,7 +27,7 @@ StageResult ReadBlockDirectory(Platform& platform, FileHandle package,
   directory.compressedSizes = HeapBlock(platform, length);
   directory.fileOffsets = HeapBlock(platform, length);
   if (!directory.compressedSizes || !directory.fileOffsets) {
-    return StageResult::Error(kDirectoryMemoryMessage);
+    return StageResult::Error(kNotEnoughMemoryMessage);
   }
   if (platform._llseek(package, header.directoryOffset, 0) !=
       header.directoryOffset) {

@@ -9,7 +9,6 @@
 
 namespace vorlex {
 
-inline constexpr char kDirectoryMemoryMessage[] = "\nERROR: Not enough memory!\n";
 inline constexpr char kBlockSizeMessage[] =
     "\nERROR: Invalid block size in source file!\n";
 inline constexpr char kDirectorySeekMessage[] =

@@ -38,7 +38,7 @@ bool ExtractDataPart(Platform& platform, FileHandle package,
   HeapBlock input(platform, std::max<uint32_t>(directory.largestAccepted, 1));
   HeapBlock output(platform, header.blockSize);
   OpenFile dataFile(platform, platform._lcreat(name, 0));
-  if (!input || !output) return PartFails(platform, kPartMemoryMessage);
+  if (!input || !output) return PartFails(platform, kNotEnoughMemoryMessage);
   if (dataFile.failed()) return PartFails(platform, kCreateDataMessage);
 
   uint32_t position = static_cast<uint32_t>(start);

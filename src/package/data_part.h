@@ -9,7 +9,6 @@
 
 namespace vorlex {
 
-inline constexpr char kPartMemoryMessage[] = "\nERROR: Not enough memory!\n";
 inline constexpr char kPartRangeMessage[] =
     "\nERROR: Data part lies outside unpacked data! [o=%X,s=%X]\n";
 inline constexpr char kCreateDataMessage[] = "\nERROR: Cannot create data file!\n";

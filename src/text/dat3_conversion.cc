@@ -158,7 +158,7 @@ bool ConvertDat3File(Platform& platform, const char* fileName) {
   HeapBlock input(platform, kInputSize);
   HeapBlock output(platform, kOutputBatch + largestText);
   OpenFile dat3(platform, platform._lopen(fileName, kOpenReadWrite));
-  if (!input || !output) return Dat3Fails(platform, kDat3MemoryMessage);
+  if (!input || !output) return Dat3Fails(platform, kNotEnoughMemoryMessage);
   if (dat3.failed()) return Dat3Fails(platform, kDat3OpenMessage);
 
   std::unique_ptr<ReplacementFile> replacement;

@@ -5,7 +5,6 @@
 
 namespace vorlex {
 
-inline constexpr char kDat3MemoryMessage[] = "\nERROR: Not enough memory!\n";
 inline constexpr char kDat3OpenMessage[] = "\nERROR: Cannot open dat3 file!\n";
 inline constexpr char kDat3SeekMessage[] = "\nERROR: Cannot seek dat3 file!\n";
 inline constexpr char kDat3ReadMessage[] = "\nERROR: Cannot read dat3 file!\n";

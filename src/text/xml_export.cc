@@ -1,5 +1,6 @@
 #include "text/xml_export.h"
 
+#include "console/texts.h"
 #include "text/convert_wide.h"
 
 namespace vorlex {
@@ -18,7 +19,7 @@ StageResult ExportXmlSection(Platform& platform, FileHandle package,
   xml.wideBuffer = HeapBlock(platform, size);
   xml.ansiBuffer = HeapBlock(platform, capacity);
   if (!xml.wideBuffer || !xml.ansiBuffer) {
-    return StageResult::Error(kXmlMemoryMessage);
+    return StageResult::Error(kNotEnoughMemoryMessage);
   }
   if (platform._llseek(package, header.xmlOffset, 0) != header.xmlOffset) {
     return StageResult::Error(kXmlSeekMessage);

@@ -7,7 +7,6 @@
 
 namespace vorlex {
 
-inline constexpr char kXmlMemoryMessage[] = "\nERROR: Not enough memory!\n";
 inline constexpr char kXmlSeekMessage[] =
     "\nERROR: Cannot seek xml data from source file!\n";
 inline constexpr char kXmlReadMessage[] =

@@ -46,6 +46,11 @@ void SetHeaderField(Bytes& package, uint32_t normalisedOffset, uint32_t value,
                     uint32_t formatVersion = 0);
 void PutLe32(Bytes& bytes, size_t at, uint32_t value);
 
+// size bytes of bytes from start on.
+inline Bytes Slice(const Bytes& bytes, size_t start, size_t size) {
+  return Bytes(bytes.begin() + start, bytes.begin() + start + size);
+}
+
 // UTF-16LE bytes of a UTF-16 string.
 Bytes Utf16Le(const std::u16string& text);
 // UTF-8 of a UTF-16 string without lone surrogates.
