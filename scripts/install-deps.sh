@@ -3,7 +3,7 @@
 # they are missing. Run as root (or with sudo available).
 set -euo pipefail
 
-packages=(cmake ninja-build g++ zlib1g-dev libicu-dev libgtest-dev)
+packages=(cmake ninja-build g++ zlib1g-dev libicu-dev libgtest-dev clang libclang-rt-14-dev)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -101,7 +101,8 @@ TEST(ReadBlockDirectory, ReadsSizesOrRefuses) {
     header.directoryOffset = c.directoryOffset;
     {
       BlockDirectory directory;
-      const StageResult result = ReadBlockDirectory(platform, handle, header, directory);
+      const StageResult result =
+          ReadBlockDirectory(platform, MeasurePackage(platform, handle), header, directory);
       if (c.message == nullptr) {
         ASSERT_TRUE(result.ok());
         EXPECT_EQ(directory.blockCount, c.blockCount);

@@ -36,6 +36,9 @@ TEST(ConvertWideToAnsi, ConvertsToEachKindOfCharacterSet) {
       {"base and nonspacing mark compose", Utf16Le(u"e\u0301"), "\xC3\xA9", "\xE9", "e?"},
       {"Cyrillic", Utf16Le(u"\u0432\u043e\u0434\u0430"), "\xD0\xB2\xD0\xBE\xD0\xB4\xD0\xB0",
        "????", "\x84\x72\x84\x80\x84\x74\x84\x70"},
+      // ICU would drop an unmappable default-ignorable character silently.
+      {"invisible filler without a mapping", Utf16Le(u"a\uffa0"), "a\xEF\xBE\xA0", "a?", "a?"},
+      {"nothing but a filler", Utf16Le(u"\u3164"), "\xE3\x85\xA4", "?", "?"},
       {"CJK", Utf16Le(u"\u65e5\u672c"), "\xE6\x97\xA5\xE6\x9C\xAC", "??", "\x93\xFA\x96\x7B"},
       {"surrogate pair", Utf16Le(u"\U0001F600"), "\xF0\x9F\x98\x80", "?", "?"},
       {"lone surrogate", Utf16Le(std::u16string{0xD800, u'a'}), "\xEF\xBF\xBD" "a", "?a", "?a"},

@@ -25,7 +25,8 @@ TEST(ExtractDataPart, VisitsTheBlocksOfTheWorkedExample) {
   PackageHeader header;
   ASSERT_TRUE(ReadPackageHeader(platform, package.get(), header).ok());
   BlockDirectory directory;
-  ASSERT_TRUE(ReadBlockDirectory(platform, package.get(), header, directory).ok());
+  const PackageFile source = MeasurePackage(platform, package.get());
+  ASSERT_TRUE(ReadBlockDirectory(platform, source, header, directory).ok());
   ComputeBlockOffsets(header, directory);
 
   struct Expected {
@@ -42,7 +43,7 @@ TEST(ExtractDataPart, VisitsTheBlocksOfTheWorkedExample) {
   for (uint32_t k = 0; k < 4; ++k) {
     SCOPED_TRACE(k);
     const size_t seeksBefore = platform.Seeks().size();
-    ASSERT_TRUE(ExtractDataPart(platform, package.get(), header, directory, name, k,
+    ASSERT_TRUE(ExtractDataPart(platform, source, header, directory, name, k,
                                 parts[k].start));
     EXPECT_EQ(std::string(name), "ex.da" + std::to_string(k));
     const std::vector<int64_t> seeks(platform.Seeks().begin() + seeksBefore,

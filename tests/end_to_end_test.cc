@@ -1,6 +1,8 @@
 // The built vorlex binary on real files: what users see and what they get.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "example_package.h"
@@ -151,7 +153,10 @@ TEST(EndToEnd, ExitStatusTellsUsageFailureAndSuccessApart) {
       {"missing package", {"missing.dic"}, 1,
        ProgressTo(0) + "\nERROR: Cannot open source file!\nERROR=#\n"},
       {"package is a directory", {"sub"}, 1,
-       ProgressTo(0) + "\nERROR: Cannot read head data from source file!\nERROR=#\n"},
+       ProgressTo(0) + "\nERROR: Cannot open source file!\nERROR=#\n"},
+      // Opening a FIFO must not wait for a writer that never comes.
+      {"package is a FIFO", {"pipe.dic"}, 1,
+       ProgressTo(0) + "\nERROR: Cannot open source file!\nERROR=#\n"},
       {"output exists", {"words.dic", "sub"}, 1,
        ProgressTo(1) + "\nERROR: Directory already exists!\n"},
       {"output parent missing", {"words.dic", "no/such/dir"}, 1,
@@ -166,6 +171,7 @@ TEST(EndToEnd, ExitStatusTellsUsageFailureAndSuccessApart) {
     fs::create_directory(temp.path() / "sub");
     WriteFileBytes(temp.path() / "words.dic", AsString(example.built.bytes));
     WriteFileBytes(temp.path() / "notes.txt", std::string(200, 'n'));
+    ASSERT_EQ(::mkfifo((temp.path() / "pipe.dic").c_str(), 0600), 0);
     const BinaryRun run = Vorlex(c.arguments, temp.path());
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(MaskErrorCodes(run.output), kBannerText + c.output);

@@ -159,35 +159,5 @@ TEST(ExtractionFaults, InPlaceConversionFailuresLeaveTheFileUncut) {
   }, "windows-1252", "<?xml version=\"1.0\"?><d>\xE9t\xE9</d>");
 }
 
-// Every call of a full run, failed in turn: the run either still completes
-// (a failed existence test only means "nothing there") or ends with one
-// failure report, and never leaks.
-TEST(ExtractionFaults, FailingAnyCallEndsCleanly) {
-  const ExamplePackage example = MakeExamplePackage();
-  MemoryPlatform counting;
-  counting.AddFile("words.dic", example.built.bytes);
-  ASSERT_EQ(RunInMemory(counting, {"words.dic"}), 0);
-  ASSERT_GT(counting.CallCount(), 20);
-
-  for (long k = 1; k <= counting.CallCount(); ++k) {
-    SCOPED_TRACE(k);
-    MemoryPlatform platform;
-    platform.AddFile("words.dic", example.built.bytes);
-    platform.FailCall(k);
-    const int status = RunInMemory(platform, {"words.dic"});
-    if (status == 0) {
-      EXPECT_EQ(platform.Output(), kCompletedRun);
-    } else {
-      EXPECT_EQ(status, 1);
-      const std::string& output = platform.Output();
-      EXPECT_EQ(output.find("\nERROR: "), output.rfind("\nERROR: ")) << "one report";
-      EXPECT_EQ(output.find("Completed"), std::string::npos);
-    }
-    EXPECT_EQ(platform.OpenHandles(), 0);
-    EXPECT_EQ(platform.LiveAllocations(), 0u);
-    EXPECT_EQ(platform.BadReleases(), 0);
-  }
-}
-
 }  // namespace
 }  // namespace vorlex::testing

@@ -58,7 +58,7 @@ struct Outcome {
 Outcome RunBinaryOn(const Bytes& package, const std::string& locale = "C.UTF-8") {
   TemporaryDirectory temp;
   WriteFileBytes(temp.path() / "w.dic", AsString(package));
-  const BinaryRun run = RunBinary(VORLEX_BINARY, {"w.dic"}, temp.path(), locale);
+  const BinaryRun run = RunBinary(VORLEX_BINARY, {"w.dic"}, temp.path(), {.locale = locale});
   const fs::path xml = temp.path() / "w" / "w.xml";
   EXPECT_FALSE(fs::exists(temp.path() / "w" / "w.tmp"));
   return {run.status, MaskErrorCodes(run.output),

@@ -65,11 +65,12 @@ int ExtractPackage(ExtractionRun& run, const char* packagePath) {
   if (run.packageFile.failed()) {
     return Stop(run, StageResult::Error(kOpenPackageMessage));
   }
-  const FileHandle package = run.packageFile.get();
-  if (StageResult r = ReadPackageHeader(platform, package, run.header); !r.ok()) {
+  if (StageResult r = ReadPackageHeader(platform, run.packageFile.get(), run.header);
+      !r.ok()) {
     return Stop(run, r);
   }
   ConsolePrint(platform, kProgress1);
+  const PackageFile package = MeasurePackage(platform, run.packageFile.get());
 
   if (StageResult r = EnterOutputDirectory(run); !r.ok()) return Stop(run, r);
   ConsolePrint(platform, kProgress2);

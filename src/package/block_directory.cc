@@ -12,7 +12,7 @@ uint32_t CountBlocks(const PackageHeader& header) {
          (header.unpackedSize % header.blockSize != 0 ? 1 : 0);
 }
 
-StageResult ReadBlockDirectory(Platform& platform, FileHandle package,
+StageResult ReadBlockDirectory(Platform& platform, const PackageFile& package,
                                const PackageHeader& header,
                                BlockDirectory& directory) {
   if (header.blockSize == 0) return StageResult::Error(kBlockSizeMessage);
@@ -20,7 +20,9 @@ StageResult ReadBlockDirectory(Platform& platform, FileHandle package,
 
   // The directory and the block data after it are addressed with 32 bits.
   const uint64_t length = uint64_t{4} * directory.blockCount;
-  if (header.directoryOffset + length > UINT32_MAX) {
+  // Beyond the file, the read would come short: refuse before allocating.
+  if (header.directoryOffset + length > UINT32_MAX ||
+      (length != 0 && !package.Holds(header.directoryOffset, length))) {
     return StageResult::Error(kDirectoryReadMessage);
   }
 
@@ -29,12 +31,12 @@ StageResult ReadBlockDirectory(Platform& platform, FileHandle package,
   if (!directory.compressedSizes || !directory.fileOffsets) {
     return StageResult::Error(kNotEnoughMemoryMessage);
   }
-  if (platform._llseek(package, header.directoryOffset, 0) !=
+  if (platform._llseek(package.handle, header.directoryOffset, 0) !=
       header.directoryOffset) {
     return StageResult::Error(kDirectorySeekMessage);
   }
   unsigned char* stored = directory.compressedSizes.get();
-  if (platform._lread(package, stored, static_cast<uint32_t>(length)) != length) {
+  if (platform._lread(package.handle, stored, static_cast<uint32_t>(length)) != length) {
     return StageResult::Error(kDirectoryReadMessage);
   }
   uint32_t* sizes = directory.compressedSizes.get<uint32_t>();

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "console/stage_result.h"
+#include "package/package_file.h"
 #include "package/package_header.h"
 #include "platform/owned.h"
 
@@ -35,8 +36,9 @@ struct BlockDirectory {
 uint32_t CountBlocks(const PackageHeader& header);
 
 // Allocates both tables and reads the compressed sizes from the package.
-// Refuses a blockSize of 0 and a directory that cannot lie below 4 GiB.
-StageResult ReadBlockDirectory(Platform& platform, FileHandle package,
+// Refuses a blockSize of 0 and a directory that cannot lie below 4 GiB or
+// within the file.
+StageResult ReadBlockDirectory(Platform& platform, const PackageFile& package,
                                const PackageHeader& header,
                                BlockDirectory& directory);
 

@@ -20,7 +20,7 @@ bool PartFails(Platform& platform, const char* message,
 
 }  // namespace
 
-bool ExtractDataPart(Platform& platform, FileHandle package,
+bool ExtractDataPart(Platform& platform, const PackageFile& package,
                      const PackageHeader& header,
                      const BlockDirectory& directory, char* name,
                      uint32_t part, uint64_t start) {
@@ -34,9 +34,17 @@ bool ExtractDataPart(Platform& platform, FileHandle package,
                      partSize);
   }
 
+  // The buffers hold what real data can need: no block read beyond the file,
+  // no inflation beyond a block's length or deflate's largest ratio.
+  const uint32_t inputSize = static_cast<uint32_t>(
+      std::max<uint64_t>(std::min<uint64_t>(directory.largestAccepted, package.size), 1));
+  const uint32_t outputSize = static_cast<uint32_t>(std::max<uint64_t>(
+      std::min({uint64_t{header.blockSize}, uint64_t{header.unpackedSize},
+                InflateBound(inputSize)}),
+      1));
   // Released in reverse order: the data file, then output, then input.
-  HeapBlock input(platform, std::max<uint32_t>(directory.largestAccepted, 1));
-  HeapBlock output(platform, header.blockSize);
+  HeapBlock input(platform, inputSize);
+  HeapBlock output(platform, outputSize);
   OpenFile dataFile(platform, platform._lcreat(name, 0));
   if (!input || !output) return PartFails(platform, kNotEnoughMemoryMessage);
   if (dataFile.failed()) return PartFails(platform, kCreateDataMessage);
@@ -51,15 +59,17 @@ bool ExtractDataPart(Platform& platform, FileHandle package,
     }
     const uint32_t p = directory.offsets()[block];
     const uint32_t s = directory.sizes()[block];
-    if (platform._llseek(package, p, 0) != p) {
+    // A block larger than the file cannot be read whole.
+    if (s > inputSize) return PartFails(platform, kBlockReadMessage, p, s);
+    if (platform._llseek(package.handle, p, 0) != p) {
       return PartFails(platform, kBlockSeekMessage);
     }
-    if (platform._lread(package, input.get(), s) != s) {
+    if (platform._lread(package.handle, input.get(), s) != s) {
       return PartFails(platform, kBlockReadMessage, p, s);
     }
     const uint32_t inflated = static_cast<uint32_t>(std::min<uint64_t>(
         header.blockSize, header.unpackedSize - uint64_t{block} * header.blockSize));
-    if (!InflateBlock(output.get(), inflated, input.get(), s)) {
+    if (!InflateBlock(output.get(), outputSize, inflated, input.get(), s)) {
       return PartFails(platform, kDecompressMessage, p, s);
     }
     const uint32_t n = std::min(inflated - offsetInBlock, remaining);

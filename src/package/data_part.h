@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "package/block_directory.h"
+#include "package/package_file.h"
 #include "package/package_header.h"
 #include "platform/platform.h"
 
@@ -26,7 +27,7 @@ inline constexpr char kBlockWriteMessage[] = "\nERROR: Cannot write block file!\
 // the last three characters of name (at least three long), creates it and writes the part's bytes,
 // which start at start in the unpacked stream. On failure prints its message
 // and the "\nERROR=%d\n" line. Releases its file and buffers either way.
-bool ExtractDataPart(Platform& platform, FileHandle package,
+bool ExtractDataPart(Platform& platform, const PackageFile& package,
                      const PackageHeader& header,
                      const BlockDirectory& directory, char* name,
                      uint32_t part, uint64_t start);

@@ -4,11 +4,42 @@
 
 namespace vorlex {
 
-bool InflateBlock(unsigned char* output, uint32_t expected,
+#ifndef VORLEX_FUZZING
+
+bool InflateBlock(unsigned char* output, uint32_t capacity, uint32_t expected,
                   const unsigned char* input, uint32_t inputSize) {
+  if (expected > capacity) return false;
   uLongf produced = expected;
   return uncompress(output, &produced, input, inputSize) == Z_OK &&
          produced == expected;
 }
+
+#else
+
+// Fuzz builds only: the same contract without the Adler-32 comparison, which
+// a fuzzer cannot forge. The header is checked as zlib checks it, the deflate
+// data must end and the four trailer bytes must be there.
+bool InflateBlock(unsigned char* output, uint32_t capacity, uint32_t expected,
+                  const unsigned char* input, uint32_t inputSize) {
+  if (expected > capacity || inputSize < 6) return false;
+  const unsigned cmf = input[0], flg = input[1];
+  if ((cmf & 0x0F) != 8 || (cmf >> 4) > 7 || (cmf * 256 + flg) % 31 != 0 ||
+      (flg & 0x20) != 0) {
+    return false;
+  }
+  z_stream stream = {};
+  if (inflateInit2(&stream, -15) != Z_OK) return false;
+  stream.next_in = const_cast<unsigned char*>(input + 2);
+  stream.avail_in = inputSize - 2;
+  stream.next_out = output;
+  stream.avail_out = expected;
+  const int result = inflate(&stream, Z_FINISH);
+  const bool whole = result == Z_STREAM_END && stream.total_out == expected &&
+                     stream.avail_in >= 4;
+  inflateEnd(&stream);
+  return whole;
+}
+
+#endif
 
 }  // namespace vorlex

@@ -5,11 +5,15 @@
 
 namespace vorlex {
 
+// Deflate never expands beyond 1032:1, so inputSize bytes inflate to at
+// most this many.
+inline uint64_t InflateBound(uint64_t inputSize) { return 1032 * inputSize; }
+
 // Inflates the zlib stream (RFC 1950, Adler-32 checked) at the start of input
-// into output, which holds expected bytes. Succeeds only when the stream is
+// into output, which holds capacity bytes. Succeeds only when the stream is
 // complete and yields exactly expected bytes; bytes after the stream's end are
 // ignored.
-bool InflateBlock(unsigned char* output, uint32_t expected,
+bool InflateBlock(unsigned char* output, uint32_t capacity, uint32_t expected,
                   const unsigned char* input, uint32_t inputSize);
 
 }  // namespace vorlex

@@ -94,29 +94,59 @@ std::string AnsiCodePage::SubstituteFor(int32_t codePoint) {
   return "?";
 }
 
+// Characters that need more than a copy: nonspacing marks (composition),
+// default-ignorable characters (ICU drops those it cannot map, where any
+// other unmappable character is substituted) and surrogates.
+static bool NeedsAttention(char16_t unit) {
+  return unit >= 0xAD &&
+         (U16_IS_SURROGATE(unit) || u_charType(unit) == U_NON_SPACING_MARK ||
+          u_hasBinaryProperty(unit, UCHAR_DEFAULT_IGNORABLE_CODE_POINT));
+}
+
+bool AnsiCodePage::ConvertsToNothing(int32_t codePoint) {
+  if (!u_hasBinaryProperty(codePoint, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) return false;
+  UChar text[2];
+  int32_t length = 0;
+  UBool unused = false;
+  U16_APPEND(text, length, 2, codePoint, unused);
+  (void)unused;
+  char bytes[8];
+  UErrorCode error = U_ZERO_ERROR;
+  return ucnv_fromUChars(probe_, bytes, sizeof bytes, text, length, &error) == 0;
+}
+
 void AnsiCodePage::PrepareUnits(const unsigned char* bytes, int unitCount) {
   units_.resize(static_cast<size_t>(unitCount));
-  bool hasMarks = false;
+  bool attention = false;
   for (int i = 0; i < unitCount; ++i) {
     const char16_t unit = static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
     units_[i] = unit;
-    hasMarks |= unit >= 0x300 && u_charType(unit) == U_NON_SPACING_MARK;
+    attention |= NeedsAttention(unit);
   }
-  if (!hasMarks) return;
+  if (!attention) return;
 
-  size_t kept = 0;
-  for (size_t i = 0; i < units_.size(); ++i) {
-    char16_t current = units_[i];
-    while (i + 1 < units_.size() && !U16_IS_SURROGATE(current) &&
-           u_charType(units_[i + 1]) == U_NON_SPACING_MARK) {
-      const UChar32 composite = unorm2_composePair(compose_, current, units_[i + 1]);
+  // Rewrites units_ in place: nothing written ever outgrows what was read.
+  const int32_t count = static_cast<int32_t>(units_.size());
+  int32_t kept = 0;
+  for (int32_t i = 0; i < count;) {
+    UChar32 current;
+    U16_NEXT(units_.data(), i, count, current);
+    if (ConvertsToNothing(current)) {
+      units_[kept++] = u'?';
+      continue;
+    }
+    while (i < count && !U_IS_SURROGATE(current) &&
+           u_charType(units_[i]) == U_NON_SPACING_MARK) {
+      const UChar32 composite = unorm2_composePair(compose_, current, units_[i]);
       if (composite < 0 || composite > 0xFFFF || !CanConvert(composite)) break;
-      current = static_cast<char16_t>(composite);
+      current = composite;
       ++i;
     }
-    units_[kept++] = current;
+    UBool unused = false;
+    U16_APPEND(units_.data(), kept, count, current, unused);
+    (void)unused;
   }
-  units_.resize(kept);
+  units_.resize(static_cast<size_t>(kept));
 }
 
 int AnsiCodePage::Convert(const void* utf16le, int unitCount, char* out,

@@ -37,7 +37,10 @@ class AnsiCodePage {
 
  private:
   bool CanConvert(int32_t codePoint);
-  // Copies the text into units_, composing base + mark pairs that convert.
+  // True for a default-ignorable character that ICU would silently drop.
+  bool ConvertsToNothing(int32_t codePoint);
+  // Copies the text into units_, composing base + mark pairs that convert
+  // and putting "?" for characters that would vanish.
   void PrepareUnits(const unsigned char* bytes, int unitCount);
 
   UConverter* converter_ = nullptr;

@@ -33,7 +33,8 @@ class Platform {
  public:
   virtual ~Platform() = default;
 
-  // Opens an existing file; kFileError on failure.
+  // Opens an existing regular file; kFileError on failure, also for a
+  // directory or a pipe, which is refused without waiting for a writer.
   virtual FileHandle _lopen(const char* path, int mode) = 0;
   // Creates a new file or empties an existing one, open for writing;
   // kFileError on failure.
@@ -49,6 +50,8 @@ class Platform {
   // or -1. Positions are 64-bit so every unsigned 32-bit offset works.
   virtual int64_t _llseek(FileHandle file, int64_t offset, int origin) = 0;
   virtual void _lclose(FileHandle file) = 0;
+  // The file's size in bytes, or -1 when it cannot be told.
+  virtual int64_t GetFileSize(FileHandle file) = 0;
   // Cuts the file at its current position; false on failure.
   virtual bool SetEndOfFile(FileHandle file) = 0;
 

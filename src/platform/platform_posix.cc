@@ -17,8 +17,28 @@ namespace {
 class PosixPlatform final : public Platform {
  public:
   FileHandle _lopen(const char* path, int mode) override {
-    const int flags = (mode == kOpenReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC;
-    return Adopt(::open(path, flags));
+    // Non-blocking, so that opening a FIFO cannot wait for a writer.
+    const int flags =
+        (mode == kOpenReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;
+    const FileHandle file = Adopt(::open(path, flags));
+    if (file == kFileError) return kFileError;
+    struct stat info;
+    int error = 0;
+    if (::fstat(file, &info) != 0) {
+      error = errno;
+    } else if (S_ISDIR(info.st_mode)) {
+      error = EISDIR;
+    } else if (!S_ISREG(info.st_mode)) {
+      error = ESPIPE;  // a pipe, socket or device cannot be read by offset
+    } else if (::fcntl(file, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+      error = errno;
+    }
+    if (error != 0) {
+      ::close(file);
+      errno = error;
+      return Fail(kFileError);
+    }
+    return file;
   }
 
   FileHandle _lcreat(const char* path, int /*attribute*/) override {
@@ -63,6 +83,12 @@ class PosixPlatform final : public Platform {
   }
 
   void _lclose(FileHandle file) override { ::close(file); }
+
+  int64_t GetFileSize(FileHandle file) override {
+    struct stat info;
+    if (::fstat(file, &info) != 0) return Fail(int64_t{-1});
+    return static_cast<int64_t>(info.st_size);
+  }
 
   bool SetEndOfFile(FileHandle file) override {
     const off_t at = ::lseek(file, 0, SEEK_CUR);

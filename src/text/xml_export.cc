@@ -5,11 +5,15 @@
 
 namespace vorlex {
 
-StageResult ExportXmlSection(Platform& platform, FileHandle package,
+StageResult ExportXmlSection(Platform& platform, const PackageFile& package,
                              const PackageHeader& header, const char* fileName,
                              XmlSection& xml) {
   const uint32_t size = header.xmlSize;
   if (size == 0) return StageResult::Success();
+  // What the short read would find, before the memory for it is requested.
+  if (!package.Holds(header.xmlOffset, size)) {
+    return StageResult::Error(kXmlReadMessage);
+  }
 
   // Code pages of up to two bytes per unit never need more than the section's
   // own size; others (UTF-8) get their worst case, so valid text always fits.
@@ -21,10 +25,10 @@ StageResult ExportXmlSection(Platform& platform, FileHandle package,
   if (!xml.wideBuffer || !xml.ansiBuffer) {
     return StageResult::Error(kNotEnoughMemoryMessage);
   }
-  if (platform._llseek(package, header.xmlOffset, 0) != header.xmlOffset) {
+  if (platform._llseek(package.handle, header.xmlOffset, 0) != header.xmlOffset) {
     return StageResult::Error(kXmlSeekMessage);
   }
-  if (platform._lread(package, xml.wideBuffer.get(), size) != size) {
+  if (platform._lread(package.handle, xml.wideBuffer.get(), size) != size) {
     return StageResult::Error(kXmlReadMessage);
   }
   const uint32_t length = ConvertWideToAnsi(platform, xml.wideBuffer.get(), size,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "console/stage_result.h"
+#include "package/package_file.h"
 #include "package/package_header.h"
 #include "platform/owned.h"
 
@@ -26,7 +27,7 @@ struct XmlSection {
 // Reads the XML section, converts it to the user's character set and writes
 // it to fileName; the file is created only once the conversion succeeded.
 // Does nothing at all when the package has no XML section.
-StageResult ExportXmlSection(Platform& platform, FileHandle package,
+StageResult ExportXmlSection(Platform& platform, const PackageFile& package,
                              const PackageHeader& header, const char* fileName,
                              XmlSection& xml);
 

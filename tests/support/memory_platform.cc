@@ -1,5 +1,6 @@
 #include "memory_platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -96,6 +97,7 @@ void MemoryPlatform::FailCall(long nth) { failCall_ = nth; }
 
 bool MemoryPlatform::Injected(Call call) {
   ++calls_;
+  callLog_.push_back(call);
   const long nth = ++callsOf_[static_cast<int>(call)];
   if (calls_ == failCall_ || (call == failKind_ && nth == failNth_)) {
     lastError_ = InjectedError(call);
@@ -171,6 +173,13 @@ void MemoryPlatform::_lclose(FileHandle file) {
   if (handles_.erase(file) == 0) ++badReleases_;
 }
 
+int64_t MemoryPlatform::GetFileSize(FileHandle file) {
+  if (Injected(Call::kSize)) return -1;
+  Handle* handle = Find(file);
+  if (handle == nullptr) return Fail(EBADF, int64_t{-1});
+  return static_cast<int64_t>(files_[handle->path].size());
+}
+
 bool MemoryPlatform::SetEndOfFile(FileHandle file) {
   if (Injected(Call::kCut)) return false;
   Handle* handle = Find(file);
@@ -230,6 +239,7 @@ int MemoryPlatform::WideCharToMultiByte(uint32_t, uint32_t, const void* utf16le,
 }
 
 void* MemoryPlatform::HeapAlloc(size_t bytes) {
+  largestAllocation_ = std::max(largestAllocation_, bytes);
   if (Injected(Call::kAlloc)) return nullptr;
   void* block = std::malloc(bytes == 0 ? 1 : bytes);
   if (block == nullptr) return Fail<void*>(ENOMEM, nullptr);

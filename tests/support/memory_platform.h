@@ -24,11 +24,11 @@ class MemoryPlatform : public Platform {
   // kOpen, kCreate: kFileError; kRead: kTransferError; kWrite: half the count
   // (a full disk); kSeek: -1; kCut, kCreateDirectory, kEnterDirectory: false;
   // kAttributes: kInvalidFileAttributes; kAlloc: null; kConvert: 0;
-  // kReplace, kDelete: false.
+  // kReplace, kDelete: false; kSize: -1.
   enum class Call {
     kOpen, kCreate, kRead, kWrite, kSeek, kCut,
     kAttributes, kCreateDirectory, kEnterDirectory, kAlloc,
-    kConvert, kReplace, kDelete,
+    kConvert, kReplace, kDelete, kSize,
     kCount
   };
   // The error code an injected failure of each call leaves behind.
@@ -54,6 +54,8 @@ class MemoryPlatform : public Platform {
   void FailNth(Call call, long nth);
   void FailCall(long nth);
   long CallCount() const { return calls_; }
+  // The kind of every failable call so far, in order.
+  const std::vector<Call>& CallLog() const { return callLog_; }
   long CallCount(Call call) const { return callsOf_[static_cast<int>(call)]; }
 
   const std::string& Output() const { return output_; }
@@ -61,6 +63,7 @@ class MemoryPlatform : public Platform {
   const std::vector<int64_t>& Seeks() const { return seeks_; }
   int OpenHandles() const { return static_cast<int>(handles_.size()); }
   size_t LiveAllocations() const { return allocations_.size(); }
+  size_t LargestAllocation() const { return largestAllocation_; }
   int BadReleases() const { return badReleases_; }
 
   FileHandle _lopen(const char* path, int mode) override;
@@ -69,6 +72,7 @@ class MemoryPlatform : public Platform {
   uint32_t _lwrite(FileHandle file, const void* buffer, uint32_t count) override;
   int64_t _llseek(FileHandle file, int64_t offset, int origin) override;
   void _lclose(FileHandle file) override;
+  int64_t GetFileSize(FileHandle file) override;
   bool SetEndOfFile(FileHandle file) override;
   uint32_t GetFileAttributesA(const char* path) override;
   bool MoveFileExA(const char* from, const char* to) override;
@@ -113,6 +117,8 @@ class MemoryPlatform : public Platform {
   uint32_t lastError_ = 0;
 
   long calls_ = 0;
+  std::vector<Call> callLog_;
+  size_t largestAllocation_ = 0;
   long callsOf_[static_cast<int>(Call::kCount)] = {};
   long failCall_ = 0;
   Call failKind_ = Call::kCount;

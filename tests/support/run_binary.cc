@@ -1,9 +1,12 @@
 #include "run_binary.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -15,7 +18,7 @@ namespace vorlex::testing {
 BinaryRun RunBinary(const std::string& binary,
                     const std::vector<std::string>& arguments,
                     const std::filesystem::path& directory,
-                    const std::string& locale) {
+                    const RunOptions& options) {
   BinaryRun run;
   int pipeEnds[2];
   if (::pipe(pipeEnds) != 0) return run;
@@ -27,7 +30,18 @@ BinaryRun RunBinary(const std::string& binary,
     const int null = ::open("/dev/null", O_RDONLY);
     ::dup2(null, STDIN_FILENO);
     if (::chdir(directory.c_str()) != 0) ::_exit(127);
-    ::setenv("LC_ALL", locale.c_str(), 1);
+    ::setenv("LC_ALL", options.locale.c_str(), 1);
+    if (options.fileSizeLimit != 0) {
+      const struct rlimit limit = {options.fileSizeLimit, options.fileSizeLimit};
+      ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+    }
+    if (options.unprivileged && ::geteuid() == 0) {
+      const uid_t nobody = 65534;
+      if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) {
+        ::_exit(126);
+      }
+    }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(binary.c_str()));
     for (const std::string& argument : arguments) {
@@ -46,7 +60,9 @@ BinaryRun RunBinary(const std::string& binary,
   }
   ::close(pipeEnds[0]);
   int waitStatus = 0;
-  ::waitpid(child, &waitStatus, 0);
+  struct rusage usage = {};
+  ::wait4(child, &waitStatus, 0, &usage);
+  run.peakKiB = usage.ru_maxrss;
   run.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
   return run;
 }
