@@ -3,7 +3,8 @@
 # they are missing. Run as root (or with sudo available).
 set -euo pipefail
 
-packages=(cmake ninja-build g++ zlib1g-dev libicu-dev libgtest-dev clang libclang-rt-14-dev)
+packages=(cmake ninja-build g++ zlib1g-dev libdeflate-dev libicu-dev libgtest-dev clang
+          libclang-rt-14-dev time)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -105,9 +105,8 @@ TEST(ExtractionFaults, EachFailureReportsItselfAndReleasesEverything) {
        ProgressTo(5) + "\nERROR: Cannot read directory data from source file!\nERROR=5\n", true,
        xml, kNoData},
       // The data parts.
+      // One block of memory holds every buffer of the block stream.
       {Call::kAlloc, 5, ProgressTo(10) + "\nERROR: Not enough memory!\n\nERROR=12\n", true, xml,
-       {0, kAbsent, kAbsent, kAbsent}},
-      {Call::kAlloc, 6, ProgressTo(10) + "\nERROR: Not enough memory!\n\nERROR=12\n", true, xml,
        {0, kAbsent, kAbsent, kAbsent}},
       {Call::kCreate, 2, ProgressTo(10) + "\nERROR: Cannot create data file!\n\nERROR=13\n", true,
        xml, {kAbsent, kAbsent, kAbsent, kAbsent}},
@@ -126,15 +125,16 @@ TEST(ExtractionFaults, EachFailureReportsItselfAndReleasesEverything) {
        xml, {0x20, 0x120, 0x60, kAbsent}},
       // The word list, converted to UTF-8 through a replacement file: every
       // failure leaves the extracted dat3 file as it was.
-      {Call::kAlloc, 13, ProgressTo(65) + "\nERROR: Not enough memory!\nERROR=12\n", true, xml,
+      {Call::kAlloc, 6, ProgressTo(65) + "\nERROR: Not enough memory!\nERROR=12\n", true, xml,
        allParts},
-      {Call::kAlloc, 14, ProgressTo(65) + "\nERROR: Not enough memory!\nERROR=12\n", true, xml,
+      {Call::kAlloc, 7, ProgressTo(65) + "\nERROR: Not enough memory!\nERROR=12\n", true, xml,
        allParts},
       {Call::kOpen, 2, ProgressTo(65) + "\nERROR: Cannot open dat3 file!\nERROR=13\n", true, xml,
        allParts},
       {Call::kCreate, 6, ProgressTo(65) + "\nERROR: Cannot create dat3 file!\nERROR=13\n", true,
        xml, allParts},
-      {Call::kRead, 10, ProgressTo(65) + "\nERROR: Cannot read dat3 file!\nERROR=5\n", true, xml,
+      // Reads: header, XML, directory, blocks 0 to 2 (each once), the list.
+      {Call::kRead, 7, ProgressTo(65) + "\nERROR: Cannot read dat3 file!\nERROR=5\n", true, xml,
        allParts},
       {Call::kConvert, 2,
        ProgressTo(65) + "\nERROR: Cannot convert dat3 data! [p0=0,p1=96]\nERROR=7\n", true, xml,
@@ -150,9 +150,10 @@ TEST(ExtractionFaults, InPlaceConversionFailuresLeaveTheFileUncut) {
   const size_t xml = kWhole;
   const std::vector<size_t> allParts = {0x20, 0x120, 0xE0, 0x60};
   RunFaultCases({
-      {Call::kSeek, 10, ProgressTo(65) + "\nERROR: Cannot seek dat3 file!\nERROR=22\n", true, xml,
+      // Seeks: XML, directory, blocks 0 to 2, the list's read, its write.
+      {Call::kSeek, 7, ProgressTo(65) + "\nERROR: Cannot seek dat3 file!\nERROR=22\n", true, xml,
        allParts},
-      {Call::kRead, 10, ProgressTo(65) + "\nERROR: Cannot read dat3 file!\nERROR=5\n", true, xml,
+      {Call::kRead, 7, ProgressTo(65) + "\nERROR: Cannot read dat3 file!\nERROR=5\n", true, xml,
        allParts},
       {Call::kCut, 1, ProgressTo(65) + "\nERROR: Cannot cut dat3 file!\nERROR=27\n", true, xml,
        kNoData},

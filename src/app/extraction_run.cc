@@ -58,6 +58,22 @@ StageResult EnterOutputDirectory(ExtractionRun& run) {
   return StageResult::Success();
 }
 
+// The four data parts, from blocks that are released (and whose threads end)
+// before the word list is converted.
+bool ExtractDataParts(ExtractionRun& run, const PackageFile& package) {
+  BlockStream blocks(run.platform, package, run.header, run.directory);
+  uint64_t start = 0;
+  for (uint32_t part = 0; part < kPartCount; ++part) {
+    if (!ExtractDataPart(run.platform, blocks, run.header, run.outputBaseName,
+                         part, start)) {
+      return false;
+    }
+    start += run.header.partSize[part];
+    ConsolePrint(run.platform, kProgressAfterPart[part]);
+  }
+  return true;
+}
+
 int ExtractPackage(ExtractionRun& run, const char* packagePath) {
   Platform& platform = run.platform;
   ConsolePrint(platform, kProgress0);
@@ -92,15 +108,7 @@ int ExtractPackage(ExtractionRun& run, const char* packagePath) {
   ComputeBlockOffsets(run.header, run.directory);
   ConsolePrint(platform, kProgress10);
 
-  uint64_t start = 0;
-  for (uint32_t part = 0; part < kPartCount; ++part) {
-    if (!ExtractDataPart(platform, package, run.header, run.directory,
-                         run.outputBaseName, part, start)) {
-      return kExitFailed;
-    }
-    start += run.header.partSize[part];
-    ConsolePrint(platform, kProgressAfterPart[part]);
-  }
+  if (!ExtractDataParts(run, package)) return kExitFailed;
 
   if (!run.rawMode && !ConvertDat3File(platform, run.outputBaseName)) {
     return kExitFailed;

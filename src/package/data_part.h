@@ -3,8 +3,7 @@
 
 #include <cstdint>
 
-#include "package/block_directory.h"
-#include "package/package_file.h"
+#include "package/block_stream.h"
 #include "package/package_header.h"
 #include "platform/platform.h"
 
@@ -13,23 +12,15 @@ namespace vorlex {
 inline constexpr char kPartRangeMessage[] =
     "\nERROR: Data part lies outside unpacked data! [o=%X,s=%X]\n";
 inline constexpr char kCreateDataMessage[] = "\nERROR: Cannot create data file!\n";
-inline constexpr char kUnplacedBlockMessage[] =
-    "\nERROR: Block data cannot be located in source file! [i=%X]\n";
-inline constexpr char kBlockSeekMessage[] =
-    "\nERROR: Cannot seek block data from source file!\n";
-inline constexpr char kBlockReadMessage[] =
-    "\nERROR: Cannot read block data from source file! [p=%X,s=%X]\n";
-inline constexpr char kDecompressMessage[] =
-    "\nERROR: Cannot decompress block data! [p=%X,s=%X]\n";
 inline constexpr char kBlockWriteMessage[] = "\nERROR: Cannot write block file!\n";
 
 // Names the data file of part (0 to 3) by putting "da0" to "da3" in place of
-// the last three characters of name (at least three long), creates it and writes the part's bytes,
-// which start at start in the unpacked stream. On failure prints its message
-// and the "\nERROR=%d\n" line. Releases its file and buffers either way.
-bool ExtractDataPart(Platform& platform, const PackageFile& package,
-                     const PackageHeader& header,
-                     const BlockDirectory& directory, char* name,
-                     uint32_t part, uint64_t start);
+// the last three characters of name (at least three long), creates it and
+// writes the part's bytes, which start at start in the unpacked stream, from
+// the blocks that blocks hands out. On failure prints its message and the
+// "\nERROR=%d\n" line. Closes its file either way.
+bool ExtractDataPart(Platform& platform, BlockStream& blocks,
+                     const PackageHeader& header, char* name, uint32_t part,
+                     uint64_t start);
 
 }  // namespace vorlex

@@ -1,27 +1,20 @@
 #include "package/inflate_block.h"
 
+#ifdef VORLEX_WITH_LIBDEFLATE
+#include <libdeflate.h>
+#endif
 #include <zlib.h>
 
 namespace vorlex {
+namespace {
 
-#ifndef VORLEX_FUZZING
-
-bool InflateBlock(unsigned char* output, uint32_t capacity, uint32_t expected,
-                  const unsigned char* input, uint32_t inputSize) {
-  if (expected > capacity) return false;
-  uLongf produced = expected;
-  return uncompress(output, &produced, input, inputSize) == Z_OK &&
-         produced == expected;
-}
-
-#else
-
-// Fuzz builds only: the same contract without the Adler-32 comparison, which
-// a fuzzer cannot forge. The header is checked as zlib checks it, the deflate
-// data must end and the four trailer bytes must be there.
-bool InflateBlock(unsigned char* output, uint32_t capacity, uint32_t expected,
-                  const unsigned char* input, uint32_t inputSize) {
-  if (expected > capacity || inputSize < 6) return false;
+#ifdef VORLEX_FUZZING
+// Fuzz builds only: the zlib header is checked as zlib checks it, then the
+// deflate data must end and the four trailer bytes must be there, but the
+// Adler-32 is not compared: a fuzzer cannot forge it.
+bool InflateUnchecked(unsigned char* output, uint32_t expected,
+                      const unsigned char* input, uint32_t inputSize) {
+  if (inputSize < 6) return false;
   const unsigned cmf = input[0], flg = input[1];
   if ((cmf & 0x0F) != 8 || (cmf >> 4) > 7 || (cmf * 256 + flg) % 31 != 0 ||
       (flg & 0x20) != 0) {
@@ -39,7 +32,35 @@ bool InflateBlock(unsigned char* output, uint32_t capacity, uint32_t expected,
   inflateEnd(&stream);
   return whole;
 }
-
 #endif
+
+}  // namespace
+
+#ifdef VORLEX_WITH_LIBDEFLATE
+Inflater::Inflater() : decompressor_(libdeflate_alloc_decompressor()) {}
+Inflater::~Inflater() { libdeflate_free_decompressor(decompressor_); }
+#else
+Inflater::Inflater() = default;
+Inflater::~Inflater() = default;
+#endif
+
+bool Inflater::Inflate(unsigned char* output, uint32_t capacity,
+                       uint32_t expected, const unsigned char* input,
+                       uint32_t inputSize) {
+  if (expected > capacity) return false;
+#if defined(VORLEX_FUZZING)
+  return InflateUnchecked(output, expected, input, inputSize);
+#elif defined(VORLEX_WITH_LIBDEFLATE)
+  // Without a length to return, libdeflate insists on exactly expected bytes;
+  // it stops at the end of the stream and ignores what follows.
+  return decompressor_ != nullptr &&
+         libdeflate_zlib_decompress(decompressor_, input, inputSize, output,
+                                    expected, nullptr) == LIBDEFLATE_SUCCESS;
+#else
+  uLongf produced = expected;
+  return uncompress(output, &produced, input, inputSize) == Z_OK &&
+         produced == expected;
+#endif
+}
 
 }  // namespace vorlex

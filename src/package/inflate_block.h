@@ -3,17 +3,31 @@
 
 #include <cstdint>
 
+struct libdeflate_decompressor;
+
 namespace vorlex {
 
 // Deflate never expands beyond 1032:1, so inputSize bytes inflate to at
 // most this many.
 inline uint64_t InflateBound(uint64_t inputSize) { return 1032 * inputSize; }
 
-// Inflates the zlib stream (RFC 1950, Adler-32 checked) at the start of input
-// into output, which holds capacity bytes. Succeeds only when the stream is
-// complete and yields exactly expected bytes; bytes after the stream's end are
-// ignored.
-bool InflateBlock(unsigned char* output, uint32_t capacity, uint32_t expected,
-                  const unsigned char* input, uint32_t inputSize);
+// Inflates with libdeflate or zlib, as configured. One per thread.
+class Inflater {
+ public:
+  Inflater();
+  ~Inflater();
+  Inflater(const Inflater&) = delete;
+  Inflater& operator=(const Inflater&) = delete;
+
+  // Inflates the zlib stream (RFC 1950, Adler-32 checked) at the start of
+  // input into output, which holds capacity bytes. Succeeds only when the
+  // stream is complete and yields exactly expected bytes; bytes after the
+  // stream's end are ignored.
+  bool Inflate(unsigned char* output, uint32_t capacity, uint32_t expected,
+               const unsigned char* input, uint32_t inputSize);
+
+ private:
+  libdeflate_decompressor* decompressor_ = nullptr;
+};
 
 }  // namespace vorlex

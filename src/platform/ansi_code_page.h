@@ -37,6 +37,11 @@ class AnsiCodePage {
 
  private:
   bool CanConvert(int32_t codePoint);
+  bool MayCompose(int32_t codePoint);
+  void LearnPage(uint32_t page);
+  // The quick way to UTF-8 for text in which nothing can compose: the bytes
+  // written, 0 when they do not fit, -1 when the text needs the general way.
+  int ConvertToUtf8(const unsigned char* bytes, int unitCount, char* out, int capacity);
   // True for a default-ignorable character that ICU would silently drop.
   bool ConvertsToNothing(int32_t codePoint);
   // Copies the text into units_, composing base + mark pairs that convert
@@ -48,8 +53,12 @@ class AnsiCodePage {
   const UNormalizer2* compose_ = nullptr;
   const UNormalizer2* decompose_ = nullptr;
   uint32_t maxBytesPerUnit_ = 1;
+  bool isUtf8_ = false;
   std::string replacement_;  // for lone surrogates
   std::vector<char16_t> units_;
+  // Which characters of the BMP may compose, one bit each, by page.
+  bool pageKnown_[256] = {};
+  uint64_t mayCompose_[1024] = {};
 };
 
 // The character set of the user's locale (LC_CTYPE, as set up by

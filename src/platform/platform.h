@@ -88,6 +88,9 @@ class Platform {
   // code alone.
   virtual void WriteStandardOutput(const char* text, uint32_t count) = 0;
 
+  // How many processors this process may run on (at least 1).
+  virtual uint32_t GetProcessorCount() = 0;
+
   // The error code of the last failed operation (errno on POSIX), 0 if none.
   virtual uint32_t GetLastError() = 0;
 };

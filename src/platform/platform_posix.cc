@@ -1,5 +1,6 @@
 // POSIX implementation of the platform seam.
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -149,6 +150,13 @@ class PosixPlatform final : public Platform {
       count -= static_cast<uint32_t>(put);
     }
     errno = saved;
+  }
+
+  uint32_t GetProcessorCount() override {
+    cpu_set_t allowed;
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return 1;
+    const int count = CPU_COUNT(&allowed);
+    return count > 0 ? static_cast<uint32_t>(count) : 1;
   }
 
   uint32_t GetLastError() override { return lastError_; }

@@ -151,8 +151,9 @@ const char* IoMessage(Io io) {
 }  // namespace
 
 bool ConvertDat3File(Platform& platform, const char* fileName) {
-  const bool inPlace = platform.GetAnsiMaxCharSize() <= 2;
-  const uint64_t largestText = WorstCaseAnsiSize(platform, kMaxTextLength / 2);
+  const uint32_t maxCharSize = platform.GetAnsiMaxCharSize();
+  const bool inPlace = maxCharSize <= 2;
+  const uint64_t largestText = uint64_t{kMaxTextLength / 2} * maxCharSize;
 
   // Released in reverse: the files, then the output buffer, then the input.
   HeapBlock input(platform, kInputSize);
@@ -201,7 +202,7 @@ bool ConvertDat3File(Platform& platform, const char* fileName) {
       return fail(kDat3TextReadMessage, static_cast<uint32_t>(writer.position()),
                   recordAt);
     }
-    const uint64_t capacity = WorstCaseAnsiSize(platform, length / 2);
+    const uint64_t capacity = uint64_t{length / 2} * maxCharSize;
     if (writer.roomSize() < capacity) {
       if (io = writer.Flush(); io != Io::kOk) return Dat3Fails(platform, IoMessage(io));
     }

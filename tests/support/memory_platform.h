@@ -85,7 +85,10 @@ class MemoryPlatform : public Platform {
   void* HeapAlloc(size_t bytes) override;
   void HeapFree(void* block) override;
   void WriteStandardOutput(const char* text, uint32_t count) override;
+  uint32_t GetProcessorCount() override { return processors_; }
   uint32_t GetLastError() override { return lastError_; }
+  // Two by default, so that runs inflate on a worker thread too.
+  void SetProcessorCount(uint32_t count) { processors_ = count; }
 
  private:
   struct Handle {
@@ -115,6 +118,7 @@ class MemoryPlatform : public Platform {
   std::vector<int64_t> seeks_;
   std::unique_ptr<AnsiCodePage> codePage_;
   uint32_t lastError_ = 0;
+  uint32_t processors_ = 2;
 
   long calls_ = 0;
   std::vector<Call> callLog_;
