@@ -6,7 +6,9 @@
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
 #include <unicode/utf16.h>
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace vorlex {
 namespace {
@@ -45,6 +47,8 @@ AnsiCodePage::AnsiCodePage(const std::string& charsetName) {
                         &error);
   maxBytesPerUnit_ = static_cast<uint32_t>(ucnv_getMaxCharSize(converter_));
   isUtf8_ = ucnv_getType(converter_) == UCNV_UTF8;
+  std::fill(std::begin(mayCompose_), std::end(mayCompose_), ~uint64_t{0});
+  std::fill(mayCompose_, mayCompose_ + 12, uint64_t{0});  // pages 0 to 2
   replacement_ = "?";
   const UChar replacementCharacter = 0xFFFD;
   char bytes[8];
@@ -152,14 +156,16 @@ void AnsiCodePage::PrepareUnits(const unsigned char* bytes, int unitCount) {
 // Characters with an NFC quick check other than "yes" may compose with what
 // precedes or follows them; every character below U+0300 is "yes". ICU is
 // asked once per page of 256 characters, the first time text uses the page.
-inline bool AnsiCodePage::MayCompose(UChar32 c) {
-  if (c < 0x300) return false;
+// A page not yet learnt has all its bits set, so that one bit test serves
+// the common case.
+bool AnsiCodePage::MayCompose(UChar32 c) {
   if (c > 0xFFFF) return u_getIntPropertyValue(c, UCHAR_NFC_QUICK_CHECK) != UNORM_YES;
   if (!pageKnown_[c >> 8]) LearnPage(static_cast<uint32_t>(c) >> 8);
   return (mayCompose_[c >> 6] >> (c & 63) & 1) != 0;
 }
 
 void AnsiCodePage::LearnPage(uint32_t page) {
+  for (uint32_t word = page * 4; word < page * 4 + 4; ++word) mayCompose_[word] = 0;
   for (UChar32 member = page << 8; member < static_cast<UChar32>((page + 1) << 8); ++member) {
     if (u_getIntPropertyValue(member, UCHAR_NFC_QUICK_CHECK) != UNORM_YES) {
       mayCompose_[member >> 6] |= uint64_t{1} << (member & 63);
@@ -181,7 +187,6 @@ int AnsiCodePage::ConvertToUtf8(const unsigned char* bytes, int unitCount,
   const int roomyUnits = capacity / 3 >= unitCount ? unitCount - 1 : 0;
   for (int i = 0; i < unitCount; ++i) {
     UChar32 c = bytes[2 * i] | bytes[2 * i + 1] << 8;
-    if (!pageKnown_[c >> 8]) LearnPage(static_cast<uint32_t>(c) >> 8);
     const bool plain = !U16_IS_SURROGATE(c) && (mayCompose_[c >> 6] >> (c & 63) & 1) == 0;
     if (plain && i < roomyUnits) {
       // Masks, not conditions: all ones from 0x80 and from 0x800 on.
@@ -215,8 +220,11 @@ int AnsiCodePage::ConvertToUtf8(const unsigned char* bytes, int unitCount,
           continue;
         }
       }
-      if (!U16_IS_SURROGATE(c)) return -1;  // may compose
-      c = 0xFFFD;                           // a lone surrogate
+      if (!U16_IS_SURROGATE(c)) {
+        if (MayCompose(c)) return -1;  // else its page was new: plain after all
+      } else {
+        c = 0xFFFD;  // a lone surrogate
+      }
     }
     if (c < 0x80) {
       if (end - next < 1) return 0;

@@ -56,9 +56,10 @@ class AnsiCodePage {
   bool isUtf8_ = false;
   std::string replacement_;  // for lone surrogates
   std::vector<char16_t> units_;
-  // Which characters of the BMP may compose, one bit each, by page.
-  bool pageKnown_[256] = {};
-  uint64_t mayCompose_[1024] = {};
+  // Which characters of the BMP may compose, one bit each, learnt by page;
+  // all bits are set until their page is learnt. Below U+0300 nothing does.
+  bool pageKnown_[256] = {true, true, true};
+  uint64_t mayCompose_[1024];
 };
 
 // The character set of the user's locale (LC_CTYPE, as set up by
