@@ -1,14 +1,37 @@
 #!/usr/bin/env bash
-# Builds vorlex and runs every test twice: a normal build (inflating with
-# libdeflate), then one with AddressSanitizer and UndefinedBehaviorSanitizer
-# (inflating with zlib; any report fails the run).
-# Then runs each fuzz target for a short while (FUZZ_SECONDS each, default 20).
+# Builds vorlex and runs every test:
+# - the Windows build (mingw-w64, static vorlex.exe), whose end-to-end tests
+#   run under wine in a fresh prefix beside the native ones;
+# - a normal build (inflating with libdeflate);
+# - a build with AddressSanitizer and UndefinedBehaviorSanitizer (inflating
+#   with zlib; any report fails the run);
+# - each fuzz target for a short while (FUZZ_SECONDS each, default 20).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$(pwd)
 
 bash scripts/install-deps.sh
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+cmake --build build-windows
+
+# One wine prefix for the whole run, made before any test starts wine, so
+# that no background process holds on to a test's captured output.
+export VORLEX_WINEPREFIX
+VORLEX_WINEPREFIX=$(mktemp -d /tmp/vorlex-wine-XXXXXX)
+wine_env=(WINEPREFIX="$VORLEX_WINEPREFIX" WINEDEBUG=-all
+          WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d" LANG=C.UTF-8)
+stop_wine() {
+  env "${wine_env[@]}" wineserver -k >/dev/null 2>&1 || true
+  rm -rf "$VORLEX_WINEPREFIX"
+}
+trap stop_wine EXIT
+env "${wine_env[@]}" wineserver -p
+env "${wine_env[@]}" wineboot -i >/dev/null 2>&1 </dev/null
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVORLEX_WINDOWS_EXE="$root/build-windows/vorlex.exe"
 cmake --build build
 ctest --test-dir build --output-on-failure -j2
 

@@ -1,8 +1,11 @@
-// The built vorlex binary on real files: what users see and what they get.
+// The built vorlex on real files, natively and (where the tests were
+// configured with a Windows build) as vorlex.exe under wine: what users see
+// and what they get. Under wine the active code page is windows-1252.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "example_package.h"
@@ -25,15 +28,23 @@ std::string Part(const Bytes& stream, const std::array<uint32_t, 4>& sizes, int 
   return std::string(stream.begin() + start, stream.begin() + start + sizes[k]);
 }
 
-BinaryRun Vorlex(const std::vector<std::string>& arguments, const fs::path& directory) {
-  return RunBinary(VORLEX_BINARY, arguments, directory);
-}
-
 const std::array<uint32_t, 4> kExampleParts = {0x20, 0x120, 0xE0, 0x60};
 
-TEST(EndToEnd, ExtractsTheBundledSample) {
+class EndToEnd : public ::testing::TestWithParam<const VorlexRunner*> {
+ protected:
+  const VorlexRunner& runner() const { return *GetParam(); }
+  BinaryRun Vorlex(const std::vector<std::string>& arguments, const fs::path& directory) const {
+    return runner().Run(arguments, directory);
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Runners, EndToEnd, ::testing::ValuesIn(AllRunners()),
+                         [](const auto& info) { return std::string(info.param->name()); });
+
+TEST_P(EndToEnd, ExtractsTheBundledSample) {
   TemporaryDirectory temp;
-  const BinaryRun run = Vorlex({VORLEX_SAMPLE, "out"}, temp.path());
+  fs::copy_file(VORLEX_SAMPLE, temp.path() / "sample.dic");
+  const BinaryRun run = Vorlex({"sample.dic", "out"}, temp.path());
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, kCompletedRun);
   const SamplePackage sample = MakeSamplePackage();
@@ -42,15 +53,16 @@ TEST(EndToEnd, ExtractsTheBundledSample) {
     EXPECT_EQ(ReadFileBytes(out / ("out.da" + std::to_string(k))),
               Part(sample.layout.stream, sample.layout.partSize, k));
   }
-  EXPECT_EQ(ReadFileBytes(out / "out.da3"), sample.wordsUtf8);
-  EXPECT_EQ(ReadFileBytes(out / "out.xml"), sample.xmlUtf8);
+  EXPECT_EQ(ReadFileBytes(out / "out.da3"), Encoded(runner(), sample.wordsText));
+  EXPECT_EQ(ReadFileBytes(out / "out.xml"), Encoded(runner(), sample.xmlText));
 }
 
-TEST(EndToEnd, PutsTheFilesInsideTheNewDirectory) {
+TEST_P(EndToEnd, PutsTheFilesInsideTheNewDirectory) {
   struct Case {
     std::vector<std::string> arguments;
     std::string directory;
     std::string fileBase;
+    bool windowsOnly = false;
   };
   const Case cases[] = {
       {{"words.dic"}, "words", "words"},
@@ -62,14 +74,19 @@ TEST(EndToEnd, PutsTheFilesInsideTheNewDirectory) {
       {{"words.dic", "out.dir"}, "out.dir", "out.dir"},
       {{"words.dic", "sub/out/"}, "sub/out", "out"},
       {{"words.dic", "/raw"}, "words", "words"},
+      {{"sub\\words.dic"}, "sub/words", "words", true},
+      {{"words.dic", "sub\\out\\"}, "sub/out", "out", true},
   };
   const ExamplePackage example = MakeExamplePackage();
   for (const Case& c : cases) {
+    if (c.windowsOnly && !runner().windows()) continue;
     SCOPED_TRACE(c.arguments[0] + " -> " + c.directory);
     TemporaryDirectory temp;
     fs::create_directory(temp.path() / "sub");
     fs::create_directory(temp.path() / "my.dicts");
-    WriteFileBytes(temp.path() / c.arguments[0], AsString(example.built.bytes));
+    std::string package = c.arguments[0];
+    std::replace(package.begin(), package.end(), '\\', '/');
+    WriteFileBytes(temp.path() / package, AsString(example.built.bytes));
     const BinaryRun run = Vorlex(c.arguments, temp.path());
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, kCompletedRun);
@@ -80,14 +97,14 @@ TEST(EndToEnd, PutsTheFilesInsideTheNewDirectory) {
     }
     const bool raw = c.arguments.back() == "/raw";
     EXPECT_EQ(ReadFileBytes(base.string() + ".da3"),
-              raw ? Part(example.stream, kExampleParts, 3) : example.wordsUtf8);
-    EXPECT_EQ(ReadFileBytes(base.string() + ".xml"), example.xmlUtf8);
+              raw ? Part(example.stream, kExampleParts, 3) : Encoded(runner(), example.wordsText));
+    EXPECT_EQ(ReadFileBytes(base.string() + ".xml"), Encoded(runner(), example.xmlText));
   }
 }
 
 // Packages that extract completely, through the binary and in memory: the
 // data files hold exactly the parts.
-TEST(EndToEnd, ExtractsWellFormedPackagesOfEveryShape) {
+TEST_P(EndToEnd, ExtractsWellFormedPackagesOfEveryShape) {
   struct Case {
     const char* name;
     uint32_t blockSize;
@@ -135,12 +152,13 @@ TEST(EndToEnd, ExtractsWellFormedPackagesOfEveryShape) {
   }
 }
 
-TEST(EndToEnd, ExitStatusTellsUsageFailureAndSuccessApart) {
+TEST_P(EndToEnd, ExitStatusTellsUsageFailureAndSuccessApart) {
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
     int status;
     std::string output;  // after the banner, error codes masked
+    bool posixOnly = false;
   };
   const Case cases[] = {
       {"no arguments", {}, 2, kUsageText},
@@ -156,7 +174,7 @@ TEST(EndToEnd, ExitStatusTellsUsageFailureAndSuccessApart) {
        ProgressTo(0) + "\nERROR: Cannot open source file!\nERROR=#\n"},
       // Opening a FIFO must not wait for a writer that never comes.
       {"package is a FIFO", {"pipe.dic"}, 1,
-       ProgressTo(0) + "\nERROR: Cannot open source file!\nERROR=#\n"},
+       ProgressTo(0) + "\nERROR: Cannot open source file!\nERROR=#\n", true},
       {"output exists", {"words.dic", "sub"}, 1,
        ProgressTo(1) + "\nERROR: Directory already exists!\n"},
       {"output parent missing", {"words.dic", "no/such/dir"}, 1,
@@ -166,6 +184,7 @@ TEST(EndToEnd, ExitStatusTellsUsageFailureAndSuccessApart) {
   };
   const ExamplePackage example = MakeExamplePackage();
   for (const Case& c : cases) {
+    if (c.posixOnly && runner().windows()) continue;
     SCOPED_TRACE(c.name);
     TemporaryDirectory temp;
     fs::create_directory(temp.path() / "sub");
@@ -178,13 +197,14 @@ TEST(EndToEnd, ExitStatusTellsUsageFailureAndSuccessApart) {
   }
 }
 
-TEST(EndToEnd, ReportsTheSystemsErrorCode) {
+TEST_P(EndToEnd, ReportsTheSystemsErrorCode) {
   TemporaryDirectory temp;
   const BinaryRun run = Vorlex({"missing.dic"}, temp.path());
-  EXPECT_NE(run.output.find("ERROR=2\n"), std::string::npos) << run.output;  // ENOENT
+  // ENOENT, ERROR_FILE_NOT_FOUND
+  EXPECT_NE(run.output.find("ERROR=2\n"), std::string::npos) << run.output;
 }
 
-TEST(EndToEnd, AFailureInPartTwoKeepsTheEarlierParts) {
+TEST_P(EndToEnd, AFailureInPartTwoKeepsTheEarlierParts) {
   const ExamplePackage example = MakeExamplePackage();
   Bytes package = example.built.bytes;
   package[example.built.blockOffsets[2] + 3] ^= 0x55;  // damage block 2

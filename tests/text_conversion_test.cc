@@ -1,7 +1,8 @@
 // The XML file and the converted word list, on packages whose text parts hold
 // the edge cases: each table runs through the built binary in a UTF-8 locale
-// (the dat3 file goes through a replacement file) and in memory with
-// windows-1252 (the dat3 file is rewritten in place).
+// (the dat3 file goes through a replacement file), in memory with
+// windows-1252 (the dat3 file is rewritten in place) and, where configured,
+// as vorlex.exe under wine, whose active code page is windows-1252 too.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -55,10 +56,11 @@ struct Outcome {
   std::string dat3;
 };
 
-Outcome RunBinaryOn(const Bytes& package, const std::string& locale = "C.UTF-8") {
+Outcome RunBinaryOn(const Bytes& package, const std::string& locale = "C.UTF-8",
+                    const VorlexRunner& runner = NativeRunner()) {
   TemporaryDirectory temp;
   WriteFileBytes(temp.path() / "w.dic", AsString(package));
-  const BinaryRun run = RunBinary(VORLEX_BINARY, {"w.dic"}, temp.path(), {.locale = locale});
+  const BinaryRun run = runner.Run({"w.dic"}, temp.path(), {.locale = locale});
   const fs::path xml = temp.path() / "w" / "w.xml";
   EXPECT_FALSE(fs::exists(temp.path() / "w" / "w.tmp"));
   return {run.status, MaskErrorCodes(run.output),
@@ -115,13 +117,15 @@ TEST(XmlExport, WritesTheSectionOrReportsWhyNot) {
     if (c.pastTheEnd) SetHeaderField(package, kXmlSizeAt, static_cast<uint32_t>(c.xml.size() + 100));
     const std::string output =
         kBannerText + (c.message ? ProgressTo(2) + c.message : kCompletedRun.substr(kBannerText.size()));
-    for (bool inMemory : {false, true}) {
-      SCOPED_TRACE(inMemory ? "windows-1252, in memory" : "UTF-8, binary");
-      const Outcome outcome =
-          inMemory ? RunInMemoryOn(package, "windows-1252") : RunBinaryOn(package);
+    std::vector<std::pair<Outcome, std::string>> outcomes = {
+        {RunBinaryOn(package), c.utf8}, {RunInMemoryOn(package, "windows-1252"), c.cp1252}};
+    if (const VorlexRunner* wine = WineRunner()) {
+      outcomes.push_back({RunBinaryOn(package, "C.UTF-8", *wine), c.cp1252});
+    }
+    for (const auto& [outcome, xml] : outcomes) {
       EXPECT_EQ(outcome.status, c.message ? 1 : 0);
       EXPECT_EQ(outcome.output, output);
-      EXPECT_EQ(outcome.xml, inMemory ? c.cp1252 : c.utf8);
+      EXPECT_EQ(outcome.xml, xml);
     }
   }
 }
@@ -180,12 +184,17 @@ TEST(WordListConversion, ConvertsRecordsOrStopsAtTheFirstBadOne) {
     // A failure leaves the extracted file as it was.
     EXPECT_EQ(replaced.dat3, c.message ? original : c.converted);
 
-    const Outcome inPlace = RunInMemoryOn(package, "windows-1252");
-    EXPECT_EQ(inPlace.status, c.message ? 1 : 0);
-    EXPECT_EQ(inPlace.output, output);
-    // A failure leaves the texts so far at the start, and the file uncut.
-    EXPECT_EQ(inPlace.dat3,
-              c.message ? c.converted + original.substr(c.converted.size()) : c.converted);
+    std::vector<Outcome> inPlace = {RunInMemoryOn(package, "windows-1252")};
+    if (const VorlexRunner* wine = WineRunner()) {
+      inPlace.push_back(RunBinaryOn(package, "C.UTF-8", *wine));
+    }
+    for (const Outcome& outcome : inPlace) {
+      EXPECT_EQ(outcome.status, c.message ? 1 : 0);
+      EXPECT_EQ(outcome.output, output);
+      // A failure leaves the texts so far at the start, and the file uncut.
+      EXPECT_EQ(outcome.dat3,
+                c.message ? c.converted + original.substr(c.converted.size()) : c.converted);
+    }
   }
 }
 

@@ -11,8 +11,10 @@ ExamplePackage MakeExamplePackage(uint32_t formatVersion) {
   }
   const std::u16string words = u"mot \u00e9t\u00e9 mot \u00e9t\u00e9 mot \u00e9t\u00e9 mot \u00e9t\u00e9 mot \u00e9t\u00e9 mot ";
   AppendWordRecord(example.stream, 1, 0x58, Utf16Le(words));
+  example.wordsText = words;
   example.wordsUtf8 = "mot \u00e9t\u00e9 mot \u00e9t\u00e9 mot \u00e9t\u00e9 mot \u00e9t\u00e9 mot \u00e9t\u00e9 mot ";
-  example.xml = Utf16Le(u"<?xml version=\"1.0\"?><d>\u00e9t\u00e9</d>");
+  example.xmlText = u"<?xml version=\"1.0\"?><d>\u00e9t\u00e9</d>";
+  example.xml = Utf16Le(example.xmlText);
   example.xmlUtf8 = "<?xml version=\"1.0\"?><d>\u00e9t\u00e9</d>";
   // Trailing zero units are dropped on export.
   if (example.xml.size() >= 0x40) std::abort();

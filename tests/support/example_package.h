@@ -13,6 +13,8 @@ struct ExamplePackage {
   Bytes xml;     // 0x40 bytes
   std::string xmlUtf8;    // the XML section as exported in UTF-8
   std::string wordsUtf8;  // part 3 as converted to UTF-8
+  std::u16string xmlText;
+  std::u16string wordsText;
   BuiltPackage built;
 };
 

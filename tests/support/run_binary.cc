@@ -1,5 +1,8 @@
 #include "run_binary.h"
 
+#include "package_writer.h"
+#include "platform/ansi_code_page.h"
+
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/resource.h>
@@ -11,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <mutex>
 #include <sstream>
 
 namespace vorlex::testing {
@@ -24,13 +28,15 @@ BinaryRun RunBinary(const std::string& binary,
   if (::pipe(pipeEnds) != 0) return run;
   const pid_t child = ::fork();
   if (child == 0) {
-    ::dup2(pipeEnds[1], STDOUT_FILENO);
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(options.discardOutput ? null : pipeEnds[1], STDOUT_FILENO);
+    if (options.discardOutput) ::dup2(null, STDERR_FILENO);
     ::close(pipeEnds[0]);
     ::close(pipeEnds[1]);
-    const int null = ::open("/dev/null", O_RDONLY);
     ::dup2(null, STDIN_FILENO);
     if (::chdir(directory.c_str()) != 0) ::_exit(127);
     ::setenv("LC_ALL", options.locale.c_str(), 1);
+    for (const auto& [name, value] : options.environment) ::setenv(name.c_str(), value.c_str(), 1);
     if (options.fileSizeLimit != 0) {
       const struct rlimit limit = {options.fileSizeLimit, options.fileSizeLimit};
       ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
@@ -92,6 +98,124 @@ void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes)
 std::string MaskErrorCodes(const std::string& output) {
   static const std::regex kCode("ERROR=-?[0-9]+");
   return std::regex_replace(output, kCode, "ERROR=#");
+}
+
+}  // namespace vorlex::testing
+
+namespace vorlex::testing {
+namespace {
+
+class Native final : public VorlexRunner {
+ public:
+  const char* name() const override { return "native"; }
+  bool windows() const override { return false; }
+  BinaryRun Run(const std::vector<std::string>& arguments,
+                const std::filesystem::path& directory,
+                const RunOptions& options) const override {
+    return RunBinary(VORLEX_BINARY, arguments, directory, options);
+  }
+};
+
+#ifdef VORLEX_WINDOWS_EXE
+// Runs under wine in the prefix that VORLEX_WINEPREFIX names (the test script
+// makes one for the whole run), or else in one of its own, made on first use
+// (wineboot before any run, so that no background process keeps a captured
+// output open) and shut down at exit.
+class Wine final : public VorlexRunner {
+ public:
+  ~Wine() override {
+    if (!ownPrefix_) return;
+    Tool("/usr/bin/wineserver", {"-k"});
+    std::error_code ignored;
+    std::filesystem::remove_all(prefix_, ignored);
+  }
+  const char* name() const override { return "wine"; }
+  bool windows() const override { return true; }
+  BinaryRun Run(const std::vector<std::string>& arguments,
+                const std::filesystem::path& directory,
+                const RunOptions& options) const override {
+    return RunExe(VORLEX_WINDOWS_EXE, arguments, directory, options);
+  }
+  BinaryRun RunExe(const std::string& exe, const std::vector<std::string>& arguments,
+                   const std::filesystem::path& directory, RunOptions options) const {
+    std::call_once(prepared_, [this] { Prepare(); });
+    std::vector<std::string> command = {exe};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    options.environment.insert(options.environment.end(), environment_.begin(),
+                               environment_.end());
+    return RunBinary("/usr/bin/wine", command, directory, options);
+  }
+
+ private:
+  void Prepare() const {
+    if (const char* shared = std::getenv("VORLEX_WINEPREFIX")) {
+      prefix_ = shared;
+    } else {
+      char pattern[] = "/tmp/vorlex-wine-XXXXXX";
+      if (::mkdtemp(pattern) == nullptr) std::abort();
+      prefix_ = pattern;
+      ownPrefix_ = true;
+    }
+    environment_ = {{"WINEPREFIX", prefix_},
+                    {"WINEDEBUG", "-all"},
+                    {"WINEDLLOVERRIDES", "mscoree,mshtml=;winedbg.exe=d"},
+                    {"LANG", "C.UTF-8"}};
+    if (ownPrefix_) {
+      Tool("/usr/bin/wineserver", {"-p"});
+      Tool("/usr/bin/wineboot", {"-i"});
+    }
+  }
+  void Tool(const char* tool, const std::vector<std::string>& arguments) const {
+    RunBinary(tool, arguments, "/tmp", {.discardOutput = true, .environment = environment_});
+  }
+
+  mutable std::once_flag prepared_;
+  mutable std::string prefix_;
+  mutable bool ownPrefix_ = false;
+  mutable std::vector<std::pair<std::string, std::string>> environment_;
+};
+#endif
+
+}  // namespace
+
+std::string Encoded(const VorlexRunner& runner, const std::u16string& text) {
+  if (!runner.windows()) return Utf8(text);
+  static AnsiCodePage cp1252("windows-1252");
+  std::string out(3 * text.size() + 1, '\0');
+  const Bytes bytes = Utf16Le(text);
+  out.resize(static_cast<size_t>(cp1252.Convert(bytes.data(), static_cast<int>(text.size()),
+                                                out.data(), static_cast<int>(out.size()))));
+  return out;
+}
+
+const VorlexRunner& NativeRunner() {
+  static const Native native;
+  return native;
+}
+
+const VorlexRunner* WineRunner() {
+#ifdef VORLEX_WINDOWS_EXE
+  static const Wine wine;
+  return &wine;
+#else
+  return nullptr;
+#endif
+}
+
+BinaryRun RunUnderWine(const std::string& exe, const std::vector<std::string>& arguments,
+                       const std::filesystem::path& directory, const RunOptions& options) {
+#ifdef VORLEX_WINDOWS_EXE
+  return static_cast<const Wine*>(WineRunner())->RunExe(exe, arguments, directory, options);
+#else
+  (void)exe, (void)arguments, (void)directory, (void)options;
+  return {};
+#endif
+}
+
+std::vector<const VorlexRunner*> AllRunners() {
+  std::vector<const VorlexRunner*> runners = {&NativeRunner()};
+  if (const VorlexRunner* wine = WineRunner()) runners.push_back(wine);
+  return runners;
 }
 
 }  // namespace vorlex::testing

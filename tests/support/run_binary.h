@@ -21,6 +21,11 @@ struct RunOptions {
   // Runs as the user nobody when the tests run as root, so that file
   // permissions apply.
   bool unprivileged = false;
+  // Standard output and error go to /dev/null instead of being collected,
+  // so that background processes the child leaves cannot hold the pipe.
+  bool discardOutput = false;
+  // More environment variables for the child.
+  std::vector<std::pair<std::string, std::string>> environment;
 };
 
 // Runs binary with arguments in directory, standard input from /dev/null.
@@ -41,6 +46,32 @@ class TemporaryDirectory {
  private:
   std::filesystem::path path_;
 };
+
+// The same run of vorlex, natively or as vorlex.exe under wine.
+class VorlexRunner {
+ public:
+  virtual ~VorlexRunner() = default;
+  virtual const char* name() const = 0;
+  virtual bool windows() const = 0;
+  virtual BinaryRun Run(const std::vector<std::string>& arguments,
+                        const std::filesystem::path& directory,
+                        const RunOptions& options = {}) const = 0;
+};
+
+// text as the runner's vorlex writes it: UTF-8 natively (tests run in
+// C.UTF-8), windows-1252 under wine.
+std::string Encoded(const VorlexRunner& runner, const std::u16string& text);
+
+const VorlexRunner& NativeRunner();
+// vorlex.exe under wine, in a fresh prefix made on first use; null when the
+// tests were configured without a Windows build.
+const VorlexRunner* WineRunner();
+// Runs another Windows program under wine, as WineRunner runs vorlex.exe.
+BinaryRun RunUnderWine(const std::string& exe, const std::vector<std::string>& arguments,
+                       const std::filesystem::path& directory, const RunOptions& options = {});
+
+// Every runner the tests were configured with.
+std::vector<const VorlexRunner*> AllRunners();
 
 std::string ReadFileBytes(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);

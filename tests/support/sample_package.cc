@@ -13,6 +13,7 @@ SamplePackage MakeSamplePackage() {
       u"</dictionary>\n";
   layout.xml = Utf16Le(xml);
   sample.xmlUtf8 = Utf8(xml);
+  sample.xmlText = xml;
 
   // Part 0: an index of sorted little-endian offsets.
   Bytes index;
@@ -29,6 +30,7 @@ SamplePackage MakeSamplePackage() {
     for (const std::u16string& entry : entries) {
       AppendWordRecord(words, entry);
       sample.wordsUtf8 += Utf8(entry);
+      sample.wordsText += entry;
     }
   }
 

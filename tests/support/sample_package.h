@@ -9,6 +9,8 @@ struct SamplePackage {
   PackageLayout layout;
   std::string xmlUtf8;    // the XML file as exported in UTF-8
   std::string wordsUtf8;  // the converted word list in UTF-8
+  std::u16string xmlText;
+  std::u16string wordsText;  // the word list's texts back to back
 };
 
 SamplePackage MakeSamplePackage();
