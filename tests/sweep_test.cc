@@ -47,7 +47,7 @@ FullPackage MakeFullPackage(bool utf8) {
   const Bytes binary = PatternBytes(0x40, 5);
   layout.stream.insert(layout.stream.end(), binary.begin(), binary.end());
   const size_t wordsAt = layout.stream.size();
-  for (const std::u16string& word :
+  for (const char16_t* word :
        {u"alpha", u"b\u00eata", u"gamma", u"\u00e9t\u00e9", u"delta", u"\u00e7a", u"epsilon",
         u"z\u00e8le", u"omega", u"fin"}) {
     AppendWordRecord(layout.stream, word);
@@ -107,8 +107,12 @@ void ExpectSoundOutcome(const MemoryPlatform& platform, int status, const FullPa
   }
   for (int k = 0; k < 4; ++k) {
     const std::string name = "/p/p.da" + std::to_string(k);
-    if (k < partsDone && k < 3) EXPECT_EQ(FileText(platform, name), PartText(package, k)) << name;
-    if (k > partsDone) EXPECT_FALSE(platform.HasFile(name)) << name;
+    if (k < partsDone && k < 3) {
+      EXPECT_EQ(FileText(platform, name), PartText(package, k)) << name;
+    }
+    if (k > partsDone) {
+      EXPECT_FALSE(platform.HasFile(name)) << name;
+    }
   }
   if (partsDone == 4) {
     // A failed conversion leaves the extracted list (UTF-8) or rewrites it

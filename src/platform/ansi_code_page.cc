@@ -49,13 +49,7 @@ AnsiCodePage::AnsiCodePage(const std::string& charsetName) {
   isUtf8_ = ucnv_getType(converter_) == UCNV_UTF8;
   std::fill(std::begin(mayCompose_), std::end(mayCompose_), ~uint64_t{0});
   std::fill(mayCompose_, mayCompose_ + 12, uint64_t{0});  // pages 0 to 2
-  replacement_ = "?";
-  const UChar replacementCharacter = 0xFFFD;
-  char bytes[8];
-  error = U_ZERO_ERROR;
-  const int32_t length =
-      ucnv_fromUChars(probe_, bytes, sizeof bytes, &replacementCharacter, 1, &error);
-  if (U_SUCCESS(error) && length > 0) replacement_.assign(bytes, length);
+  if (Probe(0xFFFD, &replacement_) <= 0) replacement_ = "?";
 }
 
 AnsiCodePage::~AnsiCodePage() {
@@ -63,17 +57,22 @@ AnsiCodePage::~AnsiCodePage() {
   if (probe_ != nullptr) ucnv_close(probe_);
 }
 
-bool AnsiCodePage::CanConvert(int32_t codePoint) {
+int32_t AnsiCodePage::Probe(int32_t codePoint, std::string* bytes) {
   UChar text[2];
   int32_t length = 0;
   UBool unused = false;
   U16_APPEND(text, length, 2, codePoint, unused);
   (void)unused;
-  char bytes[8];
+  char converted[8];
   UErrorCode error = U_ZERO_ERROR;
-  ucnv_fromUChars(probe_, bytes, sizeof bytes, text, length, &error);
-  return U_SUCCESS(error);
+  const int32_t written =
+      ucnv_fromUChars(probe_, converted, sizeof converted, text, length, &error);
+  if (U_FAILURE(error)) return -1;
+  if (bytes != nullptr) bytes->assign(converted, static_cast<size_t>(written));
+  return written;
 }
+
+bool AnsiCodePage::CanConvert(int32_t codePoint) { return Probe(codePoint) >= 0; }
 
 std::string AnsiCodePage::SubstituteFor(int32_t codePoint) {
   if (U_IS_SURROGATE(codePoint)) return replacement_;
@@ -87,13 +86,8 @@ std::string AnsiCodePage::SubstituteFor(int32_t codePoint) {
     UChar32 base;
     int32_t at = 0;
     U16_NEXT(decomposition, at, length, base);
-    if (base != codePoint && CanConvert(base)) {
-      char bytes[8];
-      const UChar* start = decomposition;
-      error = U_ZERO_ERROR;
-      const int32_t written = ucnv_fromUChars(probe_, bytes, sizeof bytes, start, at, &error);
-      if (U_SUCCESS(error)) return std::string(bytes, written);
-    }
+    std::string bytes;
+    if (base != codePoint && Probe(base, &bytes) > 0) return bytes;
   }
   return "?";
 }
@@ -108,15 +102,8 @@ static bool NeedsAttention(char16_t unit) {
 }
 
 bool AnsiCodePage::ConvertsToNothing(int32_t codePoint) {
-  if (!u_hasBinaryProperty(codePoint, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) return false;
-  UChar text[2];
-  int32_t length = 0;
-  UBool unused = false;
-  U16_APPEND(text, length, 2, codePoint, unused);
-  (void)unused;
-  char bytes[8];
-  UErrorCode error = U_ZERO_ERROR;
-  return ucnv_fromUChars(probe_, bytes, sizeof bytes, text, length, &error) == 0;
+  return u_hasBinaryProperty(codePoint, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) &&
+         Probe(codePoint) == 0;
 }
 
 void AnsiCodePage::PrepareUnits(const unsigned char* bytes, int unitCount) {

@@ -36,6 +36,9 @@ class AnsiCodePage {
   std::string SubstituteFor(int32_t codePoint);
 
  private:
+  // How many bytes one character converts to (kept in bytes when given), or
+  // -1 when the set has no mapping for it.
+  int32_t Probe(int32_t codePoint, std::string* bytes = nullptr);
   bool CanConvert(int32_t codePoint);
   bool MayCompose(int32_t codePoint);
   void LearnPage(uint32_t page);

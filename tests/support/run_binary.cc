@@ -148,7 +148,8 @@ class Wine final : public VorlexRunner {
 
  private:
   void Prepare() const {
-    if (const char* shared = std::getenv("VORLEX_WINEPREFIX")) {
+    const char* shared = std::getenv("VORLEX_WINEPREFIX");
+    if (shared != nullptr && *shared != 0) {
       prefix_ = shared;
     } else {
       char pattern[] = "/tmp/vorlex-wine-XXXXXX";

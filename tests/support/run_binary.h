@@ -25,7 +25,7 @@ struct RunOptions {
   // so that background processes the child leaves cannot hold the pipe.
   bool discardOutput = false;
   // More environment variables for the child.
-  std::vector<std::pair<std::string, std::string>> environment;
+  std::vector<std::pair<std::string, std::string>> environment = {};
 };
 
 // Runs binary with arguments in directory, standard input from /dev/null.
