@@ -28,7 +28,8 @@ struct Measure {
   long peakKiB = 0;
 };
 
-// Runs argv (on cpu 0 alone when pinned) and measures it; exits on failure.
+// Runs argv (on cpu 0 alone when pinned, as the comparisons of one core with
+// the single-threaded baselines need) and measures it; exits on failure.
 // The peak memory comes from /usr/bin/time, whose own small size is all the
 // process inherits: a child forked from here would count the harness too.
 Measure Run(std::vector<std::string> argv, bool pinned) {
@@ -135,13 +136,13 @@ int main(int argc, char** argv) {
   const fs::path dat3 = work / "stage.da3";
   auto dat3Stage = [&] {
     fs::copy_file(work / "words.dat3", dat3, fs::copy_options::overwrite_existing);
-    return Run({VORLEX_DAT3_STAGE, dat3.string()}, true);
+    return Run({VORLEX_DAT3_STAGE, dat3.string()}, false);
   };
   auto recordLoop = [&] {
     clean();
     return Run({VORLEX_BASELINE, "records", (work / "words.dat3").string(),
                 (work / "out.bin").string()},
-               true);
+               false);
   };
 
   const double mb256 = p64k.unpackedSize / 1e6, mb1g = packages[2].info.unpackedSize / 1e6;

@@ -49,7 +49,7 @@ AnsiCodePage::AnsiCodePage(const std::string& charsetName) {
   isUtf8_ = ucnv_getType(converter_) == UCNV_UTF8;
   std::fill(std::begin(mayCompose_), std::end(mayCompose_), ~uint64_t{0});
   std::fill(mayCompose_, mayCompose_ + 12, uint64_t{0});  // pages 0 to 2
-  if (Probe(0xFFFD, &replacement_) <= 0) replacement_ = "?";
+  if (Probe(0xFFFD, &replacement_) <= 0) replacement_.assign(1, '?');
 }
 
 AnsiCodePage::~AnsiCodePage() {
