@@ -8,16 +8,16 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target vorlex >/dev/null
+cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORLEX_BUILD_TESTS=OFF >/dev/null
+cmake --build build-run --target vorlex >/dev/null
 
 cd "$caller"
 if [ $# -gt 0 ]; then
-  exec "$root/build/vorlex" "$@"
+  exec "$root/build-run/vorlex" "$@"
 fi
 out=$(mktemp -d)/sample
 status=0
-"$root/build/vorlex" "$root/samples/sample.dic" "$out" || status=$?
+"$root/build-run/vorlex" "$root/samples/sample.dic" "$out" || status=$?
 echo
 ls -l "$out"
 exit $status
