@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cstring>
 
-#include "console/console_print.h"
+#include "console/report.h"
 #include "console/texts.h"
 #include "platform/owned.h"
 
 namespace vorlex {
 namespace {
 
-// Prints message and the data part's form of the ERROR line with code.
+// Reports with the data part's form of the ERROR line.
+template <typename... Arguments>
 bool PartFails(Platform& platform, uint32_t code, const char* message,
-               uint32_t first = 0, uint32_t second = 0) {
-  ConsolePrint(platform, message, first, second);
-  ConsolePrint(platform, kPartErrorCodeLine, code);
+               Arguments... arguments) {
+  ReportFailureWithCode(platform, kPartErrorCodeLine, code, message, arguments...);
   return false;
 }
 
