@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "platform/platform.h"
-#include "text/dat3_conversion.h"
+#include <string>
+
+#include "text/word_list_file.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -12,5 +14,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::setlocale(LC_CTYPE, "");
-  return vorlex::ConvertDat3File(vorlex::SystemPlatform(), argv[1]) ? 0 : 1;
+  const std::string path = argv[1];
+  const std::string temporary = path.substr(0, path.size() - 3) + "tmp";
+  return vorlex::ConvertDat3File(vorlex::SystemPlatform(), path, temporary).ok() ? 0 : 1;
 }

@@ -14,7 +14,7 @@ vorlex::testing::MemoryPlatform& PlatformFor(unsigned char selector) {
   static vorlex::testing::MemoryPlatform platforms[4];
   static bool ready = false;
   if (!ready) {
-    for (int i = 0; i < 4; ++i) platforms[i].SetCodePage(kCharsets[i]);
+    for (int i = 0; i < 4; ++i) platforms[i].SetCharset(kCharsets[i]);
     ready = true;
   }
   return platforms[selector % 4];
@@ -30,8 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
   // From nothing up to the worst case, so that both outcomes are reached.
   const uint64_t capacity = worst * data[1] / 255;
   std::vector<unsigned char> out(capacity);
-  const uint32_t length = vorlex::ConvertWideToAnsi(
-      platform, text.data(), static_cast<uint32_t>(text.size()), out.data(), capacity);
+  size_t length = 0;
+  (void)vorlex::ConvertWideToAnsi(platform, text.data(), text.size(), out.data(), capacity,
+                                  length);
   if (length > capacity || (length > 0 && out[length - 1] == 0)) std::abort();
   // The worst case always fits: only text without any non-zero output fails.
   if (capacity == worst && length == 0) {

@@ -7,7 +7,7 @@
 #include "memory_platform.h"
 #include "package/little_endian.h"
 #include "text/convert_wide.h"
-#include "text/dat3_conversion.h"
+#include "text/word_list_file.h"
 
 namespace {
 
@@ -21,9 +21,11 @@ bool Reference(vorlex::Platform& platform, const Bytes& file, Bytes& converted) 
     if (length == 0) break;
     if (length > 0x100000 || file.size() - at - 8 < length) return false;
     std::vector<unsigned char> out(vorlex::WorstCaseAnsiSize(platform, length / 2) + 1);
-    const uint32_t n = vorlex::ConvertWideToAnsi(platform, &file[at + 8], length, out.data(),
-                                                 out.size() - 1);
-    if (n == 0) return false;
+    size_t n = 0;
+    if (!vorlex::ConvertWideToAnsi(platform, &file[at + 8], length, out.data(), out.size() - 1, n)
+             .ok()) {
+      return false;
+    }
     converted.insert(converted.end(), out.begin(), out.begin() + n);
     at += 8 + length;
   }
@@ -36,14 +38,14 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
   const bool inPlace = size % 2 == 1;
   const Bytes file(data, data + size);
   vorlex::testing::MemoryPlatform platform;
-  platform.SetCodePage(inPlace ? "windows-1252" : "UTF-8");
+  platform.SetCharset(inPlace ? "windows-1252" : "UTF-8");
   platform.AddFile("w.da3", file);
 
   Bytes expected;
   const bool shouldSucceed = Reference(platform, file, expected);
-  const bool succeeded = vorlex::ConvertDat3File(platform, "w.da3");
+  const bool succeeded = vorlex::ConvertDat3File(platform, "w.da3", "w.tmp").ok();
   const Bytes& result = platform.FileBytes("w.da3");
-  if (succeeded != shouldSucceed || platform.OpenHandles() != 0 ||
+  if (succeeded != shouldSucceed || platform.OpenFiles() != 0 ||
       platform.LiveAllocations() != 0 || platform.HasFile("w.tmp")) {
     std::abort();
   }
@@ -51,7 +53,5 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
                 : (inPlace ? result.size() != file.size() : result != file)) {
     std::abort();
   }
-  const std::string& output = platform.Output();
-  if (succeeded != output.empty()) std::abort();
   return 0;
 }

@@ -7,10 +7,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
   vorlex::testing::MemoryPlatform platform;
   // Both ways of rewriting the word list: in place, and by replacement.
-  platform.SetCodePage(size % 2 == 0 ? "UTF-8" : "windows-1252");
+  platform.SetCharset(size % 2 == 0 ? "UTF-8" : "windows-1252");
   platform.AddFile("p.dic", vorlex::testing::Bytes(data, data + size));
   const int status = vorlex::testing::RunInMemory(platform, {"p.dic"});
-  if ((status != 0 && status != 1) || platform.OpenHandles() != 0 ||
+  if ((status != 0 && status != 1) || platform.OpenFiles() != 0 ||
       platform.LiveAllocations() != 0 || platform.BadReleases() != 0 ||
       platform.HasFile("/p/p.tmp")) {
     std::abort();

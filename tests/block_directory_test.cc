@@ -94,15 +94,15 @@ TEST(ReadBlockDirectory, ReadsSizesOrRefuses) {
     Bytes file(c.fileSize, 0);
     for (size_t i = 0x10; i + 4 <= c.fileSize; i += 4) testing::PutLe32(file, i, 0x40 + static_cast<uint32_t>(i));
     platform.AddFile("p", file);
-    const FileHandle handle = platform._lopen("p", kOpenRead);
+    PackageFile package;
+    ASSERT_TRUE(OpenPackage(platform, "p", package).ok());
     PackageHeader header;
     header.unpackedSize = c.unpackedSize;
     header.blockSize = c.blockSize;
     header.directoryOffset = c.directoryOffset;
     {
       BlockDirectory directory;
-      const StageResult result =
-          ReadBlockDirectory(platform, MeasurePackage(platform, handle), header, directory);
+      const StageResult result = ReadBlockDirectory(platform, package, header, directory);
       if (c.message == nullptr) {
         ASSERT_TRUE(result.ok());
         EXPECT_EQ(directory.blockCount, c.blockCount);
@@ -110,12 +110,13 @@ TEST(ReadBlockDirectory, ReadsSizesOrRefuses) {
           EXPECT_EQ(directory.sizes()[i], 0x50 + 4 * i);
         }
       } else {
-        EXPECT_EQ(result.kind, StageResult::Kind::kError);
+        EXPECT_EQ(result.line, ErrorLine::kCode);
         EXPECT_STREQ(result.message, c.message);
+        EXPECT_EQ(result.code, 0u);  // refused before any read
         EXPECT_EQ(directory.blockCount, c.blockCount);
       }
     }
-    platform._lclose(handle);
+    package.file.Close();
     EXPECT_EQ(platform.LiveAllocations(), 0u);
   }
 }

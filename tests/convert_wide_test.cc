@@ -64,17 +64,19 @@ TEST(ConvertWideToAnsi, ConvertsToEachKindOfCharacterSet) {
   };
   for (const auto& charset : charsets) {
     testing::MemoryPlatform platform;
-    platform.SetCodePage(charset.charset);
+    platform.SetCharset(charset.charset);
     for (const ConversionCase& c : cases) {
       SCOPED_TRACE(std::string(charset.charset) + ": " + c.name);
       unsigned char out[64];
-      const uint32_t length =
-          ConvertWideToAnsi(platform, c.input.data(), static_cast<uint32_t>(c.input.size()),
-                            out, c.capacity);
+      size_t length = 0;
+      const Status converted =
+          ConvertWideToAnsi(platform, c.input.data(), c.input.size(), out, c.capacity, length);
       const std::optional<std::string>& expected = c.*charset.expected;
       if (expected) {
+        EXPECT_TRUE(converted.ok());
         EXPECT_EQ(std::string(reinterpret_cast<char*>(out), length), *expected);
       } else {
+        EXPECT_FALSE(converted.ok());
         EXPECT_EQ(length, 0u);
       }
     }
@@ -87,7 +89,9 @@ TEST(ConvertWideToAnsi, ReadsTextAtAnyAlignment) {
   const Bytes text = Utf16Le(u"\u00e9t\u00e9");
   shifted.insert(shifted.end(), text.begin(), text.end());
   unsigned char out[16];
-  EXPECT_EQ(ConvertWideToAnsi(platform, shifted.data() + 1, 6, out, sizeof out), 5u);
+  size_t length = 0;
+  ASSERT_TRUE(ConvertWideToAnsi(platform, shifted.data() + 1, 6, out, sizeof out, length).ok());
+  EXPECT_EQ(length, 5u);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(out), 5), "\xC3\xA9t\xC3\xA9");
 }
 
@@ -98,7 +102,7 @@ TEST(ConvertWideToAnsi, KnowsTheWorstCaseOfEachCharacterSet) {
   } cases[] = {{"UTF-8", 3}, {"windows-1252", 1}, {"windows-932", 2}, {"GB18030", 4}};
   for (const auto& c : cases) {
     testing::MemoryPlatform platform;
-    platform.SetCodePage(c.charset);
+    platform.SetCharset(c.charset);
     EXPECT_EQ(WorstCaseAnsiSize(platform, 10), 10 * c.bytesPerUnit) << c.charset;
   }
 }

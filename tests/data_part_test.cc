@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "example_package.h"
 #include "memory_platform.h"
 
@@ -14,8 +12,21 @@ namespace {
 using testing::Bytes;
 using testing::MemoryPlatform;
 
-// One processor: no read-ahead, so each part's seeks show its own visits. A
-// block that ends one part and starts the next is read and inflated once.
+// Keeps what it is given, in memory.
+class CollectingDestination final : public Destination {
+ public:
+  StageResult Open() override { return StageResult::Success(); }
+  StageResult Write(const unsigned char* data, size_t size) override {
+    bytes.insert(bytes.end(), data, data + size);
+    return StageResult::Success();
+  }
+  StageResult Finish() override { return StageResult::Success(); }
+  Bytes bytes;
+};
+
+// One processor: reads do not run ahead of the parts, so each part's reads
+// show its own visits. A block that ends one part and starts the next is
+// read and inflated once.
 TEST(ExtractDataPart, VisitsTheBlocksOfTheWorkedExampleOnce) {
   const testing::ExamplePackage example = testing::MakeExamplePackage();
   ASSERT_EQ(example.built.directoryOffset, 0xB8u);
@@ -24,37 +35,29 @@ TEST(ExtractDataPart, VisitsTheBlocksOfTheWorkedExampleOnce) {
   MemoryPlatform platform;
   platform.SetProcessorCount(1);
   platform.AddFile("ex.dic", example.built.bytes);
-  OpenFile package(platform, platform._lopen("ex.dic", kOpenRead));
+  PackageFile package;
+  ASSERT_TRUE(OpenPackage(platform, "ex.dic", package).ok());
   PackageHeader header;
-  ASSERT_TRUE(ReadPackageHeader(platform, package.get(), header).ok());
+  ASSERT_TRUE(ReadPackageHeader(platform, package, header).ok());
   BlockDirectory directory;
-  const PackageFile source = MeasurePackage(platform, package.get());
-  ASSERT_TRUE(ReadBlockDirectory(platform, source, header, directory).ok());
+  ASSERT_TRUE(ReadBlockDirectory(platform, package, header, directory).ok());
   ComputeBlockOffsets(header, directory);
 
-  struct Expected {
-    uint32_t start;
-    std::vector<int64_t> seeks;  // one per block read
+  const std::vector<uint64_t> reads[4] = {
+      {0xC4},   // block 0
+      {0x160},  // block 0 again, then block 1
+      {0x204},  // block 1 again, then block 2
+      {},       // block 2 again
   };
-  const Expected parts[4] = {
-      {0x0, {0xC4}},     // block 0
-      {0x20, {0x160}},   // block 0 again, then block 1
-      {0x140, {0x204}},  // block 1 again, then block 2
-      {0x220, {}},       // block 2 again
-  };
-  BlockStream blocks(platform, source, header, directory);
-  char name[16] = "ex.xml";
+  BlockStream blocks(platform, package, header, directory);
   for (uint32_t k = 0; k < 4; ++k) {
     SCOPED_TRACE(k);
-    const size_t seeksBefore = platform.Seeks().size();
-    ASSERT_TRUE(ExtractDataPart(platform, blocks, header, name, k, parts[k].start));
-    EXPECT_EQ(std::string(name), "ex.da" + std::to_string(k));
-    const std::vector<int64_t> seeks(platform.Seeks().begin() + seeksBefore,
-                                     platform.Seeks().end());
-    EXPECT_EQ(seeks, parts[k].seeks);
-    const Bytes expected(example.stream.begin() + parts[k].start,
-                         example.stream.begin() + parts[k].start + header.partSize[k]);
-    EXPECT_EQ(platform.FileBytes(name), expected);
+    const size_t readsBefore = platform.ReadOffsets("ex.dic").size();
+    CollectingDestination part;
+    ASSERT_TRUE(ExtractDataPart(blocks, k, part).ok());
+    const std::vector<uint64_t> all = platform.ReadOffsets("ex.dic");
+    EXPECT_EQ(std::vector<uint64_t>(all.begin() + readsBefore, all.end()), reads[k]);
+    EXPECT_EQ(part.bytes, testing::PartOf(example.stream, testing::kExamplePartSizes, k));
   }
   EXPECT_EQ(platform.Output(), "");
 }

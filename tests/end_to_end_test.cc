@@ -20,15 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string AsString(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 std::string Part(const Bytes& stream, const std::array<uint32_t, 4>& sizes, int k) {
-  size_t start = 0;
-  for (int i = 0; i < k; ++i) start += sizes[i];
-  return std::string(stream.begin() + start, stream.begin() + start + sizes[k]);
+  return AsString(PartOf(stream, sizes, k));
 }
-
-const std::array<uint32_t, 4> kExampleParts = {0x20, 0x120, 0xE0, 0x60};
 
 class EndToEnd : public ::testing::TestWithParam<const VorlexRunner*> {
  protected:
@@ -65,14 +60,9 @@ TEST_P(EndToEnd, PutsTheFilesInsideTheNewDirectory) {
     bool windowsOnly = false;
   };
   const Case cases[] = {
-      {{"words.dic"}, "words", "words"},
+      // The naming rule has its own table; these rows need a real system.
       {{"sub/words.dic"}, "sub/words", "words"},
-      {{"./words.dic"}, "words", "words"},
-      {{"my.dicts/words.dic"}, "my.dicts/words", "words"},
-      {{"words"}, "words.out", "words.out"},
-      {{"my words.dic"}, "my words", "my words"},
-      {{"words.dic", "out.dir"}, "out.dir", "out.dir"},
-      {{"words.dic", "sub/out/"}, "sub/out", "out"},
+      {{"my words.dic", "sub/out/"}, "sub/out", "out"},
       {{"words.dic", "/raw"}, "words", "words"},
       {{"sub\\words.dic"}, "sub/words", "words", true},
       {{"words.dic", "sub\\out\\"}, "sub/out", "out", true},
@@ -93,11 +83,11 @@ TEST_P(EndToEnd, PutsTheFilesInsideTheNewDirectory) {
     const fs::path base = temp.path() / c.directory / c.fileBase;
     for (int k = 0; k < 3; ++k) {
       const fs::path file = base.string() + ".da" + std::to_string(k);
-      EXPECT_EQ(ReadFileBytes(file), Part(example.stream, kExampleParts, k)) << file;
+      EXPECT_EQ(ReadFileBytes(file), Part(example.stream, kExamplePartSizes, k)) << file;
     }
     const bool raw = c.arguments.back() == "/raw";
     EXPECT_EQ(ReadFileBytes(base.string() + ".da3"),
-              raw ? Part(example.stream, kExampleParts, 3) : Encoded(runner(), example.wordsText));
+              raw ? Part(example.stream, kExamplePartSizes, 3) : Encoded(runner(), example.wordsText));
     EXPECT_EQ(ReadFileBytes(base.string() + ".xml"), Encoded(runner(), example.xmlText));
   }
 }
@@ -216,10 +206,10 @@ TEST_P(EndToEnd, AFailureInPartTwoKeepsTheEarlierParts) {
             kBannerText + ProgressTo(15) +
                 "\nERROR: Cannot decompress block data! [p=204,s=52]\n\nERROR=#\n");
   const fs::path out = temp.path() / "words";
-  EXPECT_EQ(ReadFileBytes(out / "words.da0"), Part(example.stream, kExampleParts, 0));
-  EXPECT_EQ(ReadFileBytes(out / "words.da1"), Part(example.stream, kExampleParts, 1));
+  EXPECT_EQ(ReadFileBytes(out / "words.da0"), Part(example.stream, kExamplePartSizes, 0));
+  EXPECT_EQ(ReadFileBytes(out / "words.da1"), Part(example.stream, kExamplePartSizes, 1));
   // Part 2 got the bytes of block 1 before block 2 failed.
-  EXPECT_EQ(ReadFileBytes(out / "words.da2"), Part(example.stream, kExampleParts, 2).substr(0, 0xC0));
+  EXPECT_EQ(ReadFileBytes(out / "words.da2"), Part(example.stream, kExamplePartSizes, 2).substr(0, 0xC0));
   EXPECT_FALSE(fs::exists(out / "words.da3"));
 }
 

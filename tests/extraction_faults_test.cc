@@ -1,49 +1,58 @@
-// Failing platform calls: each failure prints its message and ERROR line,
-// leaves the files as far as they got, and leaks nothing.
+// Failing platform operations, chosen by the file they touch or the stage the
+// run has reached: each failure prints its message and ERROR line with the
+// code of the operation that failed, leaves the files as far as they got, and
+// leaks nothing.
 #include <gtest/gtest.h>
 
 #include "example_package.h"
+#include "expect_released.h"
 #include "expected_output.h"
 #include "memory_run.h"
 
 namespace vorlex::testing {
 namespace {
 
-using Call = MemoryPlatform::Call;
-
-struct FaultCase {
-  Call call;
-  long nth;
-  std::string output;  // after the banner
-  bool directoryMade;
-  // Bytes each file must hold, a prefix of what a complete run writes
-  // (da3 as extracted); kAbsent: no such file.
-  size_t xmlSize;  // kWhole: the whole XML file
-  std::vector<size_t> dataFileSizes;
-};
+using Op = MemoryPlatform::Op;
+using Fault = MemoryPlatform::Fault;
 
 constexpr size_t kAbsent = SIZE_MAX;
 constexpr size_t kWhole = SIZE_MAX - 1;
 const std::vector<size_t> kNoData;
+const std::vector<size_t> kAllParts(kExamplePartSizes.begin(), kExamplePartSizes.end());
 
-void RunFaultCases(const std::vector<FaultCase>& cases, const std::string& codePage,
+// Stages, by the progress step printed when they begin.
+const std::string kAtXml = "\b\b2%";
+const std::string kAtDirectory = "\b\b5%";
+const std::string kAtParts = "\b\b\b10%";
+const std::string kAtWordList = "\b\b\b65%";
+
+struct FaultCase {
+  Fault fault;
+  std::string output;  // after the banner
+  bool directoryMade;
+  size_t xmlSize;  // bytes the XML file holds: kWhole, kAbsent or a prefix
+  // Bytes each data file holds, a prefix of its part (da3 as extracted).
+  std::vector<size_t> dataFileSizes;
+};
+
+void RunFaultCases(const std::vector<FaultCase>& cases, const std::string& charset,
                    const std::string& xmlText) {
   const ExamplePackage example = MakeExamplePackage();
-  const uint32_t starts[4] = {0, 0x20, 0x140, 0x220};
   for (const FaultCase& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "call " << static_cast<int>(c.call) << " #" << c.nth);
+    SCOPED_TRACE(::testing::Message() << "op " << static_cast<int>(c.fault.op) << " on '"
+                                      << c.fault.path << "' after '" << c.fault.after << "' #"
+                                      << c.fault.nth);
     MemoryPlatform platform;
-    platform.SetCodePage(codePage);
+    platform.SetCharset(charset);
     platform.AddFile("words.dic", example.built.bytes);
-    platform.FailNth(c.call, c.nth);
+    platform.Fail(c.fault);
     EXPECT_EQ(RunInMemory(platform, {"words.dic"}), 1);
     EXPECT_EQ(platform.Output(), kBannerText + c.output);
     EXPECT_EQ(platform.HasDirectory("/words"), c.directoryMade);
     if (c.xmlSize == kAbsent) {
       EXPECT_FALSE(platform.HasFile("/words/words.xml"));
     } else {
-      const Bytes& xml = platform.FileBytes("/words/words.xml");
-      EXPECT_EQ(std::string(xml.begin(), xml.end()),
+      EXPECT_EQ(platform.FileText("/words/words.xml"),
                 c.xmlSize == kWhole ? xmlText : xmlText.substr(0, c.xmlSize));
     }
     for (size_t k = 0; k < c.dataFileSizes.size(); ++k) {
@@ -51,112 +60,94 @@ void RunFaultCases(const std::vector<FaultCase>& cases, const std::string& codeP
       if (c.dataFileSizes[k] == kAbsent) {
         EXPECT_FALSE(platform.HasFile(name)) << name;
       } else {
-        EXPECT_EQ(platform.FileBytes(name), Slice(example.stream, starts[k], c.dataFileSizes[k]))
+        EXPECT_EQ(platform.FileBytes(name),
+                  Slice(example.stream, kExamplePartStarts[k], c.dataFileSizes[k]))
             << name;
       }
     }
     EXPECT_FALSE(platform.HasFile("/words/words.tmp"));
-    EXPECT_EQ(platform.OpenHandles(), 0);
-    EXPECT_EQ(platform.LiveAllocations(), 0u);
-    EXPECT_EQ(platform.BadReleases(), 0);
+    ExpectReleased(platform);
   }
 }
 
 TEST(ExtractionFaults, EachFailureReportsItselfAndReleasesEverything) {
   const std::string xmlText = MakeExamplePackage().xmlUtf8;
   const size_t xml = kWhole;
-  const std::vector<size_t> allParts = {0x20, 0x120, 0xE0, 0x60};
+  const std::string memory = "\nERROR: Not enough memory!\nERROR=12\n";
   RunFaultCases({
-      {Call::kOpen, 1, ProgressTo(0) + "\nERROR: Cannot open source file!\nERROR=13\n", false,
-       kAbsent, kNoData},
-      {Call::kRead, 1,
+      {{Op::kOpen, "words.dic"}, ProgressTo(0) + "\nERROR: Cannot open source file!\nERROR=13\n",
+       false, kAbsent, kNoData},
+      {{Op::kRead, "words.dic"},
        ProgressTo(0) + "\nERROR: Cannot read head data from source file!\nERROR=5\n", false,
        kAbsent, kNoData},
-      {Call::kCreateDirectory, 1,
+      {{Op::kMakeDirectory, "words"},
        ProgressTo(1) + "\nERROR: Cannot create directory!\nERROR=13\n", false, kAbsent, kNoData},
-      {Call::kEnterDirectory, 1,
-       ProgressTo(1) + "\nERROR: Cannot create directory!\nERROR=13\n", true, kAbsent, kNoData},
       // The XML section.
-      {Call::kAlloc, 1, ProgressTo(2) + "\nERROR: Not enough memory!\nERROR=12\n", true, kAbsent,
-       kNoData},
-      {Call::kAlloc, 2, ProgressTo(2) + "\nERROR: Not enough memory!\nERROR=12\n", true, kAbsent,
-       kNoData},
-      {Call::kSeek, 1,
-       ProgressTo(2) + "\nERROR: Cannot seek xml data from source file!\nERROR=22\n", true,
-       kAbsent, kNoData},
-      {Call::kRead, 2,
+      {{Op::kAllocate, "", kAtXml, 1}, ProgressTo(2) + memory, true, kAbsent, kNoData},
+      {{Op::kAllocate, "", kAtXml, 2}, ProgressTo(2) + memory, true, kAbsent, kNoData},
+      {{Op::kRead, "words.dic", kAtXml},
        ProgressTo(2) + "\nERROR: Cannot read xml data from source file!\nERROR=5\n", true,
        kAbsent, kNoData},
-      {Call::kConvert, 1, ProgressTo(2) + "\nERROR: Cannot convert xml data!\nERROR=7\n", true,
-       kAbsent, kNoData},
-      {Call::kCreate, 1, ProgressTo(2) + "\nERROR: Cannot create xml file!\nERROR=13\n", true,
-       kAbsent, kNoData},
-      {Call::kWrite, 1, ProgressTo(2) + "\nERROR: Cannot write xml file!\nERROR=28\n", true,
-       xmlText.size() / 2, kNoData},
+      {{Op::kConvert, "", kAtXml}, ProgressTo(2) + "\nERROR: Cannot convert xml data!\nERROR=7\n",
+       true, kAbsent, kNoData},
+      {{Op::kCreate, "words.xml"}, ProgressTo(2) + "\nERROR: Cannot create xml file!\nERROR=13\n",
+       true, kAbsent, kNoData},
+      {{Op::kWrite, "words.xml"}, ProgressTo(2) + "\nERROR: Cannot write xml file!\nERROR=28\n",
+       true, xmlText.size() / 2, kNoData},
       // The block directory.
-      {Call::kAlloc, 3, ProgressTo(5) + "\nERROR: Not enough memory!\nERROR=12\n", true, xml,
-       kNoData},
-      {Call::kAlloc, 4, ProgressTo(5) + "\nERROR: Not enough memory!\nERROR=12\n", true, xml,
-       kNoData},
-      {Call::kSeek, 2,
-       ProgressTo(5) + "\nERROR: Cannot seek directory data from source file!\nERROR=22\n", true,
-       xml, kNoData},
-      {Call::kRead, 3,
+      {{Op::kAllocate, "", kAtDirectory, 1}, ProgressTo(5) + memory, true, xml, kNoData},
+      {{Op::kAllocate, "", kAtDirectory, 2}, ProgressTo(5) + memory, true, xml, kNoData},
+      {{Op::kRead, "words.dic", kAtDirectory},
        ProgressTo(5) + "\nERROR: Cannot read directory data from source file!\nERROR=5\n", true,
        xml, kNoData},
-      // The data parts.
-      // One block of memory holds every buffer of the block stream.
-      {Call::kAlloc, 5, ProgressTo(10) + "\nERROR: Not enough memory!\n\nERROR=12\n", true, xml,
-       {0, kAbsent, kAbsent, kAbsent}},
-      {Call::kCreate, 2, ProgressTo(10) + "\nERROR: Cannot create data file!\n\nERROR=13\n", true,
-       xml, {kAbsent, kAbsent, kAbsent, kAbsent}},
-      {Call::kSeek, 3,
-       ProgressTo(10) + "\nERROR: Cannot seek block data from source file!\n\nERROR=22\n", true,
-       xml, {0, kAbsent, kAbsent, kAbsent}},
-      {Call::kRead, 4,
+      // The data parts. One block of memory holds every buffer of the
+      // blocks; the data file is made before its absence is reported.
+      {{Op::kAllocate, "", kAtParts}, ProgressTo(10) + "\nERROR: Not enough memory!\n\nERROR=12\n",
+       true, xml, {0, kAbsent, kAbsent, kAbsent}},
+      {{Op::kCreate, "words.da0"},
+       ProgressTo(10) + "\nERROR: Cannot create data file!\n\nERROR=13\n", true, xml,
+       {kAbsent, kAbsent, kAbsent, kAbsent}},
+      {{Op::kRead, "words.dic", kAtParts},
        ProgressTo(10) +
            "\nERROR: Cannot read block data from source file! [p=C4,s=9C]\n\nERROR=5\n",
        true, xml, {0, kAbsent, kAbsent, kAbsent}},
-      {Call::kWrite, 2, ProgressTo(10) + "\nERROR: Cannot write block file!\n\nERROR=28\n", true,
-       xml, {0x10, kAbsent, kAbsent, kAbsent}},
-      {Call::kCreate, 4, ProgressTo(15) + "\nERROR: Cannot create data file!\n\nERROR=13\n", true,
-       xml, {0x20, 0x120, kAbsent, kAbsent}},
-      {Call::kWrite, 5, ProgressTo(15) + "\nERROR: Cannot write block file!\n\nERROR=28\n", true,
-       xml, {0x20, 0x120, 0x60, kAbsent}},
+      {{Op::kWrite, "words.da0"}, ProgressTo(10) + "\nERROR: Cannot write block file!\n\nERROR=28\n",
+       true, xml, {0x10, kAbsent, kAbsent, kAbsent}},
+      {{Op::kCreate, "words.da2"},
+       ProgressTo(15) + "\nERROR: Cannot create data file!\n\nERROR=13\n", true, xml,
+       {0x20, 0x120, kAbsent, kAbsent}},
+      {{Op::kWrite, "words.da2"}, ProgressTo(15) + "\nERROR: Cannot write block file!\n\nERROR=28\n",
+       true, xml, {0x20, 0x120, 0x60, kAbsent}},
       // The word list, converted to UTF-8 through a replacement file: every
-      // failure leaves the extracted dat3 file as it was.
-      {Call::kAlloc, 6, ProgressTo(65) + "\nERROR: Not enough memory!\nERROR=12\n", true, xml,
-       allParts},
-      {Call::kAlloc, 7, ProgressTo(65) + "\nERROR: Not enough memory!\nERROR=12\n", true, xml,
-       allParts},
-      {Call::kOpen, 2, ProgressTo(65) + "\nERROR: Cannot open dat3 file!\nERROR=13\n", true, xml,
-       allParts},
-      {Call::kCreate, 6, ProgressTo(65) + "\nERROR: Cannot create dat3 file!\nERROR=13\n", true,
-       xml, allParts},
-      // Reads: header, XML, directory, blocks 0 to 2 (each once), the list.
-      {Call::kRead, 7, ProgressTo(65) + "\nERROR: Cannot read dat3 file!\nERROR=5\n", true, xml,
-       allParts},
-      {Call::kConvert, 2,
+      // failure leaves the extracted list as it was.
+      {{Op::kAllocate, "", kAtWordList, 1}, ProgressTo(65) + memory, true, xml, kAllParts},
+      {{Op::kAllocate, "", kAtWordList, 2}, ProgressTo(65) + memory, true, xml, kAllParts},
+      {{Op::kAllocate, "", kAtWordList, 3}, ProgressTo(65) + memory, true, xml, kAllParts},
+      {{Op::kOpen, "words.da3"}, ProgressTo(65) + "\nERROR: Cannot open dat3 file!\nERROR=13\n",
+       true, xml, kAllParts},
+      {{Op::kCreate, "words.tmp"}, ProgressTo(65) + "\nERROR: Cannot create dat3 file!\nERROR=13\n",
+       true, xml, kAllParts},
+      {{Op::kRead, "words.da3"}, ProgressTo(65) + "\nERROR: Cannot read dat3 file!\nERROR=5\n",
+       true, xml, kAllParts},
+      {{Op::kConvert, "", kAtWordList},
        ProgressTo(65) + "\nERROR: Cannot convert dat3 data! [p0=0,p1=96]\nERROR=7\n", true, xml,
-       allParts},
-      {Call::kWrite, 8, ProgressTo(65) + "\nERROR: Cannot write dat3 file!\nERROR=28\n", true, xml,
-       allParts},
-      {Call::kReplace, 1, ProgressTo(65) + "\nERROR: Cannot replace dat3 file!\nERROR=13\n", true,
-       xml, allParts},
+       kAllParts},
+      {{Op::kWrite, "words.tmp"}, ProgressTo(65) + "\nERROR: Cannot write dat3 file!\nERROR=28\n",
+       true, xml, kAllParts},
+      {{Op::kReplace, "words.tmp"},
+       ProgressTo(65) + "\nERROR: Cannot replace dat3 file!\nERROR=13\n", true, xml, kAllParts},
   }, "UTF-8", xmlText);
 }
 
 TEST(ExtractionFaults, InPlaceConversionFailuresLeaveTheFileUncut) {
   const size_t xml = kWhole;
-  const std::vector<size_t> allParts = {0x20, 0x120, 0xE0, 0x60};
   RunFaultCases({
-      // Seeks: XML, directory, blocks 0 to 2, the list's read, its write.
-      {Call::kSeek, 7, ProgressTo(65) + "\nERROR: Cannot seek dat3 file!\nERROR=22\n", true, xml,
-       allParts},
-      {Call::kRead, 7, ProgressTo(65) + "\nERROR: Cannot read dat3 file!\nERROR=5\n", true, xml,
-       allParts},
-      {Call::kCut, 1, ProgressTo(65) + "\nERROR: Cannot cut dat3 file!\nERROR=27\n", true, xml,
-       kNoData},
+      {{Op::kRead, "words.da3"}, ProgressTo(65) + "\nERROR: Cannot read dat3 file!\nERROR=5\n",
+       true, xml, kAllParts},
+      {{Op::kWrite, "words.da3", kAtWordList},
+       ProgressTo(65) + "\nERROR: Cannot write dat3 file!\nERROR=28\n", true, xml, kNoData},
+      {{Op::kTruncate, "words.da3"}, ProgressTo(65) + "\nERROR: Cannot cut dat3 file!\nERROR=27\n",
+       true, xml, kNoData},
   }, "windows-1252", "<?xml version=\"1.0\"?><d>\xE9t\xE9</d>");
 }
 

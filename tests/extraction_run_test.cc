@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "example_package.h"
+#include "expect_released.h"
 #include "expected_output.h"
 #include "memory_run.h"
 #include "package/package_header.h"
@@ -10,13 +11,6 @@
 
 namespace vorlex::testing {
 namespace {
-
-// Nothing may be left open or allocated after any run.
-void ExpectReleased(const MemoryPlatform& platform) {
-  EXPECT_EQ(platform.OpenHandles(), 0);
-  EXPECT_EQ(platform.LiveAllocations(), 0u);
-  EXPECT_EQ(platform.BadReleases(), 0);
-}
 
 TEST(ExtractionRun, ArgumentsThatDoNotFitGetTheUsageText) {
   const std::vector<std::vector<std::string>> cases = {
@@ -43,35 +37,16 @@ TEST(ExtractionRun, AFailedSplitGetsTheUsageText) {
   EXPECT_EQ(platform.Output(), kBannerText + kUsageText);
 }
 
-TEST(ExtractionRun, NamesTheOutputAfterTheArguments) {
-  struct Case {
-    std::vector<std::string> arguments;
-    std::string directory;
-    std::string fileBase;
-  };
-  const Case cases[] = {
-      {{"words.dic"}, "/words", "words"},
-      {{"words"}, "/words.out", "words.out"},
-      {{"words.dic", "out.dir"}, "/out.dir", "out.dir"},
-      {{"words.dic", "/RAW"}, "/RAW", "RAW"},  // not the raw switch
-      {{"words.dic", "/Raw"}, "/Raw", "Raw"},
-      {{"sub/words.dic"}, "/sub/words", "words"},
-      {{"./sub/../words.dic"}, "/words", "words"},
-      {{"my.dicts/words.dic"}, "/my.dicts/words", "words"},
-      {{"words.dic", "sub/deeper/"}, "/sub/deeper", "deeper"},
-  };
+// Only "/raw" spelled so, and only last, is the raw switch.
+TEST(ExtractionRun, TakesOtherSpellingsOfTheSwitchAsTheOutputDirectory) {
   const ExamplePackage example = MakeExamplePackage();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.directory);
+  for (const char* directory : {"/RAW", "/Raw"}) {
+    SCOPED_TRACE(directory);
     MemoryPlatform platform;
-    platform.AddDirectory("/sub");
-    platform.AddDirectory("/my.dicts");
-    platform.AddFile(c.arguments[0], example.built.bytes);
-    EXPECT_EQ(RunInMemory(platform, c.arguments), 0);
+    platform.AddFile("words.dic", example.built.bytes);
+    EXPECT_EQ(RunInMemory(platform, {"words.dic", directory}), 0);
     EXPECT_EQ(platform.Output(), kCompletedRun);
-    for (int k = 0; k < 4; ++k) {
-      EXPECT_TRUE(platform.HasFile(c.directory + "/" + c.fileBase + ".da" + std::to_string(k)));
-    }
+    EXPECT_EQ(platform.FileText(std::string(directory) + directory + ".da3"), example.wordsUtf8);
     ExpectReleased(platform);
   }
 }
@@ -87,15 +62,13 @@ TEST(ExtractionRun, WritesEveryPartOfTheWorkedExample) {
       if (raw) arguments.push_back("/raw");
       EXPECT_EQ(RunInMemory(platform, arguments), 0);
       EXPECT_EQ(platform.Output(), kCompletedRun);
-      const uint32_t starts[4] = {0, 0x20, 0x140, 0x220};
-      const uint32_t sizes[4] = {0x20, 0x120, 0xE0, 0x60};
       for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(platform.FileBytes("/words/words.da" + std::to_string(k)),
-                  Slice(example.stream, starts[k], sizes[k]));
+                  PartOf(example.stream, kExamplePartSizes, k));
       }
       const Bytes& words = platform.FileBytes("/words/words.da3");
       if (raw) {
-        EXPECT_EQ(words, Slice(example.stream, starts[3], sizes[3]));
+        EXPECT_EQ(words, PartOf(example.stream, kExamplePartSizes, 3));
       } else {
         EXPECT_EQ(std::string(words.begin(), words.end()), example.wordsUtf8);
       }
@@ -190,19 +163,19 @@ TEST(ExtractionRun, ReportsDamagedPackages) {
   const auto directoryEntry = [](int block, uint32_t size) {
     return [=](Bytes& p) { PutLe32(p, 0xB8 + 4 * block, size); };
   };
-  // GetFileAttributesA found nothing at the output path: code 2 stays.
-  const std::string partFailure = "\nERROR=2\n";
+  // No system call failed: the code is 0.
+  const std::string partFailure = "\nERROR=0\n";
   const Case cases[] = {
       {"block size 0", header(kBlockSizeAt, 0),
-       ProgressTo(5) + "\nERROR: Invalid block size in source file!\nERROR=2\n", -1},
+       ProgressTo(5) + "\nERROR: Invalid block size in source file!\nERROR=0\n", -1},
       {"directory past the end of the file", header(kDirectoryOffsetAt, 0x1000),
-       ProgressTo(5) + "\nERROR: Cannot read directory data from source file!\nERROR=2\n", -1},
+       ProgressTo(5) + "\nERROR: Cannot read directory data from source file!\nERROR=0\n", -1},
       {"directory too long for 32 bits",
        [](Bytes& p) {
          SetHeaderField(p, kUnpackedSizeAt, 0xFFFFFFFF);
          SetHeaderField(p, kBlockSizeAt, 1);
        },
-       ProgressTo(5) + "\nERROR: Cannot read directory data from source file!\nERROR=2\n", -1},
+       ProgressTo(5) + "\nERROR: Cannot read directory data from source file!\nERROR=0\n", -1},
       {"part 3 reaches past the stream", header(kPartSizeAt + 24, 0x61),
        ProgressTo(20) + "\nERROR: Data part lies outside unpacked data! [o=220,s=61]\n" +
            partFailure, 3},
@@ -238,11 +211,9 @@ TEST(ExtractionRun, ReportsDamagedPackages) {
     platform.AddFile("words.dic", package);
     EXPECT_EQ(RunInMemory(platform, {"words.dic"}), 1);
     EXPECT_EQ(platform.Output(), kBannerText + ProgressTo(-1) + c.output);
-    const uint32_t starts[4] = {0, 0x20, 0x140, 0x220};
-    const uint32_t sizes[4] = {0x20, 0x120, 0xE0, 0x60};
     for (int k = 0; k < c.completeParts; ++k) {
       EXPECT_EQ(platform.FileBytes("/words/words.da" + std::to_string(k)),
-                Slice(example.stream, starts[k], sizes[k]));
+                PartOf(example.stream, kExamplePartSizes, k));
     }
     // No data file after the failing one is created.
     for (int k = c.completeParts + 1; k < 4; ++k) {

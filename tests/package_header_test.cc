@@ -62,10 +62,11 @@ TEST(PackageHeader, ShiftMovesTheStoredBytesAsOneBlock) {
 }
 
 TEST(ReadPackageHeader, AcceptsOnlyTheMagicAndWholeHeaders) {
+  enum class Outcome { kSuccess, kError, kRefusal };
   struct Case {
     const char* name;
     Bytes file;
-    StageResult::Kind kind;
+    Outcome kind;
     const char* message;
   };
   Bytes good = ExampleHeader(0);
@@ -74,25 +75,26 @@ TEST(ReadPackageHeader, AcceptsOnlyTheMagicAndWholeHeaders) {
   Bytes otherMagic = ExampleHeader(kShiftedLayoutVersion);
   otherMagic[0] = 'X';
   const Case cases[] = {
-      {"exactly 120 bytes", good, StageResult::Kind::kSuccess, nullptr},
-      {"empty file", {}, StageResult::Kind::kError, kHeadReadMessage},
-      {"119 bytes", Bytes(good.begin(), good.end() - 1), StageResult::Kind::kError,
+      {"exactly 120 bytes", good, Outcome::kSuccess, nullptr},
+      {"empty file", {}, Outcome::kError, kHeadReadMessage},
+      {"119 bytes", Bytes(good.begin(), good.end() - 1), Outcome::kError,
        kHeadReadMessage},
-      {"letter case differs", lowerCase, StageResult::Kind::kRefusal, kUnknownFormatMessage},
-      {"first byte differs", otherMagic, StageResult::Kind::kRefusal, kUnknownFormatMessage},
+      {"letter case differs", lowerCase, Outcome::kRefusal, kUnknownFormatMessage},
+      {"first byte differs", otherMagic, Outcome::kRefusal, kUnknownFormatMessage},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testing::MemoryPlatform platform;
     platform.AddFile("p.dic", c.file);
-    const FileHandle file = platform._lopen("p.dic", kOpenRead);
+    PackageFile package;
+    ASSERT_TRUE(OpenPackage(platform, "p.dic", package).ok());
     PackageHeader header;
-    const StageResult result = ReadPackageHeader(platform, file, header);
-    EXPECT_EQ(result.kind, c.kind);
+    const StageResult result = ReadPackageHeader(platform, package, header);
+    EXPECT_EQ(result.ok(), c.kind == Outcome::kSuccess);
+    EXPECT_EQ(result.line == ErrorLine::kNone, c.kind != Outcome::kError);
     if (c.message != nullptr) {
       EXPECT_STREQ(result.message, c.message);
     }
-    platform._lclose(file);
   }
 }
 

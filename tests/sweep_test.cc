@@ -6,6 +6,7 @@
 
 #include <regex>
 
+#include "expect_released.h"
 #include "expected_output.h"
 #include "memory_run.h"
 #include "package_writer.h"
@@ -13,7 +14,7 @@
 namespace vorlex::testing {
 namespace {
 
-using Call = MemoryPlatform::Call;
+using Op = MemoryPlatform::Op;
 
 struct FullPackage {
   Bytes bytes;
@@ -61,16 +62,8 @@ FullPackage MakeFullPackage(bool utf8) {
   return package;
 }
 
-std::string FileText(const MemoryPlatform& platform, const std::string& path) {
-  const Bytes& bytes = platform.FileBytes(path);
-  return std::string(bytes.begin(), bytes.end());
-}
-
 std::string PartText(const FullPackage& package, int k) {
-  size_t start = 0;
-  for (int i = 0; i < k; ++i) start += package.parts[i];
-  return std::string(package.stream.begin() + start,
-                     package.stream.begin() + start + package.parts[k]);
+  return AsString(PartOf(package.stream, package.parts, k));
 }
 
 // What a run may leave: complete, or one failure in the shape every failure
@@ -78,17 +71,15 @@ std::string PartText(const FullPackage& package, int k) {
 void ExpectSoundOutcome(const MemoryPlatform& platform, int status, const FullPackage& package,
                         bool utf8) {
   const std::string& output = platform.Output();
-  EXPECT_EQ(platform.OpenHandles(), 0);
-  EXPECT_EQ(platform.LiveAllocations(), 0u);
-  EXPECT_EQ(platform.BadReleases(), 0);
+  ExpectReleased(platform);
   EXPECT_FALSE(platform.HasFile("/p/p.tmp"));
   if (status == 0) {
     EXPECT_EQ(output, kCompletedRun);
-    EXPECT_EQ(FileText(platform, "/p/p.xml"), package.xml);
+    EXPECT_EQ(platform.FileText("/p/p.xml"), package.xml);
     for (int k = 0; k < 3; ++k) {
-      EXPECT_EQ(FileText(platform, "/p/p.da" + std::to_string(k)), PartText(package, k));
+      EXPECT_EQ(platform.FileText("/p/p.da" + std::to_string(k)), PartText(package, k));
     }
-    EXPECT_EQ(FileText(platform, "/p/p.da3"), package.words);
+    EXPECT_EQ(platform.FileText("/p/p.da3"), package.words);
     return;
   }
   EXPECT_EQ(status, 1);
@@ -99,7 +90,7 @@ void ExpectSoundOutcome(const MemoryPlatform& platform, int status, const FullPa
   EXPECT_EQ(output.find("\nERROR: "), output.rfind("\nERROR: ")) << output;
 
   if (output.find("\b\b5%") != std::string::npos) {
-    EXPECT_EQ(FileText(platform, "/p/p.xml"), package.xml);
+    EXPECT_EQ(platform.FileText("/p/p.xml"), package.xml);
   }
   int partsDone = 0;
   for (const char* step : {"\b\b\b12%", "\b\b\b15%", "\b\b\b20%", "\b\b\b65%"}) {
@@ -108,7 +99,7 @@ void ExpectSoundOutcome(const MemoryPlatform& platform, int status, const FullPa
   for (int k = 0; k < 4; ++k) {
     const std::string name = "/p/p.da" + std::to_string(k);
     if (k < partsDone && k < 3) {
-      EXPECT_EQ(FileText(platform, name), PartText(package, k)) << name;
+      EXPECT_EQ(platform.FileText(name), PartText(package, k)) << name;
     }
     if (k > partsDone) {
       EXPECT_FALSE(platform.HasFile(name)) << name;
@@ -117,7 +108,7 @@ void ExpectSoundOutcome(const MemoryPlatform& platform, int status, const FullPa
   if (partsDone == 4) {
     // A failed conversion leaves the extracted list (UTF-8) or rewrites it
     // in place without cutting it (windows-1252).
-    const std::string words = FileText(platform, "/p/p.da3");
+    const std::string words = platform.FileText("/p/p.da3");
     if (utf8) {
       EXPECT_EQ(words, PartText(package, 3));
     } else {
@@ -141,28 +132,23 @@ TEST(Sweep, EveryTruncatedLengthEndsSoundly) {
   EXPECT_EQ(completed, 17);
 }
 
-// Which messages a failure of each kind of call may give.
-std::vector<std::string> MessagesFor(Call call) {
-  switch (call) {
-    case Call::kOpen: return {"Cannot open source file!", "Cannot open dat3 file!"};
-    case Call::kCreate:
+// Which messages a failure of each kind of operation may give.
+std::vector<std::string> MessagesFor(Op op) {
+  switch (op) {
+    case Op::kOpen: return {"Cannot open source file!", "Cannot open dat3 file!"};
+    case Op::kCreate:
       return {"Cannot create xml file!", "Cannot create data file!", "Cannot create dat3 file!"};
-    case Call::kRead:
+    case Op::kRead:
       return {"Cannot read head data from source file!", "Cannot read xml data from source file!",
               "Cannot read directory data from source file!",
               "Cannot read block data from source file!", "Cannot read dat3 file!"};
-    case Call::kWrite:
+    case Op::kWrite:
       return {"Cannot write xml file!", "Cannot write block file!", "Cannot write dat3 file!"};
-    case Call::kSeek:
-      return {"Cannot seek xml data from source file!",
-              "Cannot seek directory data from source file!",
-              "Cannot seek block data from source file!", "Cannot seek dat3 file!"};
-    case Call::kCut: return {"Cannot cut dat3 file!"};
-    case Call::kCreateDirectory:
-    case Call::kEnterDirectory: return {"Cannot create directory!"};
-    case Call::kAlloc: return {"Not enough memory!"};
-    case Call::kConvert: return {"Cannot convert xml data!", "Cannot convert dat3 data!"};
-    case Call::kReplace: return {"Cannot replace dat3 file!"};
+    case Op::kTruncate: return {"Cannot cut dat3 file!"};
+    case Op::kMakeDirectory: return {"Cannot create directory!"};
+    case Op::kAllocate: return {"Not enough memory!"};
+    case Op::kConvert: return {"Cannot convert xml data!", "Cannot convert dat3 data!"};
+    case Op::kReplace: return {"Cannot replace dat3 file!"};
     default: return {};
   }
 }
@@ -172,23 +158,22 @@ TEST(Sweep, EveryFailedCallReportsItselfWithItsCode) {
     const bool utf8 = std::string(codePage) == "UTF-8";
     const FullPackage package = MakeFullPackage(utf8);
     MemoryPlatform counting;
-    counting.SetCodePage(codePage);
+    counting.SetCharset(codePage);
     counting.AddFile("p.dic", package.bytes);
     ASSERT_EQ(RunInMemory(counting, {"p.dic"}), 0);
-    const std::vector<Call> calls = counting.CallLog();
+    const std::vector<Op> calls = counting.CallLog();
 
     for (size_t k = 0; k < calls.size(); ++k) {
       SCOPED_TRACE(::testing::Message() << codePage << ", call " << k + 1 << " of kind "
                                         << static_cast<int>(calls[k]));
       MemoryPlatform platform;
-      platform.SetCodePage(codePage);
+      platform.SetCharset(codePage);
       platform.AddFile("p.dic", package.bytes);
       platform.FailCall(static_cast<long>(k + 1));
       const int status = RunInMemory(platform, {"p.dic"});
       ExpectSoundOutcome(platform, status, package, utf8);
-      // Not finding the output path, or not knowing the package's size,
-      // changes nothing.
-      if (calls[k] == Call::kAttributes || calls[k] == Call::kSize) {
+      // Not knowing the package's size changes nothing.
+      if (calls[k] == Op::kSize) {
         EXPECT_EQ(status, 0);
         continue;
       }

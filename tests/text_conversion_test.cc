@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "expect_released.h"
 #include "expected_output.h"
 #include "memory_run.h"
 #include "package/package_header.h"
@@ -17,8 +18,6 @@ namespace vorlex::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string AsString(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 // A package whose only data is the word list in part 3.
 Bytes WordListPackage(const Bytes& dat3, const Bytes& xml = Utf16Le(u"<x/>")) {
@@ -70,11 +69,10 @@ Outcome RunBinaryOn(const Bytes& package, const std::string& locale = "C.UTF-8",
 
 Outcome RunInMemoryOn(const Bytes& package, const std::string& codePage) {
   MemoryPlatform platform;
-  platform.SetCodePage(codePage);
+  platform.SetCharset(codePage);
   platform.AddFile("w.dic", package);
   const int status = RunInMemory(platform, {"w.dic"});
-  EXPECT_EQ(platform.OpenHandles(), 0);
-  EXPECT_EQ(platform.LiveAllocations(), 0u);
+  ExpectReleased(platform);
   EXPECT_FALSE(platform.HasFile("/w/w.tmp"));
   return {status, MaskErrorCodes(platform.Output()),
           platform.HasFile("/w/w.xml") ? AsString(platform.FileBytes("/w/w.xml")) : "<none>",

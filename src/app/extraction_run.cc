@@ -1,131 +1,119 @@
 #include "app/extraction_run.h"
 
 #include <cstring>
+#include <optional>
 
 #include "console/console_print.h"
 #include "console/report.h"
 #include "console/texts.h"
+#include "package/block_directory.h"
+#include "package/block_stream.h"
 #include "package/data_part.h"
-#include "text/dat3_conversion.h"
+#include "package/destinations.h"
+#include "package/package_file.h"
+#include "package/package_header.h"
+#include "text/word_list_file.h"
+#include "text/xml_export.h"
 
 namespace vorlex {
 namespace {
 
-// Reports a failure that a stage handed back and ends the run.
-int Stop(ExtractionRun& run, StageResult result) {
-  if (result.kind == StageResult::Kind::kRefusal) {
-    ConsolePrint(run.platform, result.message);
-  } else {
-    ReportFailure(run.platform, kErrorCodeLine, result.message);
-  }
-  run.xml.file.Close();
-  return kExitFailed;
-}
+constexpr FileMessages kXmlFileMessages = {kXmlCreateMessage, kXmlWriteMessage,
+                                           ErrorLine::kCode};
+constexpr FileMessages kDataFileMessages = {kCreateDataMessage, kBlockWriteMessage,
+                                            ErrorLine::kBlankThenCode};
 
-enum class ArgumentCase { kUsage, kNameTooLong, kAccepted };
-
-// Picks raw mode and the output directory from the arguments.
-ArgumentCase InterpretArguments(ExtractionRun& run,
-                                const ArgumentTable& arguments) {
-  if (run.argumentCount > 0 &&
-      std::strcmp(arguments.entries[run.argumentCount - 1], kRawSwitch) == 0) {
-    run.rawMode = true;
-    --run.argumentCount;
-  }
-  bool fits = false;
-  if (run.argumentCount == 2) {
-    fits = DeriveOutputDirectory(arguments.entries[1], run.outputBaseName);
-  } else if (run.argumentCount == 3) {
-    fits = TakeOutputDirectory(arguments.entries[2], run.outputBaseName);
-  } else {
-    return ArgumentCase::kUsage;
-  }
-  return fits ? ArgumentCase::kAccepted : ArgumentCase::kNameTooLong;
-}
-
-// Creates the output directory and enters it; afterwards the output base
-// name holds the directory's own name, after which its files are named.
-StageResult EnterOutputDirectory(ExtractionRun& run) {
-  Platform& platform = run.platform;
-  if (platform.GetFileAttributesA(run.outputBaseName) != kInvalidFileAttributes) {
+// Refuses a path at which anything exists; creates only its last component.
+StageResult MakeOutputDirectory(Platform& platform, const OutputNames& names) {
+  if (platform.Exists(names.directory()) != PathKind::kNothing) {
     return StageResult::Refusal(kDirectoryExistsMessage);
   }
-  if (!platform.CreateDirectoryA(run.outputBaseName) ||
-      !platform.SetCurrentDirectoryA(run.outputBaseName)) {
-    return StageResult::Error(kCreateDirectoryMessage);
+  const Status made = platform.MakeDirectory(names.directory());
+  if (!made.ok()) {
+    return StageResult::Failure(ErrorLine::kCode, kCreateDirectoryMessage, made.code());
   }
-  KeepLastComponent(run.outputBaseName);
   return StageResult::Success();
 }
 
-// The four data parts, from blocks that are released (and whose threads end)
-// before the word list is converted.
-bool ExtractDataParts(ExtractionRun& run, const PackageFile& package) {
-  BlockStream blocks(run.platform, package, run.header, run.directory);
-  uint64_t start = 0;
+// The four data parts, from blocks that are released (and whose threads
+// end) before the word list is converted.
+StageResult ExtractDataParts(Platform& platform, const PackageFile& package,
+                             const PackageHeader& header, const BlockDirectory& directory,
+                             const OutputNames& names, const ProgressLine& progress) {
+  BlockStream blocks(platform, package, header, directory);
   for (uint32_t part = 0; part < kPartCount; ++part) {
-    if (!ExtractDataPart(run.platform, blocks, run.header, run.outputBaseName,
-                         part, start)) {
-      return false;
-    }
-    start += run.header.partSize[part];
-    ConsolePrint(run.platform, kProgressAfterPart[part]);
+    FileDestination file(platform, names.Part(part), kDataFileMessages);
+    if (StageResult r = ExtractDataPart(blocks, part, file); !r.ok()) return r;
+    progress.Step(kProgressAfterPart[part]);
   }
-  return true;
+  return StageResult::Success();
 }
 
-int ExtractPackage(ExtractionRun& run, const char* packagePath) {
-  Platform& platform = run.platform;
-  ConsolePrint(platform, kProgress0);
-  run.packageFile = OpenFile(platform, platform._lopen(packagePath, kOpenRead));
-  if (run.packageFile.failed()) {
-    return Stop(run, StageResult::Error(kOpenPackageMessage));
-  }
-  if (StageResult r = ReadPackageHeader(platform, run.packageFile.get(), run.header);
-      !r.ok()) {
-    return Stop(run, r);
-  }
-  ConsolePrint(platform, kProgress1);
-  const PackageFile package = MeasurePackage(platform, run.packageFile.get());
+// Which output names the arguments give, if any.
+enum class ArgumentCase { kUsage, kNameTooLong, kAccepted };
 
-  if (StageResult r = EnterOutputDirectory(run); !r.ok()) return Stop(run, r);
-  ConsolePrint(platform, kProgress2);
-
-  std::strcat(run.outputBaseName, ".xml");
-  if (StageResult r = ExportXmlSection(platform, package, run.header,
-                                       run.outputBaseName, run.xml);
-      !r.ok()) {
-    return Stop(run, r);
+ArgumentCase InterpretArguments(const ArgumentTable& arguments, int32_t count, bool& raw,
+                                std::optional<OutputNames>& names) {
+  raw = count > 0 && std::strcmp(arguments.entries[count - 1], kRawSwitch) == 0;
+  if (raw) --count;
+  if (count == 2) {
+    names = OutputNames::FromPackage(arguments.entries[1]);
+  } else if (count == 3) {
+    names = OutputNames::FromDirectory(arguments.entries[2]);
+  } else {
+    return ArgumentCase::kUsage;
   }
-  ConsolePrint(platform, kProgress5);
-
-  if (StageResult r =
-          ReadBlockDirectory(platform, package, run.header, run.directory);
-      !r.ok()) {
-    return Stop(run, r);
-  }
-  ConsolePrint(platform, kProgress7);
-  ComputeBlockOffsets(run.header, run.directory);
-  ConsolePrint(platform, kProgress10);
-
-  if (!ExtractDataParts(run, package)) return kExitFailed;
-
-  if (!run.rawMode && !ConvertDat3File(platform, run.outputBaseName)) {
-    return kExitFailed;
-  }
-  ConsolePrint(platform, kProgressDone);
-  return kExitCompleted;
+  return names ? ArgumentCase::kAccepted : ArgumentCase::kNameTooLong;
 }
 
 }  // namespace
 
+void ProgressLine::Step(const char* text) const {
+  if (shown) ConsolePrint(platform, text);
+}
+
+StageResult ExtractPackage(Platform& platform, const std::string& packagePath,
+                           const OutputNames& names, bool raw, const ProgressLine& progress) {
+  progress.Step(kProgress0);
+  // Released in reverse: the package is closed before the directory's tables
+  // are freed.
+  BlockDirectory directory;
+  PackageHeader header;
+  PackageFile package;
+  if (const Status opened = OpenPackage(platform, packagePath, package); !opened.ok()) {
+    return StageResult::Failure(ErrorLine::kCode, kOpenPackageMessage, opened.code());
+  }
+  if (StageResult r = ReadPackageHeader(platform, package, header); !r.ok()) return r;
+  progress.Step(kProgress1);
+
+  if (StageResult r = MakeOutputDirectory(platform, names); !r.ok()) return r;
+  progress.Step(kProgress2);
+
+  FileDestination xml(platform, names.Xml(), kXmlFileMessages);
+  if (StageResult r = ExportXmlSection(platform, package, header, xml); !r.ok()) return r;
+  progress.Step(kProgress5);
+
+  if (StageResult r = ReadBlockDirectory(platform, package, header, directory); !r.ok()) {
+    return r;
+  }
+  progress.Step(kProgress7);
+  ComputeBlockOffsets(header, directory);
+  progress.Step(kProgress10);
+
+  if (StageResult r = ExtractDataParts(platform, package, header, directory, names, progress);
+      !r.ok()) {
+    return r;
+  }
+  if (!raw) return ConvertDat3File(platform, names.Part(3), names.Temporary());
+  return StageResult::Success();
+}
+
 int RunExtraction(Platform& platform, const ArgumentTable& arguments,
                   int32_t argumentCount) {
-  ExtractionRun run(platform);
-  run.argumentCount = argumentCount;
   ConsolePrint(platform, kBanner);
-
-  switch (InterpretArguments(run, arguments)) {
+  bool raw = false;
+  std::optional<OutputNames> names;
+  switch (InterpretArguments(arguments, argumentCount, raw, names)) {
     case ArgumentCase::kUsage:
       ConsolePrint(platform, kUsage);
       return kExitUsage;
@@ -135,7 +123,14 @@ int RunExtraction(Platform& platform, const ArgumentTable& arguments,
     case ArgumentCase::kAccepted:
       break;
   }
-  return ExtractPackage(run, arguments.entries[1]);
+  const StageResult result =
+      ExtractPackage(platform, arguments.entries[1], *names, raw, ProgressLine{platform});
+  if (!result.ok()) {
+    ReportClassic(platform, result);
+    return kExitFailed;
+  }
+  ConsolePrint(platform, kProgressDone);
+  return kExitCompleted;
 }
 
 }  // namespace vorlex

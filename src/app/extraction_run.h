@@ -2,13 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "app/command_line.h"
-#include "app/output_name.h"
-#include "package/block_directory.h"
-#include "package/package_header.h"
-#include "platform/owned.h"
-#include "text/xml_export.h"
+#include "app/output_names.h"
+#include "console/stage_result.h"
+#include "platform/platform.h"
 
 namespace vorlex {
 
@@ -27,21 +26,18 @@ inline constexpr char kCreateDirectoryMessage[] =
 inline constexpr char kNameTooLongMessage[] =
     "\nERROR: Output name is too long!\n";
 
-// The run state handed to every stage. Members are released bottom-up when
-// the run ends: the package first, then the directory tables, then the XML
-// buffers.
-struct ExtractionRun {
-  explicit ExtractionRun(Platform& p) : platform(p) {}
-
+// The progress line of the classic output, or nothing.
+struct ProgressLine {
   Platform& platform;
-  int32_t argumentCount = 0;
-  bool rawMode = false;
-  OutputName outputBaseName = {};
-  XmlSection xml;
-  BlockDirectory directory;
-  PackageHeader header;
-  OpenFile packageFile;
+  bool shown = true;
+  void Step(const char* text) const;
 };
+
+// Unpacks the package at packagePath into the new directory names gives:
+// the XML file, the four data files and, unless raw, the converted word
+// list. Stops at the first failure, leaving what was written.
+StageResult ExtractPackage(Platform& platform, const std::string& packagePath,
+                           const OutputNames& names, bool raw, const ProgressLine& progress);
 
 // Runs the whole extraction for the split command line (count as returned by
 // the splitter) and returns the process's exit status.

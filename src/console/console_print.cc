@@ -62,7 +62,7 @@ int32_t ConsolePrintList(Platform& platform, const char* format,
                          std::initializer_list<uint32_t> arguments) {
   char buffer[kConsoleBufferSize];
   const int32_t length = FormatConsoleText(buffer, format, arguments);
-  platform.WriteStandardOutput(buffer, static_cast<uint32_t>(length));
+  (void)platform.WriteStandardOutput(buffer, static_cast<size_t>(length));  // nowhere to report it
   return length;
 }
 

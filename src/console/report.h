@@ -1,25 +1,12 @@
-// Failure reports: the message, then the line with the platform's error code.
+// Failure reports, as the run prints them.
 #pragma once
 
-#include "console/console_print.h"
+#include "console/stage_result.h"
+#include "platform/platform.h"
 
 namespace vorlex {
 
-// Prints message with its arguments, then errorLine ("ERROR=%d\n" or
-// "\nERROR=%d\n") with code.
-template <typename... Arguments>
-void ReportFailureWithCode(Platform& platform, const char* errorLine, uint32_t code,
-                           const char* message, Arguments... arguments) {
-  ConsolePrint(platform, message, arguments...);
-  ConsolePrint(platform, errorLine, code);
-}
-
-// As above, with the last error code, read after the message is out.
-template <typename... Arguments>
-void ReportFailure(Platform& platform, const char* errorLine,
-                   const char* message, Arguments... arguments) {
-  ConsolePrint(platform, message, arguments...);
-  ConsolePrint(platform, errorLine, platform.GetLastError());
-}
+// The classic form on standard output: the message, then its ERROR line.
+void ReportClassic(Platform& platform, const StageResult& failure);
 
 }  // namespace vorlex

@@ -15,7 +15,10 @@ uint32_t CountBlocks(const PackageHeader& header) {
 StageResult ReadBlockDirectory(Platform& platform, const PackageFile& package,
                                const PackageHeader& header,
                                BlockDirectory& directory) {
-  if (header.blockSize == 0) return StageResult::Error(kBlockSizeMessage);
+  const auto fail = [](const char* message, SystemError code = 0) {
+    return StageResult::Failure(ErrorLine::kCode, message, code);
+  };
+  if (header.blockSize == 0) return fail(kBlockSizeMessage);
   directory.blockCount = CountBlocks(header);
 
   // The directory and the block data after it are addressed with 32 bits.
@@ -23,22 +26,18 @@ StageResult ReadBlockDirectory(Platform& platform, const PackageFile& package,
   // Beyond the file, the read would come short: refuse before allocating.
   if (header.directoryOffset + length > UINT32_MAX ||
       (length != 0 && !package.Holds(header.directoryOffset, length))) {
-    return StageResult::Error(kDirectoryReadMessage);
+    return fail(kDirectoryReadMessage);
   }
 
   directory.compressedSizes = HeapBlock(platform, length);
   directory.fileOffsets = HeapBlock(platform, length);
-  if (!directory.compressedSizes || !directory.fileOffsets) {
-    return StageResult::Error(kNotEnoughMemoryMessage);
-  }
-  if (platform._llseek(package.handle, header.directoryOffset, 0) !=
-      header.directoryOffset) {
-    return StageResult::Error(kDirectorySeekMessage);
+  for (const HeapBlock* table : {&directory.compressedSizes, &directory.fileOffsets}) {
+    if (!*table) return fail(kNotEnoughMemoryMessage, table->status().code());
   }
   unsigned char* stored = directory.compressedSizes.get();
-  if (platform._lread(package.handle, stored, static_cast<uint32_t>(length)) != length) {
-    return StageResult::Error(kDirectoryReadMessage);
-  }
+  size_t got = 0;
+  const Status read = platform.ReadAt(package.file, header.directoryOffset, stored, length, got);
+  if (!read.ok() || got != length) return fail(kDirectoryReadMessage, read.code());
   uint32_t* sizes = directory.compressedSizes.get<uint32_t>();
   for (uint32_t i = 0; i < directory.blockCount; ++i) {
     sizes[i] = LoadLe32(stored + 4 * uint64_t{i});

@@ -6,14 +6,12 @@
 #include "console/stage_result.h"
 #include "package/package_file.h"
 #include "package/package_header.h"
-#include "platform/owned.h"
+#include "platform/heap_block.h"
 
 namespace vorlex {
 
 inline constexpr char kBlockSizeMessage[] =
     "\nERROR: Invalid block size in source file!\n";
-inline constexpr char kDirectorySeekMessage[] =
-    "\nERROR: Cannot seek directory data from source file!\n";
 inline constexpr char kDirectoryReadMessage[] =
     "\nERROR: Cannot read directory data from source file!\n";
 

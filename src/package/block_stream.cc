@@ -3,13 +3,33 @@
 #include <algorithm>
 #include <system_error>
 
+#include "console/texts.h"
+
 namespace vorlex {
+namespace {
+
+StageResult PartFailure(const char* message, SystemError code = 0, uint32_t first = 0,
+                        uint32_t second = 0) {
+  return StageResult::Failure(ErrorLine::kBlankThenCode, message, code, first, second);
+}
+
+}  // namespace
 
 BlockStream::BlockStream(Platform& platform, const PackageFile& package,
                          const PackageHeader& header,
                          const BlockDirectory& directory)
     : platform_(platform), package_(package), header_(header),
-      directory_(directory) {}
+      directory_(directory) {
+  uint64_t start = 0;
+  for (uint32_t k = 0; k < kPartCount; ++k) {
+    ranges_[k] = {start, start + header.partSize[k]};
+    start = ranges_[k].end;
+  }
+  while (plannedParts_ < kPartCount &&
+         ranges_[plannedParts_].end <= header.unpackedSize) {
+    ++plannedParts_;
+  }
+}
 
 BlockStream::~BlockStream() {
   {
@@ -20,8 +40,18 @@ BlockStream::~BlockStream() {
   for (std::thread& worker : workers_) worker.join();
 }
 
-bool BlockStream::Start() {
-  if (started_) return startedWell_;
+StageResult BlockStream::BeginPart(uint32_t part) {
+  part_ = part;
+  position_ = ranges_[part].start;
+  if (part >= plannedParts_) {
+    return PartFailure(kPartRangeMessage, 0, static_cast<uint32_t>(ranges_[part].start),
+                       header_.partSize[part]);
+  }
+  return StageResult::Success();
+}
+
+StageResult BlockStream::Start() {
+  if (started_) return startResult_;
   started_ = true;
   // The buffers hold what real data can need: no block read beyond the file,
   // no inflation beyond a block's length or deflate's largest ratio.
@@ -32,11 +62,14 @@ bool BlockStream::Start() {
                 InflateBound(inputSize_)}),
       1));
   // One worker per further processor, up to two; a few blocks in flight each.
-  const uint32_t workers = std::min<uint32_t>(platform_.GetProcessorCount() - 1, 2);
+  const uint32_t workers = std::min<uint32_t>(platform_.ProcessorCount() - 1, 2);
   slotCount_ = workers == 0 ? 1 : std::min(kMaxSlots, 2 * (workers + 1) + 2);
   const uint64_t slotSize = uint64_t{inputSize_} + outputSize_;
   buffers_ = HeapBlock(platform_, slotCount_ * slotSize);
-  if (!buffers_) return false;
+  if (!buffers_) {
+    startResult_ = PartFailure(kNotEnoughMemoryMessage, buffers_.status().code());
+    return startResult_;
+  }
   for (uint32_t i = 0; i < slotCount_; ++i) {
     slots_[i].input = buffers_.get() + i * slotSize;
     slots_[i].output = slots_[i].input + inputSize_;
@@ -48,13 +81,11 @@ bool BlockStream::Start() {
       break;  // fewer workers; the calling thread inflates what is left
     }
   }
-  startedWell_ = true;
-  return true;
+  return startResult_;
 }
 
-// The blocks of the parts whose range lies within the stream, in order, a
-// block that ends one part and starts the next counted once. A part outside
-// the stream fails before it reads, so nothing after it is visited.
+// The blocks of the planned parts, in order, a block that ends one part and
+// starts the next counted once.
 bool BlockStream::NextVisit(uint32_t& block) {
   for (;;) {
     while (nextBlock_ <= lastBlock_) {
@@ -64,45 +95,30 @@ bool BlockStream::NextVisit(uint32_t& block) {
       block = static_cast<uint32_t>(candidate);
       return true;
     }
-    if (nextPart_ >= kPartCount) return false;
-    const uint64_t start = partEnd_;
-    const uint32_t size = header_.partSize[nextPart_++];
-    partEnd_ = start + size;
-    if (partEnd_ > header_.unpackedSize) {
-      nextPart_ = kPartCount;
-      return false;
-    }
-    if (size != 0) {
-      nextBlock_ = start / header_.blockSize;
-      lastBlock_ = (partEnd_ - 1) / header_.blockSize;
+    if (nextPlanned_ >= plannedParts_) return false;
+    const Range& range = ranges_[nextPlanned_++];
+    if (range.end > range.start) {
+      nextBlock_ = range.start / header_.blockSize;
+      lastBlock_ = (range.end - 1) / header_.blockSize;
     }
   }
 }
 
 void BlockStream::Read(Slot& slot) {
-  InflatedBlock& result = slot.result;
-  result = {};
-  slot.errorBefore = platform_.GetLastError();
-  auto fail = [&](const char* message, uint32_t first, uint32_t second,
-                  uint32_t code) {
-    result.message = message;
-    result.numbers[0] = first;
-    result.numbers[1] = second;
-    result.errorCode = code;
-    readFailed_ = true;
-  };
+  slot.failure = StageResult::Success();
   if (slot.block >= directory_.acceptedCount) {
-    return fail(kUnplacedBlockMessage, slot.block, 0, slot.errorBefore);
+    slot.failure = PartFailure(kUnplacedBlockMessage, 0, slot.block);
+    return;
   }
   const uint32_t p = directory_.offsets()[slot.block];
   const uint32_t s = directory_.sizes()[slot.block];
+  size_t got = 0;
   // A block larger than the file cannot be read whole.
-  if (s > inputSize_) return fail(kBlockReadMessage, p, s, slot.errorBefore);
-  if (platform_._llseek(package_.handle, p, 0) != p) {
-    return fail(kBlockSeekMessage, 0, 0, platform_.GetLastError());
-  }
-  if (platform_._lread(package_.handle, slot.input, s) != s) {
-    return fail(kBlockReadMessage, p, s, platform_.GetLastError());
+  const Status read = s > inputSize_ ? Status::Ok()
+                                     : platform_.ReadAt(package_.file, p, slot.input, s, got);
+  if (!read.ok() || got != s) {
+    slot.failure = PartFailure(kBlockReadMessage, read.code(), p, s);
+    return;
   }
   slot.compressedSize = s;
   slot.expected = static_cast<uint32_t>(std::min<uint64_t>(
@@ -111,16 +127,11 @@ void BlockStream::Read(Slot& slot) {
 }
 
 void BlockStream::Inflate(Slot& slot, Inflater& inflater) {
-  if (inflater.Inflate(slot.output, outputSize_, slot.expected, slot.input,
-                       slot.compressedSize)) {
-    slot.result.data = slot.output;
-    slot.result.length = slot.expected;
-    return;
+  if (!inflater.Inflate(slot.output, outputSize_, slot.expected, slot.input,
+                        slot.compressedSize)) {
+    slot.failure = PartFailure(kDecompressMessage, 0, directory_.offsets()[slot.block],
+                               slot.compressedSize);
   }
-  slot.result.message = kDecompressMessage;
-  slot.result.numbers[0] = directory_.offsets()[slot.block];
-  slot.result.numbers[1] = slot.compressedSize;
-  slot.result.errorCode = slot.errorBefore;
 }
 
 void BlockStream::ReadAhead() {
@@ -132,32 +143,42 @@ void BlockStream::ReadAhead() {
     slot.visit = nextRead_++;
     slot.block = block;
     Read(slot);
+    readFailed_ = !slot.failure.ok();
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      slot.state = slot.result.message != nullptr ? State::kDone : State::kReady;
+      slot.state = readFailed_ ? State::kDone : State::kReady;
     }
     changed_.notify_all();
   }
 }
 
-const InflatedBlock& BlockStream::Get(uint32_t index) {
+StageResult BlockStream::Next(PartBytes& bytes) {
+  bytes = {};
+  const uint64_t end = ranges_[part_].end;
+  if (position_ == end) return StageResult::Success();
+  const uint64_t block = position_ / header_.blockSize;
+  const Slot* slot = &slots_[current_ % slotCount_];
+  if (!handedOut_ || slot->block != block) slot = &AdvanceToNextVisit();
+  if (!slot->failure.ok()) return slot->failure;
+  const uint64_t offsetInBlock = position_ % header_.blockSize;
+  bytes.data = slot->output + offsetInBlock;
+  bytes.size = static_cast<size_t>(std::min(slot->expected - offsetInBlock, end - position_));
+  position_ += bytes.size;
+  return StageResult::Success();
+}
+
+// Hands back the block of the last visit and waits for the next one; while a
+// worker inflates the block needed now, inflates one of the next.
+const BlockStream::Slot& BlockStream::AdvanceToNextVisit() {
   if (handedOut_) {
-    Slot& last = slots_[current_ % slotCount_];
-    if (last.block == index) return last.result;
     std::lock_guard<std::mutex> lock(mutex_);
-    last.state = State::kEmpty;
+    slots_[current_ % slotCount_].state = State::kEmpty;
     ++current_;
   }
   handedOut_ = true;
   ReadAhead();
   Slot& slot = slots_[current_ % slotCount_];
   std::unique_lock<std::mutex> lock(mutex_);
-  if (slot.visit != current_ || slot.block != index || slot.state == State::kEmpty) {
-    // The parts asked for another block than their ranges give: cannot be.
-    static const InflatedBlock kOutOfOrder = {nullptr, 0, kBlockSeekMessage, {}, 0};
-    return kOutOfOrder;
-  }
-  // While a worker inflates the block needed now, inflate one of the next.
   while (slot.state != State::kDone) {
     Slot* job = slot.state == State::kReady ? &slot : FindReady();
     if (job == nullptr) {
@@ -171,7 +192,7 @@ const InflatedBlock& BlockStream::Get(uint32_t index) {
     job->state = State::kDone;
     changed_.notify_all();
   }
-  return slot.result;
+  return slot;
 }
 
 // The first block waiting to be inflated after the one the caller needs

@@ -1,46 +1,44 @@
-// The inflated blocks of the data parts, in the order the parts visit them.
+// The bytes of the four data parts, inflated from their blocks in order.
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "console/stage_result.h"
 #include "package/block_directory.h"
 #include "package/inflate_block.h"
 #include "package/package_file.h"
 #include "package/package_header.h"
-#include "platform/owned.h"
+#include "platform/heap_block.h"
 
 namespace vorlex {
 
+inline constexpr char kPartRangeMessage[] =
+    "\nERROR: Data part lies outside unpacked data! [o=%X,s=%X]\n";
 inline constexpr char kUnplacedBlockMessage[] =
     "\nERROR: Block data cannot be located in source file! [i=%X]\n";
-inline constexpr char kBlockSeekMessage[] =
-    "\nERROR: Cannot seek block data from source file!\n";
 inline constexpr char kBlockReadMessage[] =
     "\nERROR: Cannot read block data from source file! [p=%X,s=%X]\n";
 inline constexpr char kDecompressMessage[] =
     "\nERROR: Cannot decompress block data! [p=%X,s=%X]\n";
 
-// One inflated block, or why there is none.
-struct InflatedBlock {
-  const unsigned char* data = nullptr;  // null: the block failed
-  uint32_t length = 0;
-  // On failure: the message, its numbers and the error code to report,
-  // which is the one a run visiting the blocks one by one would report.
-  const char* message = nullptr;
-  uint32_t numbers[2] = {};
-  uint32_t errorCode = 0;
+// A piece of a data part, valid until the stream's next call.
+struct PartBytes {
+  const unsigned char* data = nullptr;
+  size_t size = 0;
 };
 
-// Hands out the blocks that parts 0 to 3 visit, in that order; a block that
-// two parts share is read and inflated once. All platform calls are made on
-// the calling thread, reading a few blocks ahead in visit order; when the
-// process may use several processors, worker threads inflate ahead while the
-// caller writes. A failure is handed out when its block's turn comes, so the
-// parts see exactly what visiting the blocks one by one would show.
+// Owns the plan of the parts: part k starts where parts 0 to k-1 end, and
+// the parts are visited in order, a block that ends one part and starts the
+// next inflated once. All platform calls are made on the calling thread,
+// reading a few blocks ahead; when the process may use several processors,
+// worker threads inflate ahead while the caller writes. A failure is handed
+// out when its block's turn comes, so the parts see exactly what visiting
+// the blocks one by one would show.
 class BlockStream {
  public:
   BlockStream(Platform& platform, const PackageFile& package,
@@ -49,15 +47,19 @@ class BlockStream {
   BlockStream(const BlockStream&) = delete;
   BlockStream& operator=(const BlockStream&) = delete;
 
-  // Allocates the buffers and starts the workers, on the first call; false
-  // when the memory is not available.
-  bool Start();
-
-  // Block index, which is the next block in visit order or the last one
-  // handed out. The block stays valid until the next call.
-  const InflatedBlock& Get(uint32_t index);
+  // Makes part (the next one, 0 to 3) current; refuses a part that reaches
+  // past the unpacked stream.
+  StageResult BeginPart(uint32_t part);
+  // Allocates the buffers and starts the workers, on the first call.
+  StageResult Start();
+  // The current part's next bytes; none once the part is complete.
+  StageResult Next(PartBytes& bytes);
 
  private:
+  struct Range {
+    uint64_t start = 0;
+    uint64_t end = 0;
+  };
   enum class State { kEmpty, kReady, kInflating, kDone };
   struct Slot {
     unsigned char* input = nullptr;
@@ -66,9 +68,8 @@ class BlockStream {
     uint32_t block = 0;
     uint32_t compressedSize = 0;
     uint32_t expected = 0;
-    uint32_t errorBefore = 0;  // the last error code before its read
     State state = State::kEmpty;
-    InflatedBlock result;
+    StageResult failure;  // set when the block cannot be had
   };
   static constexpr uint32_t kMaxSlots = 8;
 
@@ -76,24 +77,29 @@ class BlockStream {
   void ReadAhead();
   void Read(Slot& slot);
   void Inflate(Slot& slot, Inflater& inflater);
+  const Slot& AdvanceToNextVisit();
   Slot* FindReady();
   void Work();
 
   Platform& platform_;
-  const PackageFile package_;
+  const PackageFile& package_;
   const PackageHeader& header_;
   const BlockDirectory& directory_;
 
-  // The visits still to plan: parts from nextPart_ on, blocks up to lastBlock_.
-  uint32_t nextPart_ = 0;
-  uint64_t partEnd_ = 0;
+  Range ranges_[kPartCount];
+  uint32_t plannedParts_ = 0;  // parts before the first outside the stream
+  uint32_t part_ = 0;          // the current part
+  uint64_t position_ = 0;      // in the unpacked stream
+
+  // The visits still to plan: parts from nextPlanned_ on, blocks up to lastBlock_.
+  uint32_t nextPlanned_ = 0;
   uint64_t nextBlock_ = 1;
   uint64_t lastBlock_ = 0;
   uint64_t previousBlock_ = UINT64_MAX;
   bool readFailed_ = false;
 
   bool started_ = false;
-  bool startedWell_ = false;
+  StageResult startResult_;
   uint32_t inputSize_ = 0;
   uint32_t outputSize_ = 0;
   uint32_t slotCount_ = 1;

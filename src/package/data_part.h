@@ -1,26 +1,20 @@
-// Writing one data part of the unpacked stream to its data file.
+// Copying one data part from the block stream to its destination.
 #pragma once
 
 #include <cstdint>
 
 #include "package/block_stream.h"
-#include "package/package_header.h"
-#include "platform/platform.h"
+#include "package/destination.h"
 
 namespace vorlex {
 
-inline constexpr char kPartRangeMessage[] =
-    "\nERROR: Data part lies outside unpacked data! [o=%X,s=%X]\n";
 inline constexpr char kCreateDataMessage[] = "\nERROR: Cannot create data file!\n";
 inline constexpr char kBlockWriteMessage[] = "\nERROR: Cannot write block file!\n";
 
-// Names the data file of part (0 to 3) by putting "da0" to "da3" in place of
-// the last three characters of name (at least three long), creates it and
-// writes the part's bytes, which start at start in the unpacked stream, from
-// the blocks that blocks hands out. On failure prints its message and the
-// "\nERROR=%d\n" line. Closes its file either way.
-bool ExtractDataPart(Platform& platform, BlockStream& blocks,
-                     const PackageHeader& header, char* name, uint32_t part,
-                     uint64_t start);
+// Writes part (0 to 3, in order) from blocks to destination: refuses a part
+// outside the stream before anything else, then gets the stream's buffers
+// and opens the destination (both, so that a file is made even when the
+// memory is not there), then copies the part and finishes the destination.
+StageResult ExtractDataPart(BlockStream& blocks, uint32_t part, Destination& destination);
 
 }  // namespace vorlex

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -10,21 +11,24 @@ namespace vorlex {
 inline constexpr uint64_t kUnknownSize = UINT64_MAX;
 
 struct PackageFile {
-  FileHandle handle = kNoFile;
+  File file;
   // Regions that cannot lie within this many bytes are refused before any
   // memory is requested for them; kUnknownSize when the system cannot tell.
   uint64_t size = kUnknownSize;
 
   // Whether length bytes from offset on lie within the file.
   bool Holds(uint64_t offset, uint64_t length) const {
-    return offset + length <= size || size == kUnknownSize;
+    return size == kUnknownSize || (offset <= size && length <= size - offset);
   }
 };
 
-// The package open as handle, with its size asked of the platform.
-inline PackageFile MeasurePackage(Platform& platform, FileHandle handle) {
-  const int64_t size = platform.GetFileSize(handle);
-  return {handle, size < 0 ? kUnknownSize : static_cast<uint64_t>(size)};
+// Opens the package at path and asks for its size.
+inline Status OpenPackage(Platform& platform, const std::string& path, PackageFile& package) {
+  const Status opened = platform.OpenForRead(path, package.file);
+  if (!opened.ok()) return opened;
+  uint64_t size = 0;
+  package.size = platform.Size(package.file, size).ok() ? size : kUnknownSize;
+  return Status::Ok();
 }
 
 }  // namespace vorlex

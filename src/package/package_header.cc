@@ -27,11 +27,13 @@ PackageHeader DecodePackageHeader(
   return header;
 }
 
-StageResult ReadPackageHeader(Platform& platform, FileHandle package,
+StageResult ReadPackageHeader(Platform& platform, const PackageFile& package,
                               PackageHeader& header) {
   unsigned char stored[kHeaderSize];
-  if (platform._lread(package, stored, kHeaderSize) != kHeaderSize) {
-    return StageResult::Error(kHeadReadMessage);
+  size_t got = 0;
+  const Status read = platform.ReadAt(package.file, 0, stored, kHeaderSize, got);
+  if (!read.ok() || got != kHeaderSize) {
+    return StageResult::Failure(ErrorLine::kCode, kHeadReadMessage, read.code());
   }
   if (std::memcmp(stored + kMagicAt, kPackageMagic, sizeof kPackageMagic) != 0) {
     return StageResult::Refusal(kUnknownFormatMessage);

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "console/stage_result.h"
-#include "platform/platform.h"
+#include "package/package_file.h"
 
 namespace vorlex {
 
@@ -48,9 +48,9 @@ void NormaliseHeaderLayout(unsigned char (&stored)[kHeaderSize]);
 // Reads the fields of a normalised record.
 PackageHeader DecodePackageHeader(const unsigned char (&normalised)[kHeaderSize]);
 
-// Reads the header from the package's current position (its start), checks
-// the magic and normalises it.
-StageResult ReadPackageHeader(Platform& platform, FileHandle package,
+// Reads the header from the package's start, checks the magic and
+// normalises it.
+StageResult ReadPackageHeader(Platform& platform, const PackageFile& package,
                               PackageHeader& header);
 
 }  // namespace vorlex

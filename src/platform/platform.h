@@ -1,101 +1,147 @@
-// The one seam between vorlex and its operating system.
+// The one seam between vorlex and its operating system, in the tool's own
+// terms: open a package, read it by offset, create and write output files,
+// make a directory, convert text to the user's character set, print.
 //
-// The operations keep the names, arguments and results of the Win32 calls the
-// tool was designed around, so that the stages read the same on every system.
 // Each OS has one implementation (SystemPlatform); tests use one that keeps
-// files in memory and can fail any chosen call.
+// files in memory and can fail any chosen operation. Every operation that can
+// fail returns a Status holding the system's own error code, so a failure is
+// reported with the code of the call that failed, never a stale one.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <utility>
 
 namespace vorlex {
 
-// A legacy file handle: -1 marks a failed open, 0 in a handle slot means that
-// no file is open. An implementation never hands out 0 for an open file.
-using FileHandle = int32_t;
-inline constexpr FileHandle kFileError = -1;  // HFILE_ERROR
-inline constexpr FileHandle kNoFile = 0;
+// errno on POSIX, the system error code on Windows.
+using SystemError = uint32_t;
 
-// Modes of _lopen.
-inline constexpr int kOpenRead = 0;       // OF_READ
-inline constexpr int kOpenReadWrite = 2;  // OF_READWRITE
+class [[nodiscard]] Status {
+ public:
+  static Status Ok() { return {}; }
+  static Status Failure(SystemError code) {
+    Status status;
+    status.failed_ = true;
+    status.code_ = code;
+    return status;
+  }
+  bool ok() const { return !failed_; }
+  SystemError code() const { return code_; }
 
-// Result of _lread and _lwrite when the call itself failed.
-inline constexpr uint32_t kTransferError = 0xFFFFFFFFu;
-inline constexpr uint32_t kActiveCodePage = 0;     // CP_ACP
-inline constexpr uint32_t kCompositeCheck = 0x200;  // WC_COMPOSITECHECK
+ private:
+  bool failed_ = false;
+  SystemError code_ = 0;
+};
 
-// Result of GetFileAttributesA when nothing exists at the path.
-inline constexpr uint32_t kInvalidFileAttributes = 0xFFFFFFFFu;
+class Platform;
+
+// An open file, closed once by its owner.
+class File {
+ public:
+  File() = default;
+  File(Platform& platform, intptr_t id) : platform_(&platform), id_(id) {}
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  File(File&& other) noexcept { *this = std::move(other); }
+  File& operator=(File&& other) noexcept;
+  ~File() { Close(); }
+
+  bool is_open() const { return platform_ != nullptr; }
+  intptr_t id() const { return id_; }
+  void Close();
+
+ private:
+  Platform* platform_ = nullptr;
+  intptr_t id_ = -1;
+};
+
+// What stands at a path.
+enum class PathKind { kNothing, kDirectory, kOther };
 
 class Platform {
  public:
   virtual ~Platform() = default;
 
-  // Opens an existing regular file; kFileError on failure, also for a
-  // directory or a pipe, which is refused without waiting for a writer.
-  virtual FileHandle _lopen(const char* path, int mode) = 0;
-  // Creates a new file or empties an existing one, open for writing;
-  // kFileError on failure.
-  virtual FileHandle _lcreat(const char* path, int attribute) = 0;
-  // Reads up to count bytes, looping until count is done or the file ends.
-  // Returns the count read, or kTransferError when the read failed.
-  virtual uint32_t _lread(FileHandle file, void* buffer, uint32_t count) = 0;
-  // Writes count bytes, looping until done. Returns the count written, which
-  // is less than count (or kTransferError) when the write failed.
-  virtual uint32_t _lwrite(FileHandle file, const void* buffer,
-                           uint32_t count) = 0;
-  // Moves to offset from the file start (origin 0). Returns the new position,
-  // or -1. Positions are 64-bit so every unsigned 32-bit offset works.
-  virtual int64_t _llseek(FileHandle file, int64_t offset, int origin) = 0;
-  virtual void _lclose(FileHandle file) = 0;
-  // The file's size in bytes, or -1 when it cannot be told.
-  virtual int64_t GetFileSize(FileHandle file) = 0;
-  // Cuts the file at its current position; false on failure.
-  virtual bool SetEndOfFile(FileHandle file) = 0;
+  // Opens an existing regular file for reading. A directory, pipe or device
+  // is refused without waiting for a writer.
+  virtual Status OpenForRead(const std::string& path, File& file) = 0;
+  // Creates a file, or empties an existing one, for writing. A symbolic link
+  // at path is refused, never followed.
+  virtual Status Create(const std::string& path, File& file) = 0;
+  // Opens an existing regular file for reading and writing, not through a
+  // symbolic link.
+  virtual Status OpenForUpdate(const std::string& path, File& file) = 0;
+  // Reads up to count bytes from offset on; got is less than count only at
+  // the end of the file.
+  virtual Status ReadAt(const File& file, uint64_t offset, void* buffer,
+                        size_t count, size_t& got) = 0;
+  // Writes all count bytes at offset.
+  virtual Status WriteAt(const File& file, uint64_t offset, const void* data,
+                         size_t count) = 0;
+  virtual Status Size(const File& file, uint64_t& size) = 0;
+  // Cuts or extends the file to size bytes.
+  virtual Status Truncate(const File& file, uint64_t size) = 0;
 
-  // kInvalidFileAttributes when nothing (not even a dangling link) is there.
-  virtual uint32_t GetFileAttributesA(const char* path) = 0;
-  // Replaces the file at to with the file at from; false on failure.
-  virtual bool MoveFileExA(const char* from, const char* to) = 0;
-  // Removes a file; false on failure.
-  virtual bool DeleteFileA(const char* path) = 0;
-  // Creates the last component of path; false on failure.
-  virtual bool CreateDirectoryA(const char* path) = 0;
-  // Makes path the current directory; false on failure.
-  virtual bool SetCurrentDirectoryA(const char* path) = 0;
+  // A dangling symbolic link counts as something that is there.
+  virtual PathKind Exists(const std::string& path) = 0;
+  // Creates the last component of path.
+  virtual Status MakeDirectory(const std::string& path) = 0;
+  // Puts the file at from in the place of the one at to.
+  virtual Status Replace(const std::string& from, const std::string& to) = 0;
+  virtual Status Remove(const std::string& path) = 0;
 
-  // Converts unitCount UTF-16LE code units (any alignment) to the active ANSI
-  // code page (codePage 0) into out. flags kCompositeCheck composes a base
-  // character and a following nonspacing mark where the code page has the
-  // precomposed character. Unrepresentable characters are substituted, never
-  // a failure. Returns the bytes written; 0 on failure, which includes a
-  // unitCount or capacity of 0 and output that does not fit.
-  virtual int WideCharToMultiByte(uint32_t codePage, uint32_t flags,
-                                  const void* utf16le, int unitCount,
-                                  char* out, int capacity) = 0;
-  // The most bytes one UTF-16 code unit can become in the active ANSI code
-  // page (1 or 2 for the legacy code pages, 3 for UTF-8).
-  virtual uint32_t GetAnsiMaxCharSize() = 0;
+  // Converts unitCount UTF-16LE code units (any alignment) into out, in the
+  // user's character set. A base character and a following nonspacing mark
+  // become the precomposed character where the set has one; a character the
+  // set lacks is substituted, never a failure. written is 0 on failure, which
+  // includes output that does not fit.
+  virtual Status ConvertText(const void* utf16le, size_t unitCount, char* out,
+                             size_t capacity, size_t& written) = 0;
+  // The most bytes one UTF-16 code unit can become in that set (1 or 2 for
+  // the legacy sets, 3 for UTF-8).
+  virtual uint32_t MaxBytesPerUnit() = 0;
 
-  // Process heap; HeapAlloc returns null when the memory is not available.
-  // HeapFree takes only pointers that HeapAlloc returned.
-  virtual void* HeapAlloc(size_t bytes) = 0;
-  virtual void HeapFree(void* block) = 0;
+  // Memory for buffers; null when it is not to be had. Free takes only
+  // blocks that Allocate returned.
+  virtual Status Allocate(size_t bytes, void*& block) = 0;
+  virtual void Free(void* block) = 0;
 
-  // Writes to standard output; failures are ignored and leave the last error
-  // code alone.
-  virtual void WriteStandardOutput(const char* text, uint32_t count) = 0;
+  virtual Status WriteStandardOutput(const char* text, size_t count) = 0;
+  virtual Status WriteStandardError(const char* text, size_t count) = 0;
 
   // How many processors this process may run on (at least 1).
-  virtual uint32_t GetProcessorCount() = 0;
+  virtual uint32_t ProcessorCount() = 0;
 
-  // The error code of the last failed operation (errno on POSIX), 0 if none.
-  virtual uint32_t GetLastError() = 0;
+ private:
+  friend class File;
+  virtual void Close(intptr_t id) = 0;
 };
+
+inline File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    Close();
+    platform_ = std::exchange(other.platform_, nullptr);
+    id_ = std::exchange(other.id_, -1);
+  }
+  return *this;
+}
+
+inline void File::Close() {
+  if (platform_ != nullptr) std::exchange(platform_, nullptr)->Close(id_);
+  id_ = -1;
+}
 
 // The implementation for the system the program was built for.
 Platform& SystemPlatform();
+
+// Sets the process up for a run: a closed pipe or a file-size limit must not
+// end it halfway through a file, and text follows the user's locale.
+void PrepareProcess();
+
+// The command line as one text, on systems that hand it over unsplit (the
+// program splits it by its own rules); false where the arguments come split.
+bool RawCommandLine(std::string& line);
 
 }  // namespace vorlex

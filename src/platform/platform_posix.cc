@@ -4,7 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -15,174 +19,169 @@
 namespace vorlex {
 namespace {
 
+Status LastError() { return Status::Failure(static_cast<SystemError>(errno)); }
+
+// read and write move at most about 2 GiB per call.
+size_t Chunk(size_t left) { return left < 0x40000000u ? left : 0x40000000u; }
+
+Status WriteLoop(int fd, const char* bytes, size_t count) {
+  while (count > 0) {
+    const ssize_t put = ::write(fd, bytes, Chunk(count));
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return LastError();
+    if (put == 0) return Status::Failure(EIO);  // no progress: never spin
+    bytes += put;
+    count -= static_cast<size_t>(put);
+  }
+  return Status::Ok();
+}
+
 class PosixPlatform final : public Platform {
  public:
-  FileHandle _lopen(const char* path, int mode) override {
-    // Non-blocking, so that opening a FIFO cannot wait for a writer.
-    const int flags =
-        (mode == kOpenReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;
-    const FileHandle file = Adopt(::open(path, flags));
-    if (file == kFileError) return kFileError;
-    struct stat info;
-    int error = 0;
-    if (::fstat(file, &info) != 0) {
-      error = errno;
-    } else if (S_ISDIR(info.st_mode)) {
-      error = EISDIR;
-    } else if (!S_ISREG(info.st_mode)) {
-      error = ESPIPE;  // a pipe, socket or device cannot be read by offset
-    } else if (::fcntl(file, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-      error = errno;
-    }
-    if (error != 0) {
-      ::close(file);
-      errno = error;
-      return Fail(kFileError);
-    }
-    return file;
+  Status OpenForRead(const std::string& path, File& file) override {
+    return OpenRegular(path, O_RDONLY, file);
   }
 
-  FileHandle _lcreat(const char* path, int /*attribute*/) override {
-    return Adopt(::open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  Status OpenForUpdate(const std::string& path, File& file) override {
+    return OpenRegular(path, O_RDWR | O_NOFOLLOW, file);
   }
 
-  uint32_t _lread(FileHandle file, void* buffer, uint32_t count) override {
+  Status Create(const std::string& path, File& file) override {
+    const int fd =
+        Adopt(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666));
+    if (fd < 0) return LastError();
+    file = File(*this, fd);
+    return Status::Ok();
+  }
+
+  Status ReadAt(const File& file, uint64_t offset, void* buffer, size_t count,
+                size_t& got) override {
     auto* bytes = static_cast<char*>(buffer);
-    uint32_t done = 0;
-    while (done < count) {
-      const ssize_t got = ::read(file, bytes + done, Chunk(count - done));
-      if (got < 0) {
+    got = 0;
+    while (got < count) {
+      const ssize_t read = ::pread(Fd(file), bytes + got, Chunk(count - got),
+                                   static_cast<off_t>(offset + got));
+      if (read < 0) {
         if (errno == EINTR) continue;
-        return Fail(kTransferError);
+        return LastError();
       }
-      if (got == 0) break;  // end of file
-      done += static_cast<uint32_t>(got);
+      if (read == 0) break;  // end of file
+      got += static_cast<size_t>(read);
     }
-    return done;
+    return Status::Ok();
   }
 
-  uint32_t _lwrite(FileHandle file, const void* buffer,
-                   uint32_t count) override {
-    const auto* bytes = static_cast<const char*>(buffer);
-    uint32_t done = 0;
-    while (done < count) {
-      const ssize_t put = ::write(file, bytes + done, Chunk(count - done));
+  Status WriteAt(const File& file, uint64_t offset, const void* data, size_t count) override {
+    const auto* bytes = static_cast<const char*>(data);
+    while (count > 0) {
+      const ssize_t put = ::pwrite(Fd(file), bytes, Chunk(count), static_cast<off_t>(offset));
       if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) {
-        if (put == 0) errno = EIO;  // no progress: never spin
-        return Fail(done == 0 ? kTransferError : done);
-      }
-      done += static_cast<uint32_t>(put);
+      if (put < 0) return LastError();
+      if (put == 0) return Status::Failure(EIO);
+      bytes += put;
+      offset += static_cast<uint64_t>(put);
+      count -= static_cast<size_t>(put);
     }
-    return done;
+    return Status::Ok();
   }
 
-  int64_t _llseek(FileHandle file, int64_t offset, int origin) override {
-    const int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END;
-    const off_t at = ::lseek(file, static_cast<off_t>(offset), whence);
-    return at < 0 ? Fail(int64_t{-1}) : static_cast<int64_t>(at);
-  }
-
-  void _lclose(FileHandle file) override { ::close(file); }
-
-  int64_t GetFileSize(FileHandle file) override {
+  Status Size(const File& file, uint64_t& size) override {
     struct stat info;
-    if (::fstat(file, &info) != 0) return Fail(int64_t{-1});
-    return static_cast<int64_t>(info.st_size);
+    if (::fstat(Fd(file), &info) != 0) return LastError();
+    size = static_cast<uint64_t>(info.st_size);
+    return Status::Ok();
   }
 
-  bool SetEndOfFile(FileHandle file) override {
-    const off_t at = ::lseek(file, 0, SEEK_CUR);
-    if (at < 0 || ::ftruncate(file, at) != 0) return Fail(false);
-    return true;
+  Status Truncate(const File& file, uint64_t size) override {
+    return ::ftruncate(Fd(file), static_cast<off_t>(size)) == 0 ? Status::Ok() : LastError();
   }
 
-  uint32_t GetFileAttributesA(const char* path) override {
+  PathKind Exists(const std::string& path) override {
     struct stat info;
     // lstat: a dangling link is still a name that mkdir would refuse.
-    if (::lstat(path, &info) != 0) return Fail(kInvalidFileAttributes);
-    return S_ISDIR(info.st_mode) ? 0x10u : 0x80u;  // DIRECTORY : NORMAL
+    if (::lstat(path.c_str(), &info) != 0) return PathKind::kNothing;
+    return S_ISDIR(info.st_mode) ? PathKind::kDirectory : PathKind::kOther;
   }
 
-  bool MoveFileExA(const char* from, const char* to) override {
-    return std::rename(from, to) == 0 || Fail(false);
+  Status MakeDirectory(const std::string& path) override {
+    return ::mkdir(path.c_str(), 0777) == 0 ? Status::Ok() : LastError();
   }
 
-  bool DeleteFileA(const char* path) override {
-    return ::unlink(path) == 0 || Fail(false);
+  Status Replace(const std::string& from, const std::string& to) override {
+    return std::rename(from.c_str(), to.c_str()) == 0 ? Status::Ok() : LastError();
   }
 
-  bool CreateDirectoryA(const char* path) override {
-    return ::mkdir(path, 0777) == 0 || Fail(false);
+  Status Remove(const std::string& path) override {
+    return ::unlink(path.c_str()) == 0 ? Status::Ok() : LastError();
   }
 
-  bool SetCurrentDirectoryA(const char* path) override {
-    return ::chdir(path) == 0 || Fail(false);
-  }
-
-  int WideCharToMultiByte(uint32_t /*codePage*/, uint32_t /*flags*/,
-                          const void* utf16le, int unitCount, char* out,
-                          int capacity) override {
+  Status ConvertText(const void* utf16le, size_t unitCount, char* out, size_t capacity,
+                     size_t& written) override {
     AnsiCodePage& page = CodePage();
-    const int written = page.Convert(utf16le, unitCount, out, capacity);
-    if (written == 0) {
-      lastError_ = !page.ok() ? ENOTSUP : unitCount <= 0 || capacity <= 0 ? EINVAL : E2BIG;
-    }
-    return written;
+    written = 0;
+    if (!page.ok()) return Status::Failure(ENOTSUP);
+    if (unitCount == 0 || capacity == 0) return Status::Failure(EINVAL);
+    if (unitCount > INT_MAX) return Status::Failure(E2BIG);
+    written = static_cast<size_t>(page.Convert(utf16le, static_cast<int>(unitCount), out,
+                                               static_cast<int>(std::min<size_t>(capacity, INT_MAX))));
+    return written != 0 ? Status::Ok() : Status::Failure(E2BIG);
   }
 
-  uint32_t GetAnsiMaxCharSize() override { return CodePage().MaxBytesPerUnit(); }
+  uint32_t MaxBytesPerUnit() override { return CodePage().MaxBytesPerUnit(); }
 
-  void* HeapAlloc(size_t bytes) override {
-    void* block = std::malloc(bytes == 0 ? 1 : bytes);
-    return block != nullptr ? block : Fail<void*>(nullptr);
+  Status Allocate(size_t bytes, void*& block) override {
+    block = std::malloc(bytes == 0 ? 1 : bytes);
+    return block != nullptr ? Status::Ok() : Status::Failure(ENOMEM);
   }
 
-  void HeapFree(void* block) override { std::free(block); }
+  void Free(void* block) override { std::free(block); }
 
-  void WriteStandardOutput(const char* text, uint32_t count) override {
-    const int saved = errno;
-    while (count > 0) {
-      const ssize_t put = ::write(STDOUT_FILENO, text, count);
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) break;
-      text += put;
-      count -= static_cast<uint32_t>(put);
-    }
-    errno = saved;
+  Status WriteStandardOutput(const char* text, size_t count) override {
+    return WriteLoop(STDOUT_FILENO, text, count);
   }
 
-  uint32_t GetProcessorCount() override {
+  Status WriteStandardError(const char* text, size_t count) override {
+    return WriteLoop(STDERR_FILENO, text, count);
+  }
+
+  uint32_t ProcessorCount() override {
     cpu_set_t allowed;
     if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return 1;
     const int count = CPU_COUNT(&allowed);
     return count > 0 ? static_cast<uint32_t>(count) : 1;
   }
 
-  uint32_t GetLastError() override { return lastError_; }
-
  private:
-  // Keeps the current errno as the last error code and passes result on.
-  template <typename T>
-  T Fail(T result) {
-    lastError_ = static_cast<uint32_t>(errno);
-    return result;
-  }
+  void Close(intptr_t id) override { ::close(static_cast<int>(id)); }
 
-  // Handle 0 means "no file", and 1 must stay standard output, so a
-  // descriptor that lands in 0..2 (a closed standard stream) is moved up.
-  FileHandle Adopt(int fd) {
-    if (fd < 0) return Fail(kFileError);
-    if (fd > STDERR_FILENO) return fd;
+  static int Fd(const File& file) { return static_cast<int>(file.id()); }
+
+  // A descriptor that lands on a closed standard stream (0 to 2) is moved
+  // up, so that console output can never end up in an output file.
+  static int Adopt(int fd) {
+    if (fd < 0 || fd > STDERR_FILENO) return fd;
     const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
     const int error = errno;
     ::close(fd);
     errno = error;
-    return moved < 0 ? Fail(kFileError) : moved;
+    return moved;
   }
 
-  // read and write move at most about 2 GiB per call.
-  static size_t Chunk(uint32_t left) { return left < 0x40000000u ? left : 0x40000000u; }
+  // Non-blocking, so that opening a FIFO cannot wait for a writer; anything
+  // but a regular file is refused, since it cannot be read by offset.
+  Status OpenRegular(const std::string& path, int access, File& file) {
+    const int flags = access | O_CLOEXEC | O_NONBLOCK;
+    const int fd = Adopt(::open(path.c_str(), flags));
+    if (fd < 0) return LastError();
+    File opened(*this, fd);
+    struct stat info;
+    if (::fstat(fd, &info) != 0) return LastError();
+    if (S_ISDIR(info.st_mode)) return Status::Failure(EISDIR);
+    if (!S_ISREG(info.st_mode)) return Status::Failure(ESPIPE);
+    if (::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return LastError();
+    file = std::move(opened);
+    return Status::Ok();
+  }
 
   // Opened once, on first use: runs that convert nothing never pay for it.
   AnsiCodePage& CodePage() {
@@ -190,7 +189,6 @@ class PosixPlatform final : public Platform {
     return *codePage_;
   }
 
-  uint32_t lastError_ = 0;
   std::unique_ptr<AnsiCodePage> codePage_;
 };
 
@@ -200,5 +198,13 @@ Platform& SystemPlatform() {
   static PosixPlatform platform;
   return platform;
 }
+
+void PrepareProcess() {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::setlocale(LC_CTYPE, "");
+}
+
+bool RawCommandLine(std::string&) { return false; }
 
 }  // namespace vorlex

@@ -1,7 +1,9 @@
-// Win32 implementation of the platform seam: the legacy file calls of
-// kernel32, the process heap and the console, as the tool was designed on.
+// Win32 implementation of the platform seam: kernel32's file calls with
+// explicit offsets, the process heap, the console and the active ANSI code
+// page.
 #include <windows.h>
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -10,138 +12,162 @@
 namespace vorlex {
 namespace {
 
-HANDLE AsHandle(FileHandle file) {
-  return reinterpret_cast<HANDLE>(static_cast<intptr_t>(file));
+Status LastError() { return Status::Failure(::GetLastError()); }
+
+// ReadFile and WriteFile move at most a DWORD per call.
+DWORD Chunk(size_t left) { return left < 0x40000000u ? static_cast<DWORD>(left) : 0x40000000u; }
+
+OVERLAPPED At(uint64_t offset) {
+  OVERLAPPED at = {};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return at;
+}
+
+Status WriteLoop(HANDLE handle, const char* bytes, size_t count) {
+  while (count > 0) {
+    DWORD written = 0;
+    if (!::WriteFile(handle, bytes, Chunk(count), &written, nullptr)) return LastError();
+    if (written == 0) return Status::Failure(ERROR_WRITE_FAULT);
+    bytes += written;
+    count -= written;
+  }
+  return Status::Ok();
+}
+
+// Code pages such as UTF-8 take no flags: composition is left out there.
+bool AcceptsFlags(UINT page) {
+  return page != CP_UTF8 && page != CP_UTF7 && page != 54936 && page != 50220 &&
+         page != 50221 && page != 50222 && page != 50225 && page != 50227 &&
+         page != 50229 && page != 52936 && !(page >= 57002 && page <= 57011) &&
+         page != 42;
 }
 
 class Win32Platform final : public Platform {
  public:
-  FileHandle _lopen(const char* path, int mode) override {
-    const HFILE file = ::_lopen(path, mode == kOpenReadWrite ? OF_READWRITE : OF_READ);
-    return file == HFILE_ERROR ? Fail(kFileError) : file;
+  Status OpenForRead(const std::string& path, File& file) override {
+    return Open(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, file);
   }
 
-  FileHandle _lcreat(const char* path, int attribute) override {
-    const HFILE file = ::_lcreat(path, attribute);
-    return file == HFILE_ERROR ? Fail(kFileError) : file;
+  Status OpenForUpdate(const std::string& path, File& file) override {
+    return Open(path, GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING, file);
   }
 
-  uint32_t _lread(FileHandle file, void* buffer, uint32_t count) override {
+  Status Create(const std::string& path, File& file) override {
+    return Open(path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS, file);
+  }
+
+  Status ReadAt(const File& file, uint64_t offset, void* buffer, size_t count,
+                size_t& got) override {
     auto* bytes = static_cast<char*>(buffer);
-    uint32_t done = 0;
-    while (done < count) {
-      const UINT got = ::_lread(file, bytes + done, Chunk(count - done));
-      if (got == static_cast<UINT>(HFILE_ERROR)) return Fail(kTransferError);
-      if (got == 0) break;  // end of file
-      done += got;
-    }
-    return done;
-  }
-
-  uint32_t _lwrite(FileHandle file, const void* buffer, uint32_t count) override {
-    const auto* bytes = static_cast<const char*>(buffer);
-    uint32_t done = 0;
-    while (done < count) {
-      const UINT put = ::_lwrite(file, bytes + done, Chunk(count - done));
-      if (put == static_cast<UINT>(HFILE_ERROR) || put == 0) {
-        return Fail(done == 0 ? kTransferError : done);
+    got = 0;
+    while (got < count) {
+      OVERLAPPED at = At(offset + got);
+      DWORD read = 0;
+      if (!::ReadFile(Handle(file), bytes + got, Chunk(count - got), &read, &at)) {
+        if (::GetLastError() == ERROR_HANDLE_EOF) break;
+        return LastError();
       }
-      done += put;
+      if (read == 0) break;  // end of file
+      got += read;
     }
-    return done;
+    return Status::Ok();
   }
 
-  int64_t _llseek(FileHandle file, int64_t offset, int origin) override {
-    // _llseek takes a signed 32-bit offset; offsets of 2 GiB and more go
-    // through SetFilePointerEx so that every unsigned 32-bit offset works.
-    if (offset >= 0 && offset <= 0x7FFFFFFF) {
-      const LONG at = ::_llseek(file, static_cast<LONG>(offset), origin);
-      return at == HFILE_ERROR ? Fail(int64_t{-1}) : at;
+  Status WriteAt(const File& file, uint64_t offset, const void* data, size_t count) override {
+    const auto* bytes = static_cast<const char*>(data);
+    while (count > 0) {
+      OVERLAPPED at = At(offset);
+      DWORD written = 0;
+      if (!::WriteFile(Handle(file), bytes, Chunk(count), &written, &at)) return LastError();
+      if (written == 0) return Status::Failure(ERROR_WRITE_FAULT);
+      bytes += written;
+      offset += written;
+      count -= written;
     }
-    LARGE_INTEGER distance, position;
-    distance.QuadPart = offset;
-    if (!::SetFilePointerEx(AsHandle(file), distance, &position, origin)) {
-      return Fail(int64_t{-1});
+    return Status::Ok();
+  }
+
+  Status Size(const File& file, uint64_t& size) override {
+    LARGE_INTEGER value;
+    if (!::GetFileSizeEx(Handle(file), &value)) return LastError();
+    size = static_cast<uint64_t>(value.QuadPart);
+    return Status::Ok();
+  }
+
+  Status Truncate(const File& file, uint64_t size) override {
+    LARGE_INTEGER distance;
+    distance.QuadPart = static_cast<LONGLONG>(size);
+    if (!::SetFilePointerEx(Handle(file), distance, nullptr, FILE_BEGIN) ||
+        !::SetEndOfFile(Handle(file))) {
+      return LastError();
     }
-    return position.QuadPart;
+    return Status::Ok();
   }
 
-  void _lclose(FileHandle file) override { ::_lclose(file); }
-
-  int64_t GetFileSize(FileHandle file) override {
-    LARGE_INTEGER size;
-    return ::GetFileSizeEx(AsHandle(file), &size) ? size.QuadPart : Fail(int64_t{-1});
+  PathKind Exists(const std::string& path) override {
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::kNothing;
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::kDirectory
+                                                        : PathKind::kOther;
   }
 
-  bool SetEndOfFile(FileHandle file) override {
-    return ::SetEndOfFile(AsHandle(file)) || Fail(false);
+  Status MakeDirectory(const std::string& path) override {
+    return ::CreateDirectoryA(path.c_str(), nullptr) ? Status::Ok() : LastError();
   }
 
-  uint32_t GetFileAttributesA(const char* path) override {
-    const DWORD attributes = ::GetFileAttributesA(path);
-    return attributes == INVALID_FILE_ATTRIBUTES ? Fail(kInvalidFileAttributes) : attributes;
+  Status Replace(const std::string& from, const std::string& to) override {
+    return ::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) ? Status::Ok()
+                                                                               : LastError();
   }
 
-  bool MoveFileExA(const char* from, const char* to) override {
-    return ::MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) || Fail(false);
+  Status Remove(const std::string& path) override {
+    return ::DeleteFileA(path.c_str()) ? Status::Ok() : LastError();
   }
 
-  bool DeleteFileA(const char* path) override { return ::DeleteFileA(path) || Fail(false); }
-
-  bool CreateDirectoryA(const char* path) override {
-    return ::CreateDirectoryA(path, nullptr) || Fail(false);
-  }
-
-  bool SetCurrentDirectoryA(const char* path) override {
-    return ::SetCurrentDirectoryA(path) || Fail(false);
-  }
-
-  int WideCharToMultiByte(uint32_t codePage, uint32_t flags, const void* utf16le,
-                          int unitCount, char* out, int capacity) override {
+  Status ConvertText(const void* utf16le, size_t unitCount, char* out, size_t capacity,
+                     size_t& written) override {
+    written = 0;
     // A capacity of 0 would ask for the length instead of converting.
-    if (unitCount <= 0 || capacity <= 0) {
-      lastError_ = ERROR_INVALID_PARAMETER;
-      return 0;
-    }
+    if (unitCount == 0 || capacity == 0) return Status::Failure(ERROR_INVALID_PARAMETER);
+    if (unitCount > INT_MAX) return Status::Failure(ERROR_INSUFFICIENT_BUFFER);
     // The text may start at an odd address inside a record.
     const auto* units = static_cast<const wchar_t*>(utf16le);
     if (reinterpret_cast<uintptr_t>(utf16le) % alignof(wchar_t) != 0) {
-      aligned_.resize(static_cast<size_t>(unitCount));
-      std::memcpy(aligned_.data(), utf16le, 2 * static_cast<size_t>(unitCount));
+      aligned_.resize(unitCount);
+      std::memcpy(aligned_.data(), utf16le, 2 * unitCount);
       units = aligned_.data();
     }
-    // Code pages such as UTF-8 take no flags: composition is left out there.
-    const UINT page = codePage == kActiveCodePage ? CP_ACP : codePage;
-    const DWORD allowed = AcceptsFlags() ? flags : 0;
-    const int written = ::WideCharToMultiByte(page, allowed, units, unitCount, out, capacity,
-                                              nullptr, nullptr);
-    return written != 0 ? written : Fail(0);
+    const UINT page = ::GetACP();
+    const int length = ::WideCharToMultiByte(
+        CP_ACP, AcceptsFlags(page) ? WC_COMPOSITECHECK : 0, units, static_cast<int>(unitCount),
+        out, static_cast<int>(capacity < INT_MAX ? capacity : INT_MAX), nullptr, nullptr);
+    if (length == 0) return LastError();
+    written = static_cast<size_t>(length);
+    return Status::Ok();
   }
 
-  uint32_t GetAnsiMaxCharSize() override {
+  uint32_t MaxBytesPerUnit() override {
     CPINFO info;
     return ::GetCPInfo(CP_ACP, &info) ? info.MaxCharSize : 4;
   }
 
-  void* HeapAlloc(size_t bytes) override {
-    void* block = ::HeapAlloc(::GetProcessHeap(), 0, bytes == 0 ? 1 : bytes);
-    if (block == nullptr) lastError_ = ERROR_NOT_ENOUGH_MEMORY;
-    return block;
+  Status Allocate(size_t bytes, void*& block) override {
+    block = ::HeapAlloc(::GetProcessHeap(), 0, bytes == 0 ? 1 : bytes);
+    return block != nullptr ? Status::Ok() : Status::Failure(ERROR_NOT_ENOUGH_MEMORY);
   }
 
-  void HeapFree(void* block) override { ::HeapFree(::GetProcessHeap(), 0, block); }
+  void Free(void* block) override { ::HeapFree(::GetProcessHeap(), 0, block); }
 
-  void WriteStandardOutput(const char* text, uint32_t count) override {
-    const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
-    while (count > 0) {
-      DWORD written = 0;
-      if (!::WriteFile(output, text, count, &written, nullptr) || written == 0) break;
-      text += written;
-      count -= written;
-    }
+  Status WriteStandardOutput(const char* text, size_t count) override {
+    return WriteLoop(::GetStdHandle(STD_OUTPUT_HANDLE), text, count);
   }
 
-  uint32_t GetProcessorCount() override {
+  Status WriteStandardError(const char* text, size_t count) override {
+    return WriteLoop(::GetStdHandle(STD_ERROR_HANDLE), text, count);
+  }
+
+  uint32_t ProcessorCount() override {
     DWORD_PTR process = 0, system = 0;
     if (!::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system)) return 1;
     uint32_t count = 0;
@@ -149,27 +175,24 @@ class Win32Platform final : public Platform {
     return count > 0 ? count : 1;
   }
 
-  uint32_t GetLastError() override { return lastError_; }
-
  private:
-  // Keeps the system's last error code as the last failed operation's.
-  template <typename T>
-  T Fail(T result) {
-    lastError_ = ::GetLastError();
-    return result;
+  void Close(intptr_t id) override { ::CloseHandle(reinterpret_cast<HANDLE>(id)); }
+
+  static HANDLE Handle(const File& file) { return reinterpret_cast<HANDLE>(file.id()); }
+
+  // Only regular files: a directory fails to open, a pipe or device is
+  // refused since it cannot be read by offset.
+  Status Open(const std::string& path, DWORD access, DWORD share, DWORD disposition,
+              File& file) {
+    const HANDLE handle = ::CreateFileA(path.c_str(), access, share, nullptr, disposition,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return LastError();
+    File opened(*this, reinterpret_cast<intptr_t>(handle));
+    if (::GetFileType(handle) != FILE_TYPE_DISK) return Status::Failure(ERROR_INVALID_HANDLE);
+    file = std::move(opened);
+    return Status::Ok();
   }
 
-  static UINT Chunk(uint32_t left) { return left < 0x40000000u ? left : 0x40000000u; }
-
-  static bool AcceptsFlags() {
-    const UINT page = ::GetACP();
-    return page != CP_UTF8 && page != CP_UTF7 && page != 54936 && page != 50220 &&
-           page != 50221 && page != 50222 && page != 50225 && page != 50227 &&
-           page != 50229 && page != 52936 && !(page >= 57002 && page <= 57011) &&
-           page != 42;
-  }
-
-  uint32_t lastError_ = 0;
   std::vector<wchar_t> aligned_;
 };
 
@@ -178,6 +201,13 @@ class Win32Platform final : public Platform {
 Platform& SystemPlatform() {
   static Win32Platform platform;
   return platform;
+}
+
+void PrepareProcess() {}
+
+bool RawCommandLine(std::string& line) {
+  line = ::GetCommandLineA();
+  return true;
 }
 
 }  // namespace vorlex

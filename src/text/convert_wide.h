@@ -1,6 +1,7 @@
 // The one conversion from UTF-16LE text to the user's character set.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/platform.h"
@@ -8,12 +9,12 @@
 namespace vorlex {
 
 // Converts byteLength / 2 code units of UTF-16LE text (an odd last byte is
-// not converted) into out, which holds capacity bytes, drops trailing zero
-// bytes and returns the length left. Returns 0 for failure: no code unit,
-// output that does not fit, or nothing but zero bytes.
-uint32_t ConvertWideToAnsi(Platform& platform, const unsigned char* wide,
-                           uint32_t byteLength, unsigned char* out,
-                           uint64_t capacity);
+// not converted) into out, which holds capacity bytes, and drops trailing
+// zero bytes; length is what is left. Fails when there is no code unit, the
+// output does not fit, or nothing but zero bytes is left (code 0: no system
+// call failed).
+Status ConvertWideToAnsi(Platform& platform, const unsigned char* wide, size_t byteLength,
+                         unsigned char* out, size_t capacity, size_t& length);
 
 // The capacity that holds any conversion of unitCount code units.
 uint64_t WorstCaseAnsiSize(Platform& platform, uint64_t unitCount);

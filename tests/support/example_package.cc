@@ -34,7 +34,7 @@ ExamplePackage MakeExamplePackage(uint32_t formatVersion) {
   layout.blockSize = 0x100;
   layout.formatVersion = formatVersion;
   layout.stream = example.stream;
-  layout.partSize = {0x20, 0x120, 0xE0, 0x60};
+  layout.partSize = kExamplePartSizes;
   layout.xml = example.xml;
   example.built = WritePackageBlocks(layout, blocks);
   return example;

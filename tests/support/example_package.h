@@ -8,6 +8,11 @@
 
 namespace vorlex::testing {
 
+// The example's four parts: 0x20, 0x120, 0xE0 and 0x60 bytes from 0, 0x20,
+// 0x140 and 0x220 on.
+inline constexpr std::array<uint32_t, 4> kExamplePartSizes = {0x20, 0x120, 0xE0, 0x60};
+inline constexpr std::array<uint32_t, 4> kExamplePartStarts = {0, 0x20, 0x140, 0x220};
+
 struct ExamplePackage {
   Bytes stream;  // 0x280 bytes
   Bytes xml;     // 0x40 bytes

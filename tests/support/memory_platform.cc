@@ -2,47 +2,45 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
 namespace vorlex::testing {
 
-uint32_t MemoryPlatform::InjectedError(Call call) {
-  switch (call) {
-    case Call::kRead: return EIO;
-    case Call::kWrite: return ENOSPC;
-    case Call::kSeek: return EINVAL;
-    case Call::kAlloc: return ENOMEM;
-    case Call::kCut: return EFBIG;
-    case Call::kAttributes: return ENOENT;
-    case Call::kConvert: return E2BIG;
+SystemError MemoryPlatform::InjectedError(Op op) {
+  switch (op) {
+    case Op::kRead: return EIO;
+    case Op::kWrite: return ENOSPC;
+    case Op::kAllocate: return ENOMEM;
+    case Op::kTruncate: return EFBIG;
+    case Op::kConvert: return E2BIG;
+    case Op::kSize: return EOVERFLOW;
     default: return EACCES;
   }
 }
 
 MemoryPlatform::MemoryPlatform() {
   directories_.insert("/");
-  SetCodePage("UTF-8");
-}
-
-void MemoryPlatform::SetCodePage(const std::string& charsetName) {
-  codePage_ = std::make_unique<AnsiCodePage>(charsetName);
-  if (!codePage_->ok()) std::abort();
+  SetCharset("UTF-8");
 }
 
 MemoryPlatform::~MemoryPlatform() {
   for (void* block : allocations_) std::free(block);
 }
 
-std::string MemoryPlatform::Resolve(const std::string& path) const {
-  const std::string joined =
-      !path.empty() && path[0] == '/' ? path : currentDirectory_ + "/" + path;
+void MemoryPlatform::SetCharset(const std::string& charsetName) {
+  charset_ = std::make_unique<AnsiCodePage>(charsetName);
+  if (!charset_->ok()) std::abort();
+}
+
+std::string MemoryPlatform::Resolve(const std::string& path) {
   std::vector<std::string> parts;
   size_t at = 0;
-  while (at <= joined.size()) {
-    size_t end = joined.find('/', at);
-    if (end == std::string::npos) end = joined.size();
-    const std::string part = joined.substr(at, end - at);
+  while (at <= path.size()) {
+    size_t end = path.find('/', at);
+    if (end == std::string::npos) end = path.size();
+    const std::string part = path.substr(at, end - at);
     if (part == "..") {
       if (!parts.empty()) parts.pop_back();
     } else if (!part.empty() && part != ".") {
@@ -82,172 +80,171 @@ const Bytes& MemoryPlatform::FileBytes(const std::string& path) const {
   return found == files_.end() ? kNone : found->second;
 }
 
+std::string MemoryPlatform::FileText(const std::string& path) const {
+  const Bytes& bytes = FileBytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
 std::vector<std::string> MemoryPlatform::Files() const {
   std::vector<std::string> paths;
   for (const auto& [path, bytes] : files_) paths.push_back(path);
   return paths;
 }
 
-void MemoryPlatform::FailNth(Call call, long nth) {
-  failKind_ = call;
-  failNth_ = nth;
-}
-
-void MemoryPlatform::FailCall(long nth) { failCall_ = nth; }
-
-bool MemoryPlatform::Injected(Call call) {
-  ++calls_;
-  callLog_.push_back(call);
-  const long nth = ++callsOf_[static_cast<int>(call)];
-  if (calls_ == failCall_ || (call == failKind_ && nth == failNth_)) {
-    lastError_ = InjectedError(call);
-    return true;
+std::vector<uint64_t> MemoryPlatform::ReadOffsets(const std::string& path) const {
+  std::vector<uint64_t> offsets;
+  for (const auto& [file, offset] : reads_) {
+    if (file == Resolve(path)) offsets.push_back(offset);
   }
-  return false;
+  return offsets;
 }
 
-MemoryPlatform::Handle* MemoryPlatform::Find(FileHandle file) {
-  const auto found = handles_.find(file);
+bool MemoryPlatform::Injected(Op op, const std::string& path) {
+  callLog_.push_back(op);
+  if (CallCount() == failCall_) return true;
+  if (op != fault_.op) return false;
+  if (path.size() < fault_.path.size() ||
+      path.compare(path.size() - fault_.path.size(), std::string::npos, fault_.path) != 0) {
+    return false;
+  }
+  if (output_.find(fault_.after) == std::string::npos) return false;
+  return ++matchingCalls_ == fault_.nth;
+}
+
+const MemoryPlatform::Handle* MemoryPlatform::Find(const File& file) const {
+  const auto found = handles_.find(file.id());
   return found == handles_.end() ? nullptr : &found->second;
 }
 
-FileHandle MemoryPlatform::_lopen(const char* path, int /*mode*/) {
-  if (Injected(Call::kOpen)) return kFileError;
-  const std::string resolved = Resolve(path);
-  if (directories_.count(resolved) != 0) return Fail(EISDIR, kFileError);
-  if (files_.count(resolved) == 0) return Fail(ENOENT, kFileError);
-  handles_[nextHandle_] = Handle{resolved, 0};
-  return nextHandle_++;
+Status MemoryPlatform::Opened(const std::string& resolved, bool writable, File& file) {
+  handles_[nextHandle_] = Handle{resolved, writable};
+  file = File(*this, nextHandle_++);
+  return Status::Ok();
 }
 
-FileHandle MemoryPlatform::_lcreat(const char* path, int /*attribute*/) {
-  if (Injected(Call::kCreate)) return kFileError;
+Status MemoryPlatform::OpenForRead(const std::string& path, File& file) {
   const std::string resolved = Resolve(path);
-  if (directories_.count(resolved) != 0) return Fail(EISDIR, kFileError);
-  if (directories_.count(Parent(resolved)) == 0) return Fail(ENOENT, kFileError);
+  if (Injected(Op::kOpen, resolved)) return Status::Failure(InjectedError(Op::kOpen));
+  if (directories_.count(resolved) != 0) return Status::Failure(EISDIR);
+  if (files_.count(resolved) == 0) return Status::Failure(ENOENT);
+  return Opened(resolved, false, file);
+}
+
+Status MemoryPlatform::OpenForUpdate(const std::string& path, File& file) {
+  const std::string resolved = Resolve(path);
+  if (Injected(Op::kOpen, resolved)) return Status::Failure(InjectedError(Op::kOpen));
+  if (directories_.count(resolved) != 0) return Status::Failure(EISDIR);
+  if (files_.count(resolved) == 0) return Status::Failure(ENOENT);
+  return Opened(resolved, true, file);
+}
+
+Status MemoryPlatform::Create(const std::string& path, File& file) {
+  const std::string resolved = Resolve(path);
+  if (Injected(Op::kCreate, resolved)) return Status::Failure(InjectedError(Op::kCreate));
+  if (directories_.count(resolved) != 0) return Status::Failure(EISDIR);
+  if (directories_.count(Parent(resolved)) == 0) return Status::Failure(ENOENT);
   files_[resolved].clear();
-  handles_[nextHandle_] = Handle{resolved, 0};
-  return nextHandle_++;
+  return Opened(resolved, true, file);
 }
 
-uint32_t MemoryPlatform::_lread(FileHandle file, void* buffer, uint32_t count) {
-  if (Injected(Call::kRead)) return kTransferError;
-  Handle* handle = Find(file);
-  if (handle == nullptr) return Fail(EBADF, kTransferError);
+Status MemoryPlatform::ReadAt(const File& file, uint64_t offset, void* buffer, size_t count,
+                              size_t& got) {
+  got = 0;
+  const Handle* handle = Find(file);
+  if (handle == nullptr) return Status::Failure(EBADF);
+  if (Injected(Op::kRead, handle->path)) return Status::Failure(InjectedError(Op::kRead));
+  reads_.emplace_back(handle->path, offset);
   const Bytes& bytes = files_[handle->path];
-  const uint64_t available =
-      handle->position < bytes.size() ? bytes.size() - handle->position : 0;
-  const uint32_t got = available < count ? static_cast<uint32_t>(available) : count;
-  if (got != 0) std::memcpy(buffer, bytes.data() + handle->position, got);
-  handle->position += got;
-  return got;
+  const uint64_t available = offset < bytes.size() ? bytes.size() - offset : 0;
+  got = static_cast<size_t>(std::min<uint64_t>(available, count));
+  if (got != 0) std::memcpy(buffer, bytes.data() + offset, got);
+  return Status::Ok();
 }
 
-uint32_t MemoryPlatform::_lwrite(FileHandle file, const void* buffer,
-                                 uint32_t count) {
-  const bool injected = Injected(Call::kWrite);
-  Handle* handle = Find(file);
-  if (handle == nullptr) return Fail(EBADF, kTransferError);
-  const uint32_t put = injected ? count / 2 : count;
+Status MemoryPlatform::WriteAt(const File& file, uint64_t offset, const void* data,
+                               size_t count) {
+  const Handle* handle = Find(file);
+  if (handle == nullptr || !handle->writable) return Status::Failure(EBADF);
+  const bool injected = Injected(Op::kWrite, handle->path);
+  const size_t put = injected ? count / 2 : count;
   Bytes& bytes = files_[handle->path];
-  if (bytes.size() < handle->position + put) bytes.resize(handle->position + put);
-  if (put != 0) std::memcpy(bytes.data() + handle->position, buffer, put);
-  handle->position += put;
-  return put;
+  if (bytes.size() < offset + put) bytes.resize(offset + put);
+  if (put != 0) std::memcpy(bytes.data() + offset, data, put);
+  return injected ? Status::Failure(InjectedError(Op::kWrite)) : Status::Ok();
 }
 
-int64_t MemoryPlatform::_llseek(FileHandle file, int64_t offset, int origin) {
-  seeks_.push_back(offset);
-  if (Injected(Call::kSeek)) return -1;
-  Handle* handle = Find(file);
-  if (handle == nullptr) return Fail(EBADF, int64_t{-1});
-  const int64_t base = origin == 0 ? 0
-                       : origin == 1 ? static_cast<int64_t>(handle->position)
-                                     : static_cast<int64_t>(files_[handle->path].size());
-  if (base + offset < 0) return Fail(EINVAL, int64_t{-1});
-  handle->position = static_cast<uint64_t>(base + offset);
-  return base + offset;
+Status MemoryPlatform::Size(const File& file, uint64_t& size) {
+  const Handle* handle = Find(file);
+  if (handle == nullptr) return Status::Failure(EBADF);
+  if (Injected(Op::kSize, handle->path)) return Status::Failure(InjectedError(Op::kSize));
+  size = files_[handle->path].size();
+  return Status::Ok();
 }
 
-void MemoryPlatform::_lclose(FileHandle file) {
-  if (handles_.erase(file) == 0) ++badReleases_;
+Status MemoryPlatform::Truncate(const File& file, uint64_t size) {
+  const Handle* handle = Find(file);
+  if (handle == nullptr || !handle->writable) return Status::Failure(EBADF);
+  if (Injected(Op::kTruncate, handle->path)) return Status::Failure(InjectedError(Op::kTruncate));
+  files_[handle->path].resize(size);
+  return Status::Ok();
 }
 
-int64_t MemoryPlatform::GetFileSize(FileHandle file) {
-  if (Injected(Call::kSize)) return -1;
-  Handle* handle = Find(file);
-  if (handle == nullptr) return Fail(EBADF, int64_t{-1});
-  return static_cast<int64_t>(files_[handle->path].size());
-}
-
-bool MemoryPlatform::SetEndOfFile(FileHandle file) {
-  if (Injected(Call::kCut)) return false;
-  Handle* handle = Find(file);
-  if (handle == nullptr) return Fail(EBADF, false);
-  files_[handle->path].resize(handle->position);
-  return true;
-}
-
-uint32_t MemoryPlatform::GetFileAttributesA(const char* path) {
-  if (Injected(Call::kAttributes)) return kInvalidFileAttributes;
+PathKind MemoryPlatform::Exists(const std::string& path) {
   const std::string resolved = Resolve(path);
-  if (directories_.count(resolved) != 0) return 0x10;
-  if (files_.count(resolved) != 0) return 0x80;
-  return Fail(ENOENT, kInvalidFileAttributes);
+  if (directories_.count(resolved) != 0) return PathKind::kDirectory;
+  return files_.count(resolved) != 0 ? PathKind::kOther : PathKind::kNothing;
 }
 
-bool MemoryPlatform::MoveFileExA(const char* from, const char* to) {
-  if (Injected(Call::kReplace)) return false;
-  const auto source = files_.find(Resolve(from));
-  if (source == files_.end()) return Fail(ENOENT, false);
-  Bytes bytes = std::move(source->second);
-  files_.erase(source);
-  files_[Resolve(to)] = std::move(bytes);
-  return true;
-}
-
-bool MemoryPlatform::DeleteFileA(const char* path) {
-  if (Injected(Call::kDelete)) return false;
-  return files_.erase(Resolve(path)) != 0 || Fail(ENOENT, false);
-}
-
-bool MemoryPlatform::CreateDirectoryA(const char* path) {
-  if (Injected(Call::kCreateDirectory)) return false;
-  if (*path == '\0') return Fail(ENOENT, false);
+Status MemoryPlatform::MakeDirectory(const std::string& path) {
   const std::string resolved = Resolve(path);
-  if (directories_.count(resolved) != 0 || files_.count(resolved) != 0) {
-    return Fail(EEXIST, false);
+  if (Injected(Op::kMakeDirectory, resolved)) {
+    return Status::Failure(InjectedError(Op::kMakeDirectory));
   }
-  if (directories_.count(Parent(resolved)) == 0) return Fail(ENOENT, false);
+  if (path.empty()) return Status::Failure(ENOENT);
+  if (Exists(resolved) != PathKind::kNothing) return Status::Failure(EEXIST);
+  if (directories_.count(Parent(resolved)) == 0) return Status::Failure(ENOENT);
   directories_.insert(resolved);
-  return true;
+  return Status::Ok();
 }
 
-bool MemoryPlatform::SetCurrentDirectoryA(const char* path) {
-  if (Injected(Call::kEnterDirectory)) return false;
+Status MemoryPlatform::Replace(const std::string& from, const std::string& to) {
+  const std::string source = Resolve(from);
+  if (Injected(Op::kReplace, source)) return Status::Failure(InjectedError(Op::kReplace));
+  const auto found = files_.find(source);
+  if (found == files_.end()) return Status::Failure(ENOENT);
+  Bytes bytes = std::move(found->second);
+  files_.erase(found);
+  files_[Resolve(to)] = std::move(bytes);
+  return Status::Ok();
+}
+
+Status MemoryPlatform::Remove(const std::string& path) {
   const std::string resolved = Resolve(path);
-  if (directories_.count(resolved) == 0) return Fail(ENOENT, false);
-  currentDirectory_ = resolved;
-  return true;
+  if (Injected(Op::kRemove, resolved)) return Status::Failure(InjectedError(Op::kRemove));
+  return files_.erase(resolved) != 0 ? Status::Ok() : Status::Failure(ENOENT);
 }
 
-int MemoryPlatform::WideCharToMultiByte(uint32_t, uint32_t, const void* utf16le,
-                                        int unitCount, char* out, int capacity) {
-  if (Injected(Call::kConvert)) return 0;
-  const int written = codePage_->Convert(utf16le, unitCount, out, capacity);
-  return written != 0 ? written : Fail(E2BIG, 0);
+Status MemoryPlatform::ConvertText(const void* utf16le, size_t unitCount, char* out,
+                                   size_t capacity, size_t& written) {
+  written = 0;
+  if (Injected(Op::kConvert)) return Status::Failure(InjectedError(Op::kConvert));
+  if (unitCount == 0 || capacity == 0) return Status::Failure(EINVAL);
+  written = static_cast<size_t>(charset_->Convert(utf16le, static_cast<int>(unitCount), out,
+                                                  static_cast<int>(std::min<size_t>(capacity, INT_MAX))));
+  return written != 0 ? Status::Ok() : Status::Failure(E2BIG);
 }
 
-void* MemoryPlatform::HeapAlloc(size_t bytes) {
+Status MemoryPlatform::Allocate(size_t bytes, void*& block) {
+  block = nullptr;
   largestAllocation_ = std::max(largestAllocation_, bytes);
-  if (Injected(Call::kAlloc)) return nullptr;
-  void* block = std::malloc(bytes == 0 ? 1 : bytes);
-  if (block == nullptr) return Fail<void*>(ENOMEM, nullptr);
+  if (Injected(Op::kAllocate)) return Status::Failure(InjectedError(Op::kAllocate));
+  block = std::malloc(bytes == 0 ? 1 : bytes);
+  if (block == nullptr) return Status::Failure(ENOMEM);
   allocations_.insert(block);
-  return block;
+  return Status::Ok();
 }
 
-void MemoryPlatform::HeapFree(void* block) {
+void MemoryPlatform::Free(void* block) {
   if (allocations_.erase(block) == 0) {
     ++badReleases_;
     return;
@@ -255,8 +252,18 @@ void MemoryPlatform::HeapFree(void* block) {
   std::free(block);
 }
 
-void MemoryPlatform::WriteStandardOutput(const char* text, uint32_t count) {
+Status MemoryPlatform::WriteStandardOutput(const char* text, size_t count) {
   output_.append(text, count);
+  return Status::Ok();
+}
+
+Status MemoryPlatform::WriteStandardError(const char* text, size_t count) {
+  errorOutput_.append(text, count);
+  return Status::Ok();
+}
+
+void MemoryPlatform::Close(intptr_t id) {
+  if (handles_.erase(id) == 0) ++badReleases_;
 }
 
 }  // namespace vorlex::testing

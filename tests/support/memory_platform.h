@@ -1,7 +1,9 @@
-// A platform whose files live in memory and whose calls can be made to fail.
+// A platform whose files live in memory and whose operations can be made to
+// fail, chosen by the file they touch and the stage the run has reached.
 //
-// It counts every call that can fail, open handles and live allocations, so
-// that a test can fail any chosen call and then check that nothing leaked.
+// It counts every operation that can fail, open files and live allocations,
+// so that a test can fail any chosen operation and then check that nothing
+// leaked.
 #pragma once
 
 #include <cstdint>
@@ -20,113 +22,110 @@ using Bytes = std::vector<unsigned char>;
 
 class MemoryPlatform : public Platform {
  public:
-  // The calls that can fail, and how each fails when told to:
-  // kOpen, kCreate: kFileError; kRead: kTransferError; kWrite: half the count
-  // (a full disk); kSeek: -1; kCut, kCreateDirectory, kEnterDirectory: false;
-  // kAttributes: kInvalidFileAttributes; kAlloc: null; kConvert: 0;
-  // kReplace, kDelete: false; kSize: -1.
-  enum class Call {
-    kOpen, kCreate, kRead, kWrite, kSeek, kCut,
-    kAttributes, kCreateDirectory, kEnterDirectory, kAlloc,
-    kConvert, kReplace, kDelete, kSize,
-    kCount
+  // The operations that can fail, and how each fails when told to: kWrite
+  // writes half of its bytes first (a full disk); the others change nothing.
+  enum class Op {
+    kOpen, kCreate, kRead, kWrite, kSize, kTruncate, kMakeDirectory,
+    kReplace, kRemove, kConvert, kAllocate, kCount
   };
-  // The error code an injected failure of each call leaves behind.
-  static uint32_t InjectedError(Call call);
+  // The error code an injected failure of each operation carries.
+  static SystemError InjectedError(Op op);
+
+  // Which call fails: the nth call of op whose file's path ends in path
+  // ("" for any, and for operations on no file), counted from the moment
+  // standard output holds after ("" from the start).
+  struct Fault {
+    Op op;
+    std::string path = {};
+    std::string after = {};
+    long nth = 1;
+  };
 
   MemoryPlatform();
   ~MemoryPlatform() override;
 
-  // The file system. Paths are resolved against the current directory, which
-  // starts at the root "/".
+  // The file system. Relative paths are taken from the root "/".
   void AddFile(const std::string& path, Bytes bytes);
   void AddDirectory(const std::string& path);
   bool HasFile(const std::string& path) const;
   bool HasDirectory(const std::string& path) const;
   const Bytes& FileBytes(const std::string& path) const;  // empty if none
+  std::string FileText(const std::string& path) const;
   std::vector<std::string> Files() const;  // resolved paths, sorted
 
-  // The active code page, by ICU charset name; UTF-8 unless chosen.
-  void SetCodePage(const std::string& charsetName);
+  // The user's character set, by ICU charset name; UTF-8 unless chosen.
+  void SetCharset(const std::string& charsetName);
+  // Two by default, so that runs inflate on a worker thread too.
+  void SetProcessorCount(uint32_t count) { processors_ = count; }
 
-  // Fault injection: the nth call (from 1) of one kind, or the nth failable
-  // call of any kind.
-  void FailNth(Call call, long nth);
-  void FailCall(long nth);
-  long CallCount() const { return calls_; }
+  void Fail(const Fault& fault) { fault_ = fault; }
+  // The nth failable call of any kind, for sweeps over a whole run.
+  void FailCall(long nth) { failCall_ = nth; }
   // The kind of every failable call so far, in order.
-  const std::vector<Call>& CallLog() const { return callLog_; }
-  long CallCount(Call call) const { return callsOf_[static_cast<int>(call)]; }
+  const std::vector<Op>& CallLog() const { return callLog_; }
+  long CallCount() const { return static_cast<long>(callLog_.size()); }
 
   const std::string& Output() const { return output_; }
-  // Every position a seek was asked for, in order.
-  const std::vector<int64_t>& Seeks() const { return seeks_; }
-  int OpenHandles() const { return static_cast<int>(handles_.size()); }
+  const std::string& ErrorOutput() const { return errorOutput_; }
+  // Where every read of the package began, in order.
+  std::vector<uint64_t> ReadOffsets(const std::string& path) const;
+  int OpenFiles() const { return static_cast<int>(handles_.size()); }
   size_t LiveAllocations() const { return allocations_.size(); }
   size_t LargestAllocation() const { return largestAllocation_; }
   int BadReleases() const { return badReleases_; }
 
-  FileHandle _lopen(const char* path, int mode) override;
-  FileHandle _lcreat(const char* path, int attribute) override;
-  uint32_t _lread(FileHandle file, void* buffer, uint32_t count) override;
-  uint32_t _lwrite(FileHandle file, const void* buffer, uint32_t count) override;
-  int64_t _llseek(FileHandle file, int64_t offset, int origin) override;
-  void _lclose(FileHandle file) override;
-  int64_t GetFileSize(FileHandle file) override;
-  bool SetEndOfFile(FileHandle file) override;
-  uint32_t GetFileAttributesA(const char* path) override;
-  bool MoveFileExA(const char* from, const char* to) override;
-  bool DeleteFileA(const char* path) override;
-  bool CreateDirectoryA(const char* path) override;
-  bool SetCurrentDirectoryA(const char* path) override;
-  int WideCharToMultiByte(uint32_t codePage, uint32_t flags, const void* utf16le,
-                          int unitCount, char* out, int capacity) override;
-  uint32_t GetAnsiMaxCharSize() override { return codePage_->MaxBytesPerUnit(); }
-  void* HeapAlloc(size_t bytes) override;
-  void HeapFree(void* block) override;
-  void WriteStandardOutput(const char* text, uint32_t count) override;
-  uint32_t GetProcessorCount() override { return processors_; }
-  uint32_t GetLastError() override { return lastError_; }
-  // Two by default, so that runs inflate on a worker thread too.
-  void SetProcessorCount(uint32_t count) { processors_ = count; }
+  Status OpenForRead(const std::string& path, File& file) override;
+  Status OpenForUpdate(const std::string& path, File& file) override;
+  Status Create(const std::string& path, File& file) override;
+  Status ReadAt(const File& file, uint64_t offset, void* buffer, size_t count,
+                size_t& got) override;
+  Status WriteAt(const File& file, uint64_t offset, const void* data, size_t count) override;
+  Status Size(const File& file, uint64_t& size) override;
+  Status Truncate(const File& file, uint64_t size) override;
+  PathKind Exists(const std::string& path) override;
+  Status MakeDirectory(const std::string& path) override;
+  Status Replace(const std::string& from, const std::string& to) override;
+  Status Remove(const std::string& path) override;
+  Status ConvertText(const void* utf16le, size_t unitCount, char* out, size_t capacity,
+                     size_t& written) override;
+  uint32_t MaxBytesPerUnit() override { return charset_->MaxBytesPerUnit(); }
+  Status Allocate(size_t bytes, void*& block) override;
+  void Free(void* block) override;
+  Status WriteStandardOutput(const char* text, size_t count) override;
+  Status WriteStandardError(const char* text, size_t count) override;
+  uint32_t ProcessorCount() override { return processors_; }
 
  private:
   struct Handle {
     std::string path;
-    uint64_t position = 0;
+    bool writable = false;
   };
 
-  std::string Resolve(const std::string& path) const;
+  void Close(intptr_t id) override;
+  static std::string Resolve(const std::string& path);
   static std::string Parent(const std::string& resolved);
-  // Counts the call; true when it is the one to fail, with its error code set.
-  bool Injected(Call call);
-  template <typename T>
-  T Fail(uint32_t error, T result) {
-    lastError_ = error;
-    return result;
-  }
-  Handle* Find(FileHandle file);
+  // Counts the call; true when it is the one to fail.
+  bool Injected(Op op, const std::string& path = "");
+  Status Opened(const std::string& resolved, bool writable, File& file);
+  const Handle* Find(const File& file) const;
 
   std::map<std::string, Bytes> files_;
   std::set<std::string> directories_;
-  std::string currentDirectory_ = "/";
-  std::map<FileHandle, Handle> handles_;
-  FileHandle nextHandle_ = 3;
+  std::map<intptr_t, Handle> handles_;
+  intptr_t nextHandle_ = 3;
   std::set<void*> allocations_;
+  size_t largestAllocation_ = 0;
   int badReleases_ = 0;
   std::string output_;
-  std::vector<int64_t> seeks_;
-  std::unique_ptr<AnsiCodePage> codePage_;
-  uint32_t lastError_ = 0;
+  std::string errorOutput_;
+  std::vector<std::pair<std::string, uint64_t>> reads_;
+  std::unique_ptr<AnsiCodePage> charset_;
   uint32_t processors_ = 2;
 
-  long calls_ = 0;
-  std::vector<Call> callLog_;
-  size_t largestAllocation_ = 0;
-  long callsOf_[static_cast<int>(Call::kCount)] = {};
+  std::vector<Op> callLog_;
   long failCall_ = 0;
-  Call failKind_ = Call::kCount;
-  long failNth_ = 0;
+  Fault fault_ = {Op::kCount, {}, {}, 0};
+  long matchingCalls_ = 0;
 };
 
 }  // namespace vorlex::testing

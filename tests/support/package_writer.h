@@ -51,6 +51,15 @@ inline Bytes Slice(const Bytes& bytes, size_t start, size_t size) {
   return Bytes(bytes.begin() + start, bytes.begin() + start + size);
 }
 
+inline std::string AsString(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// Data part k of stream, whose parts have the given sizes.
+inline Bytes PartOf(const Bytes& stream, const std::array<uint32_t, 4>& sizes, int k) {
+  size_t start = 0;
+  for (int i = 0; i < k; ++i) start += sizes[i];
+  return Slice(stream, start, sizes[k]);
+}
+
 // UTF-16LE bytes of a UTF-16 string.
 Bytes Utf16Le(const std::u16string& text);
 // UTF-8 of a UTF-16 string without lone surrogates.

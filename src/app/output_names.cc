@@ -1,0 +1,62 @@
+#include "app/output_names.h"
+
+namespace vorlex {
+namespace {
+
+constexpr std::string_view kXmlSuffix = ".xml";
+
+bool IsSeparator(char c) {
+#ifdef _WIN32
+  return c == '/' || c == '\\';
+#else
+  return c == '/';
+#endif
+}
+
+size_t LastComponentStart(std::string_view path) {
+  size_t start = path.size();
+  while (start > 0 && !IsSeparator(path[start - 1])) --start;
+  return start;
+}
+
+}  // namespace
+
+OutputNames::OutputNames(std::string directory)
+    : directory_(std::move(directory)),
+      stem_(directory_.substr(LastComponentStart(directory_))) {}
+
+std::optional<OutputNames> OutputNames::FromPackage(std::string_view packagePath) {
+  const size_t start = LastComponentStart(packagePath);
+  // A leading dot belongs to the name (".words.dic"), not to its extension.
+  const size_t dot = packagePath.find('.', start + 1);
+  std::string directory(packagePath.substr(0, dot));
+  if (dot == std::string_view::npos) directory += ".out";
+  if (directory.size() + kXmlSuffix.size() > kMaxLength) return std::nullopt;
+  return OutputNames(std::move(directory));
+}
+
+std::optional<OutputNames> OutputNames::FromDirectory(std::string_view directory) {
+  while (directory.size() > 1 && IsSeparator(directory.back())) directory.remove_suffix(1);
+  if (directory.size() + kXmlSuffix.size() > kMaxLength) return std::nullopt;
+  return OutputNames(std::string(directory));
+}
+
+std::string OutputNames::Part(uint32_t part) const {
+  const char suffix[] = {'.', 'd', 'a', static_cast<char>('0' + part)};
+  return File(std::string_view(suffix, sizeof suffix));
+}
+
+std::string OutputNames::File(std::string_view suffix) const {
+#ifdef _WIN32
+  constexpr char kSeparator = '\\';
+#else
+  constexpr char kSeparator = '/';
+#endif
+  std::string name = directory_;
+  if (!name.empty() && !IsSeparator(name.back())) name += kSeparator;
+  name += stem_;
+  name += suffix;
+  return name;
+}
+
+}  // namespace vorlex

@@ -1,0 +1,41 @@
+// The names of everything a run writes, built once from the arguments.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vorlex {
+
+// The output directory and the stem its files are named after, its own last
+// component: directory "sub/words" holds "words.xml", "words.da0" and so on.
+class OutputNames {
+ public:
+  // The longest directory path, with ".xml" after it, that is accepted.
+  static constexpr size_t kMaxLength = 255;
+
+  // From the package path alone: its last component cut at the first "."
+  // after its first character ("sub/words.dic" gives "sub/words",
+  // ".words.dic" gives ".words"), or with ".out" appended when there is none.
+  // Nothing when the name is too long.
+  static std::optional<OutputNames> FromPackage(std::string_view packagePath);
+  // From an output directory given as such; trailing separators are dropped.
+  static std::optional<OutputNames> FromDirectory(std::string_view directory);
+
+  const std::string& directory() const { return directory_; }
+  std::string Xml() const { return File(".xml"); }
+  // Data part 0 to 3: "<stem>.da0" to "<stem>.da3".
+  std::string Part(uint32_t part) const;
+  // Where a converted word list is written before it replaces part 3's file.
+  std::string Temporary() const { return File(".tmp"); }
+
+ private:
+  explicit OutputNames(std::string directory);
+  std::string File(std::string_view suffix) const;
+
+  std::string directory_;
+  std::string stem_;
+};
+
+}  // namespace vorlex

@@ -1,0 +1,22 @@
+// Where an output's bytes go: a file, standard output, nowhere (a check), or
+// a converter that passes its own output on to another destination.
+#pragma once
+
+#include <cstddef>
+
+#include "console/stage_result.h"
+
+namespace vorlex {
+
+class Destination {
+ public:
+  virtual ~Destination() = default;
+  // Makes the destination ready, before the first bytes (creates the file).
+  virtual StageResult Open() = 0;
+  // Takes the output's next bytes.
+  virtual StageResult Write(const unsigned char* data, size_t size) = 0;
+  // After the last bytes: completes the output.
+  virtual StageResult Finish() = 0;
+};
+
+}  // namespace vorlex

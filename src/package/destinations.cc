@@ -1,0 +1,37 @@
+#include "package/destinations.h"
+
+namespace vorlex {
+
+StageResult FileDestination::Open() {
+  const Status created = platform_.Create(path_, file_);
+  if (!created.ok()) {
+    return StageResult::Failure(messages_.line, messages_.create, created.code());
+  }
+  return StageResult::Success();
+}
+
+StageResult FileDestination::Write(const unsigned char* data, size_t size) {
+  if (size == 0) return StageResult::Success();
+  const Status written = platform_.WriteAt(file_, written_, data, size);
+  if (!written.ok()) {
+    return StageResult::Failure(messages_.line, messages_.write, written.code());
+  }
+  written_ += size;
+  return StageResult::Success();
+}
+
+StageResult FileDestination::Finish() {
+  file_.Close();
+  return StageResult::Success();
+}
+
+StageResult StandardOutputDestination::Write(const unsigned char* data, size_t size) {
+  const Status written =
+      platform_.WriteStandardOutput(reinterpret_cast<const char*>(data), size);
+  if (!written.ok()) {
+    return StageResult::Failure(ErrorLine::kCode, writeMessage_, written.code());
+  }
+  return StageResult::Success();
+}
+
+}  // namespace vorlex

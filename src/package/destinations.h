@@ -1,0 +1,59 @@
+// The destinations that hand bytes on unchanged.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "package/destination.h"
+#include "platform/platform.h"
+
+namespace vorlex {
+
+// The messages, and the form of their ERROR line, for a file's failures.
+struct FileMessages {
+  const char* create;
+  const char* write;
+  ErrorLine line;
+};
+
+// A new file at path (an existing one is emptied), closed by Finish or when
+// the destination goes away.
+class FileDestination final : public Destination {
+ public:
+  FileDestination(Platform& platform, std::string path, const FileMessages& messages)
+      : platform_(platform), path_(std::move(path)), messages_(messages) {}
+  StageResult Open() override;
+  StageResult Write(const unsigned char* data, size_t size) override;
+  StageResult Finish() override;
+
+ private:
+  Platform& platform_;
+  std::string path_;
+  FileMessages messages_;
+  File file_;
+  uint64_t written_ = 0;
+};
+
+// Standard output, for one output piped to the next program.
+class StandardOutputDestination final : public Destination {
+ public:
+  StandardOutputDestination(Platform& platform, const char* writeMessage)
+      : platform_(platform), writeMessage_(writeMessage) {}
+  StageResult Open() override { return StageResult::Success(); }
+  StageResult Write(const unsigned char* data, size_t size) override;
+  StageResult Finish() override { return StageResult::Success(); }
+
+ private:
+  Platform& platform_;
+  const char* writeMessage_;
+};
+
+// Takes everything and keeps nothing: a check that the output can be made.
+class DiscardDestination final : public Destination {
+ public:
+  StageResult Open() override { return StageResult::Success(); }
+  StageResult Write(const unsigned char*, size_t) override { return StageResult::Success(); }
+  StageResult Finish() override { return StageResult::Success(); }
+};
+
+}  // namespace vorlex

@@ -1,0 +1,93 @@
+#include "text/word_list_converter.h"
+
+#include "console/texts.h"
+#include "text/convert_wide.h"
+
+namespace vorlex {
+namespace {
+
+// Converted texts collect up to this much before they are handed on.
+constexpr uint64_t kBatchSize = 2 * kMaxTextLength;
+
+StageResult Dat3Failure(const char* message, SystemError code = 0, uint32_t first = 0,
+                        uint32_t second = 0) {
+  return StageResult::Failure(ErrorLine::kCode, message, code, first, second);
+}
+
+}  // namespace
+
+StageResult WordListConverter::Open() {
+  const uint64_t largestText = uint64_t{kMaxTextLength / 2} * platform_.MaxBytesPerUnit() + 1;
+  batchSize_ = kBatchSize + largestText;
+  carry_ = HeapBlock(platform_, kRecordCarrySize);
+  batch_ = HeapBlock(platform_, batchSize_);
+  for (const HeapBlock* buffer : {&carry_, &batch_}) {
+    if (!*buffer) return Dat3Failure(kNotEnoughMemoryMessage, buffer->status().code());
+  }
+  reader_ = WordRecordReader(carry_.get());
+  return output_.Open();
+}
+
+StageResult WordListConverter::Write(const unsigned char* data, size_t size) {
+  reader_.Supply(data, size);
+  for (;;) {
+    WordRecord record;
+    switch (reader_.Next(record)) {
+      case WordRecordReader::Step::kNeedMore:
+        return StageResult::Success();
+      case WordRecordReader::Step::kEnd:
+        ended_ = true;
+        return StageResult::Success();
+      case WordRecordReader::Step::kTooLong:
+        return Fail(Dat3Failure(kDat3TooLongMessage, 0, record.factors[0], record.factors[1]));
+      case WordRecordReader::Step::kRecord:
+        if (StageResult r = Convert(record); !r.ok()) return r;
+        break;
+    }
+  }
+}
+
+StageResult WordListConverter::Convert(const WordRecord& record) {
+  const uint64_t textCapacity = uint64_t{record.length / 2} * platform_.MaxBytesPerUnit();
+  if (batchSize_ - pending_ < textCapacity + (form_.lines ? 1 : 0)) {
+    if (StageResult r = Flush(); !r.ok()) return r;
+  }
+  unsigned char* room = batch_.get() + pending_;
+  size_t length = 0;
+  const Status converted =
+      ConvertWideToAnsi(platform_, record.text, record.length, room, textCapacity, length);
+  if (!converted.ok()) {
+    return Fail(Dat3Failure(kDat3ConvertMessage, converted.code(),
+                            static_cast<uint32_t>(position()),
+                            static_cast<uint32_t>(record.end)));
+  }
+  if (form_.lines) room[length++] = '\n';
+  pending_ += length;
+  return StageResult::Success();
+}
+
+StageResult WordListConverter::Flush() {
+  if (pending_ == 0) return StageResult::Success();
+  if (StageResult r = output_.Write(batch_.get(), pending_); !r.ok()) return r;
+  flushed_ += pending_;
+  pending_ = 0;
+  return StageResult::Success();
+}
+
+StageResult WordListConverter::Fail(const StageResult& failure) {
+  if (form_.keepConverted) {
+    if (StageResult r = Flush(); !r.ok()) return r;
+  }
+  return failure;
+}
+
+StageResult WordListConverter::Finish() {
+  if (!ended_ && reader_.EndsInsideText()) {
+    return Fail(Dat3Failure(kDat3TextReadMessage, 0, static_cast<uint32_t>(position()),
+                            static_cast<uint32_t>(reader_.offset())));
+  }
+  if (StageResult r = Flush(); !r.ok()) return r;
+  return output_.Finish();
+}
+
+}  // namespace vorlex

@@ -1,0 +1,63 @@
+// Part 3's word records turned into their texts as the bytes arrive.
+#pragma once
+
+#include <cstdint>
+
+#include "package/destination.h"
+#include "platform/heap_block.h"
+#include "platform/platform.h"
+#include "text/word_records.h"
+
+namespace vorlex {
+
+inline constexpr char kDat3TooLongMessage[] =
+    "\nERROR: Too long word block! [l0=%d,l1=%d]\n";
+inline constexpr char kDat3TextReadMessage[] =
+    "\nERROR: Cannot read dat3 file! [p0=%d,p1=%d]\n";
+inline constexpr char kDat3ConvertMessage[] =
+    "\nERROR: Cannot convert dat3 data! [p0=%d,p1=%d]\n";
+
+// A destination that takes the word list and hands each record's text,
+// converted to the user's character set, on to output in large batches.
+class WordListConverter final : public Destination {
+ public:
+  struct Form {
+    // Each text followed by "\n" (for line tools), else back to back.
+    bool lines = false;
+    // On a failure, what was converted before it goes to output first.
+    bool keepConverted = false;
+  };
+
+  WordListConverter(Platform& platform, Destination& output, Form form)
+      : platform_(platform), output_(output), form_(form) {}
+
+  // Gets the buffers, then opens output.
+  StageResult Open() override;
+  StageResult Write(const unsigned char* data, size_t size) override;
+  // Refuses a list that ends inside a text, then flushes and finishes output.
+  StageResult Finish() override;
+
+  // Whether a record of length 0 ended the list: the rest is not read.
+  bool ended() const { return ended_; }
+  // Reports failure, after handing on what was converted where the form asks.
+  StageResult Fail(const StageResult& failure);
+
+ private:
+  StageResult Convert(const WordRecord& record);
+  StageResult Flush();
+  uint64_t position() const { return flushed_ + pending_; }
+
+  Platform& platform_;
+  Destination& output_;
+  Form form_;
+  // Released in reverse: the batch, then the carry buffer.
+  HeapBlock carry_;
+  HeapBlock batch_;
+  uint64_t batchSize_ = 0;
+  WordRecordReader reader_{nullptr};
+  uint64_t flushed_ = 0;
+  uint64_t pending_ = 0;
+  bool ended_ = false;
+};
+
+}  // namespace vorlex

@@ -1,0 +1,62 @@
+// Output directory names and the names of the files inside them.
+#include "app/output_names.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vorlex {
+namespace {
+
+TEST(OutputNames, NameTheDirectoryAndItsFiles) {
+  struct Case {
+    const char* argument;
+    bool fromPackage;  // the package alone; otherwise the argument is the directory
+    std::string directory;
+    std::string xml;  // the parts and the temporary file are named alike
+  };
+  const Case cases[] = {
+      {"words.dic", true, "words", "words/words.xml"},
+      {"words", true, "words.out", "words.out/words.out.xml"},
+      {"words.tar.dic", true, "words", "words/words.xml"},
+      {"sub/words.dic", true, "sub/words", "sub/words/words.xml"},
+      {"./words.dic", true, "./words", "./words/words.xml"},
+      {"my.dicts/words.dic", true, "my.dicts/words", "my.dicts/words/words.xml"},
+      {"my.dicts/words", true, "my.dicts/words.out", "my.dicts/words.out/words.out.xml"},
+      {"../words.dic", true, "../words", "../words/words.xml"},
+      {"/abs/path/w.dic", true, "/abs/path/w", "/abs/path/w/w.xml"},
+      // A leading dot belongs to the name.
+      {".words.dic", true, ".words", ".words/.words.xml"},
+      {"sub/.words", true, "sub/.words.out", "sub/.words.out/.words.out.xml"},
+      {"out.dir", false, "out.dir", "out.dir/out.dir.xml"},
+      {"out/", false, "out", "out/out.xml"},
+      {"a/b//", false, "a/b", "a/b/b.xml"},
+      {"/tmp/x", false, "/tmp/x", "/tmp/x/x.xml"},
+      {"my dir", false, "my dir", "my dir/my dir.xml"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    const std::optional<OutputNames> names =
+        c.fromPackage ? OutputNames::FromPackage(c.argument) : OutputNames::FromDirectory(c.argument);
+    ASSERT_TRUE(names);
+    EXPECT_EQ(names->directory(), c.directory);
+    EXPECT_EQ(names->Xml(), c.xml);
+    const std::string base = c.xml.substr(0, c.xml.size() - 4);
+    for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(names->Part(k), base + ".da" + std::to_string(k));
+    EXPECT_EQ(names->Temporary(), base + ".tmp");
+  }
+}
+
+TEST(OutputNames, RefuseADirectoryThatCannotHoldItsSuffix) {
+  // 251 characters and ".xml" fill the 255 allowed.
+  EXPECT_TRUE(OutputNames::FromDirectory(std::string(251, 'a')));
+  EXPECT_FALSE(OutputNames::FromDirectory(std::string(252, 'a')));
+  // The derived form also needs room for ".out".
+  EXPECT_TRUE(OutputNames::FromPackage(std::string(247, 'a')));
+  EXPECT_FALSE(OutputNames::FromPackage(std::string(248, 'a')));
+  EXPECT_TRUE(OutputNames::FromPackage(std::string(251, 'a') + ".dic"));
+  EXPECT_FALSE(OutputNames::FromPackage(std::string(4000, 'a')));
+}
+
+}  // namespace
+}  // namespace vorlex
