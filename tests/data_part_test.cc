@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "collecting_destination.h"
 #include "example_package.h"
 #include "memory_platform.h"
 
@@ -11,18 +12,6 @@ namespace {
 
 using testing::Bytes;
 using testing::MemoryPlatform;
-
-// Keeps what it is given, in memory.
-class CollectingDestination final : public Destination {
- public:
-  StageResult Open() override { return StageResult::Success(); }
-  StageResult Write(const unsigned char* data, size_t size) override {
-    bytes.insert(bytes.end(), data, data + size);
-    return StageResult::Success();
-  }
-  StageResult Finish() override { return StageResult::Success(); }
-  Bytes bytes;
-};
 
 // One processor: reads do not run ahead of the parts, so each part's reads
 // show its own visits. A block that ends one part and starts the next is
@@ -53,7 +42,7 @@ TEST(ExtractDataPart, VisitsTheBlocksOfTheWorkedExampleOnce) {
   for (uint32_t k = 0; k < 4; ++k) {
     SCOPED_TRACE(k);
     const size_t readsBefore = platform.ReadOffsets("ex.dic").size();
-    CollectingDestination part;
+    testing::CollectingDestination part;
     ASSERT_TRUE(ExtractDataPart(blocks, k, part).ok());
     const std::vector<uint64_t> all = platform.ReadOffsets("ex.dic");
     EXPECT_EQ(std::vector<uint64_t>(all.begin() + readsBefore, all.end()), reads[k]);

@@ -36,17 +36,6 @@ Bytes Records(std::initializer_list<std::u16string> texts) {
   return out;
 }
 
-Bytes Concat(Bytes a, const Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-Bytes Header(uint32_t l0, uint32_t l1) {
-  Bytes out;
-  PutLe32(out, 0, l0);
-  PutLe32(out, 4, l1);
-  return out;
-}
 
 struct Outcome {
   int status;
@@ -140,30 +129,30 @@ TEST(WordListConversion, ConvertsRecordsOrStopsAtTheFirstBadOne) {
   std::vector<Case> cases = {
       {"empty file", {}, nullptr, ""},
       {"two records give abc",
-       Concat(Concat(Header(1, 6), Utf16Le(std::u16string(u"ab\0", 3))),
-              Concat(Header(1, 4), Utf16Le(std::u16string(u"c\0", 2)))),
+       Concat(Concat(RecordHeader(1, 6), Utf16Le(std::u16string(u"ab\0", 3))),
+              Concat(RecordHeader(1, 4), Utf16Le(std::u16string(u"c\0", 2)))),
        nullptr, "abc"},
-      {"factors are multiplied", Concat(Header(2, 3), Utf16Le(u"abc")), nullptr, "abc"},
+      {"factors are multiplied", Concat(RecordHeader(2, 3), Utf16Le(u"abc")), nullptr, "abc"},
       {"product taken modulo 2^32",
-       Concat(Header(0x10001, 0x10000), Utf16Le(std::u16string(0x8000, u'y'))), nullptr,
+       Concat(RecordHeader(0x10001, 0x10000), Utf16Le(std::u16string(0x8000, u'y'))), nullptr,
        std::string(0x8000, 'y')},
-      {"text of exactly 1 MiB", Concat(Header(1, 0x100000), maxText), nullptr,
+      {"text of exactly 1 MiB", Concat(RecordHeader(1, 0x100000), maxText), nullptr,
        std::string(0x80000, 'x')},
-      {"text one byte over 1 MiB", Concat(ab, Concat(Header(0x100001, 1), maxText)),
+      {"text one byte over 1 MiB", Concat(ab, Concat(RecordHeader(0x100001, 1), maxText)),
        "\nERROR: Too long word block! [l0=1048577,l1=1]\nERROR=#\n", "ab"},
-      {"65536 x 65536 ends the records", Concat(ab, Concat(Header(65536, 65536), ab)), nullptr,
+      {"65536 x 65536 ends the records", Concat(ab, Concat(RecordHeader(65536, 65536), ab)), nullptr,
        "ab"},
-      {"length 0 ends the records", Concat(ab, Concat(Header(0, 7), ab)), nullptr, "ab"},
+      {"length 0 ends the records", Concat(ab, Concat(RecordHeader(0, 7), ab)), nullptr, "ab"},
       {"odd length: last byte not converted",
-       Concat(Concat(Header(1, 5), Concat(Utf16Le(u"ab"), {'Z'})), Records({u"cd"})), nullptr,
+       Concat(Concat(RecordHeader(1, 5), Concat(Utf16Le(u"ab"), {'Z'})), Records({u"cd"})), nullptr,
        "abcd"},
-      {"text length 1", Concat(ab, Concat(Header(1, 1), {'a'})),
+      {"text length 1", Concat(ab, Concat(RecordHeader(1, 1), {'a'})),
        "\nERROR: Cannot convert dat3 data! [p0=2,p1=21]\nERROR=#\n", "ab"},
-      {"zero units only", Concat(Header(1, 4), Bytes(4, 0)),
+      {"zero units only", Concat(RecordHeader(1, 4), Bytes(4, 0)),
        "\nERROR: Cannot convert dat3 data! [p0=0,p1=12]\nERROR=#\n", ""},
-      {"text past the end of the file", Concat(ab, Concat(Header(1, 100), Bytes(10, 'q'))),
+      {"text past the end of the file", Concat(ab, Concat(RecordHeader(1, 100), Bytes(10, 'q'))),
        "\nERROR: Cannot read dat3 file! [p0=2,p1=12]\nERROR=#\n", "ab"},
-      {"failure in the third record", Concat(Records({u"ab", u"cd"}), Concat(Header(1, 1), {'a'})),
+      {"failure in the third record", Concat(Records({u"ab", u"cd"}), Concat(RecordHeader(1, 1), {'a'})),
        "\nERROR: Cannot convert dat3 data! [p0=4,p1=33]\nERROR=#\n", "abcd"},
   };
   for (size_t trailing = 1; trailing <= 7; ++trailing) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "console/texts.h"
+#include "package/destinations.h"
 #include "platform/heap_block.h"
 #include "text/word_list_converter.h"
 
@@ -47,28 +48,26 @@ class ReplacementDestination final : public Destination {
  public:
   ReplacementDestination(Platform& platform, std::string path, std::string target,
                          File& source)
-      : platform_(platform), path_(std::move(path)), target_(std::move(target)),
-        source_(source) {}
+      : platform_(platform), path_(path), target_(std::move(target)), source_(source),
+        file_(platform, std::move(path),
+              {kDat3CreateMessage, kDat3WriteMessage, ErrorLine::kCode}) {}
   ~ReplacementDestination() override {
-    file_.Close();
+    if (!created_ || kept_) return;
+    (void)file_.Finish();
     // The failure being reported matters more than one to remove the file.
-    if (created_ && !kept_) (void)platform_.Remove(path_);
+    (void)platform_.Remove(path_);
   }
   StageResult Open() override {
-    const Status created = platform_.Create(path_, file_);
-    created_ = created.ok();
-    return created.ok() ? StageResult::Success()
-                        : Dat3Failure(kDat3CreateMessage, created.code());
+    StageResult opened = file_.Open();
+    created_ = opened.ok();
+    return opened;
   }
   StageResult Write(const unsigned char* data, size_t size) override {
-    const Status written = platform_.WriteAt(file_, written_, data, size);
-    if (!written.ok()) return Dat3Failure(kDat3WriteMessage, written.code());
-    written_ += size;
-    return StageResult::Success();
+    return file_.Write(data, size);
   }
   StageResult Finish() override {
     // Files still open cannot be replaced everywhere.
-    file_.Close();
+    (void)file_.Finish();
     source_.Close();
     const Status replaced = platform_.Replace(path_, target_);
     if (!replaced.ok()) return Dat3Failure(kDat3ReplaceMessage, replaced.code());
@@ -81,8 +80,7 @@ class ReplacementDestination final : public Destination {
   std::string path_;
   std::string target_;
   File& source_;
-  File file_;
-  uint64_t written_ = 0;
+  FileDestination file_;
   bool created_ = false;
   bool kept_ = false;
 };

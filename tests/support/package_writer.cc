@@ -133,4 +133,11 @@ Bytes PatternBytes(size_t count, uint32_t seed) {
   return out;
 }
 
+Bytes RecordHeader(uint32_t l0, uint32_t l1) {
+  Bytes header;
+  PutLe32(header, 0, l0);
+  PutLe32(header, 4, l1);
+  return header;
+}
+
 }  // namespace vorlex::testing

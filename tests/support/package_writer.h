@@ -51,6 +51,11 @@ inline Bytes Slice(const Bytes& bytes, size_t start, size_t size) {
   return Bytes(bytes.begin() + start, bytes.begin() + start + size);
 }
 
+inline Bytes Concat(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 inline std::string AsString(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 // Data part k of stream, whose parts have the given sizes.
@@ -68,6 +73,8 @@ std::string Utf8(const std::u16string& text);
 // Appends one word record: the two length factors and the text bytes.
 void AppendWordRecord(Bytes& stream, uint32_t l0, uint32_t l1, const Bytes& text);
 void AppendWordRecord(Bytes& stream, const std::u16string& text);
+// A word record's header alone: its two length factors.
+Bytes RecordHeader(uint32_t l0, uint32_t l1);
 
 // A stream of count bytes that compresses poorly or well, by seed.
 Bytes PatternBytes(size_t count, uint32_t seed);

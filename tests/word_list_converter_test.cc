@@ -1,0 +1,132 @@
+// The word-list converter on its own: records found however the list is cut
+// into pieces, texts converted in both forms, and every way a list can be
+// refused, with the positions its message shows.
+#include "text/word_list_converter.h"
+
+#include <gtest/gtest.h>
+
+#include "collecting_destination.h"
+#include "expect_released.h"
+#include "memory_platform.h"
+
+namespace vorlex::testing {
+namespace {
+
+using Op = MemoryPlatform::Op;
+
+struct Outcome {
+  StageResult result;
+  std::string text;
+};
+
+// Converts list, handed over in pieces of the given sizes (the rest in one).
+Outcome Convert(MemoryPlatform& platform, const Bytes& list, WordListConverter::Form form,
+                const std::vector<size_t>& pieces = {}) {
+  CollectingDestination output;
+  StageResult result;
+  {
+    WordListConverter converter(platform, output, form);
+    result = converter.Open();
+    size_t at = 0;
+    for (size_t i = 0; result.ok() && at < list.size(); ++i) {
+      const size_t size = i < pieces.size() ? std::min(pieces[i], list.size() - at)
+                                            : list.size() - at;
+      result = converter.Write(list.data() + at, size);
+      at += size;
+    }
+    if (result.ok()) result = converter.Finish();
+  }
+  EXPECT_EQ(result.ok(), output.finished);
+  ExpectReleased(platform);
+  return {result, output.text()};
+}
+
+Bytes Records(std::initializer_list<std::u16string> texts) {
+  Bytes list;
+  for (const std::u16string& text : texts) AppendWordRecord(list, text);
+  return list;
+}
+
+TEST(WordListConverter, FindsRecordsWhereverThePiecesEnd) {
+  const Bytes list = Records({u"abeille", u"bee", u"\u00e9cole", u"\u65e5\u672c", u"x"});
+  for (const char* charset : {"UTF-8", "windows-1252"}) {
+    MemoryPlatform platform;
+    platform.SetCharset(charset);
+    const std::string whole = Convert(platform, list, {}).text;
+    ASSERT_EQ(whole, std::string(charset) == "UTF-8"
+                         ? "abeillebee\xC3\xA9" "cole\xE6\x97\xA5\xE6\x9C\xACx"
+                         : "abeillebee\xE9" "cole??x");
+    const std::string lines = Convert(platform, list, {.lines = true}).text;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 5);
+    for (size_t cut = 1; cut < list.size(); ++cut) {
+      SCOPED_TRACE(::testing::Message() << charset << ", cut at " << cut);
+      EXPECT_EQ(Convert(platform, list, {}, {cut}).text, whole);
+      EXPECT_EQ(Convert(platform, list, {.lines = true}, {cut}).text, lines);
+    }
+    SCOPED_TRACE("a byte at a time");
+    EXPECT_EQ(Convert(platform, list, {}, std::vector<size_t>(list.size(), 1)).text, whole);
+  }
+}
+
+TEST(WordListConverter, EndsOrRefusesTheListAsItsBytesSay) {
+  const Bytes two = Records({u"ab", u"cd"});  // 12 bytes each
+  auto with = [&](Bytes tail) {
+    Bytes list = two;
+    list.insert(list.end(), tail.begin(), tail.end());
+    return list;
+  };
+  struct Case {
+    const char* name;
+    Bytes list;
+    const char* message;  // null: success
+    std::vector<uint32_t> numbers;
+    std::string text;  // what output holds, converted texts kept on failure
+  };
+  const Case cases[] = {
+      {"empty list", {}, nullptr, {}, ""},
+      {"length 0 ends the list", with(Concat(RecordHeader(0, 7), Bytes(40, 0xEE))), nullptr, {}, "abcd"},
+      {"factor 0 ends it too", with(Concat(RecordHeader(5, 0), Bytes(3, 0x41))), nullptr, {}, "abcd"},
+      {"fewer than 8 bytes left", with(Bytes(7, 0x41)), nullptr, {}, "abcd"},
+      {"text cut short", with(Concat(RecordHeader(1, 6), Bytes(4, 0x41))), kDat3TextReadMessage,
+       {4, 24}, "abcd"},
+      {"longest text passes the limit", with(RecordHeader(1, 0x100001)), kDat3TooLongMessage,
+       {1, 0x100001}, "abcd"},
+      {"factors multiply past 32 bits", with(RecordHeader(0x10000, 0x10011)), kDat3TooLongMessage,
+       {0x10000, 0x10011}, "abcd"},
+      {"odd length: the last byte is not converted", Concat(RecordHeader(1, 5), {'a', 0, 'b', 0, 'c'}),
+       nullptr, {}, "ab"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryPlatform platform;
+    const Outcome outcome = Convert(platform, c.list, {.keepConverted = true}, {5});
+    if (c.message == nullptr) {
+      EXPECT_TRUE(outcome.result.ok());
+    } else {
+      EXPECT_STREQ(outcome.result.message, c.message);
+      EXPECT_EQ(std::vector<uint32_t>(outcome.result.numbers, outcome.result.numbers + 2),
+                c.numbers);
+      EXPECT_EQ(outcome.result.code, 0u);  // no system call failed
+    }
+    EXPECT_EQ(outcome.text, c.text);
+  }
+}
+
+TEST(WordListConverter, ReportsAFailedConversionWithItsPositions) {
+  for (bool keep : {false, true}) {
+    SCOPED_TRACE(keep);
+    MemoryPlatform platform;
+    platform.Fail({Op::kConvert, "", "", 3});
+    const Outcome outcome =
+        Convert(platform, Records({u"ab", u"cd", u"ef", u"gh"}), {.keepConverted = keep});
+    EXPECT_STREQ(outcome.result.message, kDat3ConvertMessage);
+    // Four bytes converted before it; the third record ends at 36.
+    EXPECT_EQ(outcome.result.numbers[0], 4u);
+    EXPECT_EQ(outcome.result.numbers[1], 36u);
+    EXPECT_EQ(outcome.result.code, MemoryPlatform::InjectedError(Op::kConvert));
+    EXPECT_EQ(outcome.text, keep ? "abcd" : "");
+  }
+}
+
+}  // namespace
+}  // namespace vorlex::testing
