@@ -5,14 +5,16 @@
 # - a normal build (inflating with libdeflate);
 # - a build with AddressSanitizer and UndefinedBehaviorSanitizer (inflating
 #   with zlib; any report fails the run);
+# - a build with ThreadSanitizer, whose sweep runs two inflating workers;
 # - each fuzz target for a short while (FUZZ_SECONDS each, default 20).
+# Every build treats warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
 bash scripts/install-deps.sh
 
-cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
+cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORLEX_WERROR=ON \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 cmake --build build-windows
 
@@ -28,18 +30,29 @@ stop_wine() {
 }
 trap stop_wine EXIT
 env "${wine_env[@]}" wineserver -p
-env "${wine_env[@]}" wineboot -i >/dev/null 2>&1 </dev/null
+wine_log=$(mktemp /tmp/vorlex-wineboot-XXXXXX.log)
+if ! env "${wine_env[@]}" wineboot -i >"$wine_log" 2>&1 </dev/null; then
+  echo "wine's set-up failed:"
+  cat "$wine_log"
+  exit 1
+fi
+rm -f "$wine_log"
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLEX_WERROR=ON \
   -DVORLEX_WINDOWS_EXE="$root/build-windows/vorlex.exe"
 cmake --build build
 ctest --test-dir build --output-on-failure -j2
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORLEX_SANITIZE=ON \
-  -DVORLEX_INFLATE=zlib
+  -DVORLEX_INFLATE=zlib -DVORLEX_WERROR=ON
 cmake --build build-sanitize
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j2
+
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLEX_THREAD_SANITIZE=ON \
+  -DVORLEX_WERROR=ON
+cmake --build build-tsan
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j2
 
 bash scripts/fuzz.sh "${FUZZ_SECONDS:-20}"

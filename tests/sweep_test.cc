@@ -117,19 +117,24 @@ void ExpectSoundOutcome(const MemoryPlatform& platform, int status, const FullPa
   }
 }
 
+// With one processor the run inflates alone; with four, two workers inflate
+// ahead of it (the other runs have one worker).
 TEST(Sweep, EveryTruncatedLengthEndsSoundly) {
   const FullPackage package = MakeFullPackage(true);
-  int completed = 0;
-  for (size_t length = 0; length <= package.bytes.size(); ++length) {
-    SCOPED_TRACE(length);
-    MemoryPlatform platform;
-    platform.AddFile("p.dic", Bytes(package.bytes.begin(), package.bytes.begin() + length));
-    const int status = RunInMemory(platform, {"p.dic"});
-    ExpectSoundOutcome(platform, status, package, true);
-    if (status == 0) ++completed;
+  for (uint32_t processors : {1u, 4u}) {
+    int completed = 0;
+    for (size_t length = 0; length <= package.bytes.size(); ++length) {
+      SCOPED_TRACE(::testing::Message() << processors << " processors, " << length << " bytes");
+      MemoryPlatform platform;
+      platform.SetProcessorCount(processors);
+      platform.AddFile("p.dic", Bytes(package.bytes.begin(), package.bytes.begin() + length));
+      const int status = RunInMemory(platform, {"p.dic"});
+      ExpectSoundOutcome(platform, status, package, true);
+      if (status == 0) ++completed;
+    }
+    // Only cuts into the bytes that nothing reads leave a complete package.
+    EXPECT_EQ(completed, 17);
   }
-  // Only cuts into the bytes that nothing reads leave a complete package.
-  EXPECT_EQ(completed, 17);
 }
 
 // Which messages a failure of each kind of operation may give.
