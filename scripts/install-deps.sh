@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ zlib1g-dev libdeflate-dev libicu-dev libgtest-dev clang
-          libclang-rt-14-dev time g++-mingw-w64-x86-64 libz-mingw-w64-dev wine)
+          libclang-rt-14-dev time g++-mingw-w64-x86-64 libz-mingw-w64-dev wine
+          libxml2-dev libxml2-utils locales)
 
 missing=()
 for package in "${packages[@]}"; do
