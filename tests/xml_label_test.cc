@@ -1,6 +1,6 @@
 // Relabelling the converted XML description, checked byte for byte and by
 // reading the result with libxml2; character sets are converted with glibc's
-// iconv.
+// iconv, the names are those of ICU and of the Windows code pages.
 #include "text/xml_label.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/ansi_code_page.h"
+#include "platform/charset_label.h"
+#include "text/code_page_label.h"
 
 namespace vorlex {
 namespace {
@@ -189,6 +193,97 @@ TEST(XmlLabel, ReadsNoFurtherThanTheTextAtAnyCut) {
       }
     }
   }
+}
+
+struct LabelCase {
+  const char* name;
+  const char* label;
+  const char* sample;  // UTF-8 text the set holds; nullptr: ICU has no such set
+};
+
+// Writes sample in the set as vorlex does (ICU) and reads it back with
+// libxml2 under the label.
+std::optional<std::string> ReadBackUnderLabel(const char* charsetName, const char* label,
+                                              const std::string& sample) {
+  const std::optional<std::string> units = Iconv(sample, "UTF-8", "UTF-16LE");
+  AnsiCodePage page(charsetName);
+  if (!units || !page.ok()) return std::nullopt;
+  const int unitCount = static_cast<int>(units->size() / 2);
+  std::string converted(units->size() / 2 * page.MaxBytesPerUnit(), '\0');
+  const int length = page.Convert(units->data(), unitCount, converted.data(),
+                                  static_cast<int>(converted.size()));
+  converted.resize(static_cast<size_t>(length));
+  return ReadXml(std::string("<?xml version=\"1.0\" encoding=\"") + label + "\"?><a>" +
+                 converted + "</a>");
+}
+
+TEST(CharsetLabel, GivesNamesXmlReadersKnowForLocaleCharsets) {
+  const LabelCase cases[] = {
+      {"UTF-8", "UTF-8", "Grüße, мир, 日本"},
+      {"ISO-8859-1", "ISO-8859-1", "Grüße"},
+      {"KOI8-R", "KOI8-R", "Привет"},
+      {"CP1251", "windows-1251", "Привет"},
+      {"windows-1251", "windows-1251", "Привет"},
+      {"CP1252", "windows-1252", "Grüße €"},  // € is 0x80 here, not in ISO-8859-1
+      {"windows-1252", "windows-1252", "Grüße €"},
+      {"SHIFT_JIS", "Shift_JIS", "日本語のテキスト"},
+      {"Shift_JIS", "Shift_JIS", "日本語のテキスト"},
+      {"EUC-JP", "EUC-JP", "日本語のテキスト"},
+      {"EUC-KR", "EUC-KR", "한국어"},
+      {"GB18030", "GB18030", "中文 €"},
+      {"BIG5-HKSCS", "Big5-HKSCS", "中文"},
+      {"TIS-620", "TIS-620", "ภาษาไทย"},
+      {"ANSI_X3.4-1968", "US-ASCII", "plain"},
+      {"no-such-set", "no-such-set", nullptr},
+  };
+  for (const LabelCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CharsetLabel(c.name), c.label);
+    if (c.sample != nullptr) {
+      EXPECT_EQ(ReadBackUnderLabel(c.name, c.label, c.sample), c.sample);
+    }
+  }
+}
+
+TEST(CodePageLabel, GivesNamesXmlReadersKnowForWindowsCodePages) {
+  const struct {
+    unsigned codePage;
+    const char* label;
+    const char* iconvName;  // the code page as glibc knows it
+    const char* sample;
+  } cases[] = {
+      {65001, "UTF-8", "UTF-8", "Grüße, мир"},
+      {1250, "windows-1250", "CP1250", "Łódź"},
+      {1251, "windows-1251", "CP1251", "Привет"},
+      {1252, "windows-1252", "CP1252", "Grüße €"},
+      {1253, "windows-1253", "CP1253", "Ελληνικά"},
+      {1258, "windows-1258", "CP1258", "Tiếng"},
+      {874, "windows-874", "CP874", "ภาษาไทย"},
+      {932, "Shift_JIS", "CP932", "日本語"},
+      {936, "GBK", "CP936", "中文"},
+      {949, "EUC-KR", "CP949", "한국어"},
+      {950, "Big5", "CP950", "中文"},
+      {20866, "KOI8-R", "KOI8-R", "Привет"},
+      {21866, "KOI8-U", "KOI8-U", "Привіт"},
+      {20932, "EUC-JP", "EUC-JP", "日本語"},
+      {51932, "EUC-JP", "EUC-JP", "日本語"},
+      {54936, "GB18030", "GB18030", "中文"},
+      {28591, "ISO-8859-1", "ISO-8859-1", "Grüße"},
+      {28595, "ISO-8859-5", "ISO-8859-5", "Привет"},
+      {28599, "ISO-8859-9", "ISO-8859-9", "Türkçe"},
+      {28605, "ISO-8859-15", "ISO-8859-15", "€"},
+      {20127, "US-ASCII", "US-ASCII", "plain"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.codePage);
+    EXPECT_EQ(CodePageLabel(c.codePage), c.label);
+    const std::optional<std::string> bytes = Iconv(c.sample, "UTF-8", c.iconvName);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(ReadXml(std::string("<?xml version=\"1.0\" encoding=\"") + c.label + "\"?><a>" +
+                      *bytes + "</a>"),
+              c.sample);
+  }
+  EXPECT_EQ(CodePageLabel(37), "windows-37");
 }
 
 }  // namespace
