@@ -13,6 +13,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 
 bash scripts/install-deps.sh
+bash scripts/make-locales.sh
 
 cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORLEX_WERROR=ON \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake

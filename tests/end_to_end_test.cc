@@ -49,7 +49,8 @@ TEST_P(EndToEnd, ExtractsTheBundledSample) {
               Part(sample.layout.stream, sample.layout.partSize, k));
   }
   EXPECT_EQ(ReadFileBytes(out / "out.da3"), Encoded(runner(), sample.wordsText));
-  EXPECT_EQ(ReadFileBytes(out / "out.xml"), Encoded(runner(), sample.xmlText));
+  EXPECT_EQ(ReadFileBytes(out / "out.xml"),
+            Encoded(runner(), sample.XmlDeclaring(runner().windows() ? u"windows-1252" : u"UTF-8")));
 }
 
 TEST_P(EndToEnd, PutsTheFilesInsideTheNewDirectory) {
@@ -88,7 +89,8 @@ TEST_P(EndToEnd, PutsTheFilesInsideTheNewDirectory) {
     const bool raw = c.arguments.back() == "/raw";
     EXPECT_EQ(ReadFileBytes(base.string() + ".da3"),
               raw ? Part(example.stream, kExamplePartSizes, 3) : Encoded(runner(), example.wordsText));
-    EXPECT_EQ(ReadFileBytes(base.string() + ".xml"), Encoded(runner(), example.xmlText));
+    EXPECT_EQ(ReadFileBytes(base.string() + ".xml"),
+              runner().windows() ? example.xmlCp1252 : example.xmlUtf8);
   }
 }
 

@@ -148,7 +148,7 @@ TEST(ExtractionFaults, InPlaceConversionFailuresLeaveTheFileUncut) {
        ProgressTo(65) + "\nERROR: Cannot write dat3 file!\nERROR=28\n", true, xml, kNoData},
       {{Op::kTruncate, "words.da3"}, ProgressTo(65) + "\nERROR: Cannot cut dat3 file!\nERROR=27\n",
        true, xml, kNoData},
-  }, "windows-1252", "<?xml version=\"1.0\"?><d>\xE9t\xE9</d>");
+  }, "windows-1252", MakeExamplePackage().xmlCp1252);
 }
 
 }  // namespace

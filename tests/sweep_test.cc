@@ -40,7 +40,10 @@ FullPackage MakeFullPackage(bool utf8) {
   const std::u16string xml = u"<?xml version=\"1.0\"?><dic lang=\"fr\">\u00e9t\u00e9</dic>";
   layout.xml = Utf16Le(xml);
   layout.xmlAfterDirectory = true;
-  package.xml = encode(xml);
+  // Outside UTF-8 the declaration names the set.
+  package.xml = utf8 ? Utf8(xml)
+                     : Latin1(u"<?xml version=\"1.0\" encoding=\"windows-1252\"?>"
+                              u"<dic lang=\"fr\">\u00e9t\u00e9</dic>");
 
   for (uint32_t i = 0; i < 32; ++i) PutLe32(layout.stream, layout.stream.size(), i * i + 3);
   const std::string notes(0x90, 'n');

@@ -104,10 +104,14 @@ TEST(XmlExport, WritesTheSectionOrReportsWhyNot) {
     if (c.pastTheEnd) SetHeaderField(package, kXmlSizeAt, static_cast<uint32_t>(c.xml.size() + 100));
     const std::string output =
         kBannerText + (c.message ? ProgressTo(2) + c.message : kCompletedRun.substr(kBannerText.size()));
+    // No section here has a declaration: outside UTF-8 one is put in front.
+    const std::string cp1252 =
+        c.cp1252 == "<none>" ? c.cp1252
+                             : "<?xml version=\"1.0\" encoding=\"windows-1252\"?>" + c.cp1252;
     std::vector<std::pair<Outcome, std::string>> outcomes = {
-        {RunBinaryOn(package), c.utf8}, {RunInMemoryOn(package, "windows-1252"), c.cp1252}};
+        {RunBinaryOn(package), c.utf8}, {RunInMemoryOn(package, "windows-1252"), cp1252}};
     if (const VorlexRunner* wine = WineRunner()) {
-      outcomes.push_back({RunBinaryOn(package, "C.UTF-8", *wine), c.cp1252});
+      outcomes.push_back({RunBinaryOn(package, "C.UTF-8", *wine), cp1252});
     }
     for (const auto& [outcome, xml] : outcomes) {
       EXPECT_EQ(outcome.status, c.message ? 1 : 0);

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 #include <iconv.h>
-#include <libxml/parser.h>
-#include <libxml/tree.h>
 
 #include <algorithm>
 #include <memory>
@@ -17,9 +15,12 @@
 #include "platform/ansi_code_page.h"
 #include "platform/charset_label.h"
 #include "text/code_page_label.h"
+#include "xml_reader.h"
 
 namespace vorlex {
 namespace {
+
+using testing::ReadXml;
 
 // The bytes of text in character set `to`, or nullopt when iconv cannot
 // convert all of it.
@@ -36,22 +37,6 @@ std::optional<std::string> Iconv(std::string_view text, const char* from, const 
   if (result == static_cast<size_t>(-1)) return std::nullopt;
   out.resize(out.size() - outLeft);
   return out;
-}
-
-// The text of the root element as libxml2 reads the document (in UTF-8), or
-// nullopt when libxml2 refuses it.
-std::optional<std::string> ReadXml(const std::string& document) {
-  const std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
-      xmlReadMemory(document.data(), static_cast<int>(document.size()), "section.xml",
-                    nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
-      &xmlFreeDoc);
-  if (!doc) return std::nullopt;
-  const xmlNode* root = xmlDocGetRootElement(doc.get());
-  if (root == nullptr) return std::nullopt;
-  xmlChar* content = xmlNodeGetContent(root);
-  std::string text(reinterpret_cast<const char*>(content));
-  xmlFree(content);
-  return text;
 }
 
 // Writes what RelabelXml asks for: the head, then the rest unchanged.

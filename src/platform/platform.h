@@ -102,6 +102,8 @@ class Platform {
   // The most bytes one UTF-16 code unit can become in that set (1 or 2 for
   // the legacy sets, 3 for UTF-8).
   virtual uint32_t MaxBytesPerUnit() = 0;
+  // The set's name as an XML declaration gives it ("UTF-8", "windows-1251").
+  virtual std::string XmlCharsetName() = 0;
 
   // Memory for buffers; null when it is not to be had. Free takes only
   // blocks that Allocate returned.

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "platform/ansi_code_page.h"
+#include "platform/charset_label.h"
 #include "platform/platform.h"
 
 namespace vorlex {
@@ -128,6 +129,8 @@ class PosixPlatform final : public Platform {
   }
 
   uint32_t MaxBytesPerUnit() override { return CodePage().MaxBytesPerUnit(); }
+
+  std::string XmlCharsetName() override { return CharsetLabel(LocaleCharsetName()); }
 
   Status Allocate(size_t bytes, void*& block) override {
     block = std::malloc(bytes == 0 ? 1 : bytes);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "text/code_page_label.h"
 
 namespace vorlex {
 namespace {
@@ -146,6 +147,8 @@ class Win32Platform final : public Platform {
     written = static_cast<size_t>(length);
     return Status::Ok();
   }
+
+  std::string XmlCharsetName() override { return CodePageLabel(::GetACP()); }
 
   uint32_t MaxBytesPerUnit() override {
     CPINFO info;

@@ -3,6 +3,7 @@
 #include "console/texts.h"
 #include "platform/heap_block.h"
 #include "text/convert_wide.h"
+#include "text/xml_label.h"
 
 namespace vorlex {
 
@@ -30,13 +31,24 @@ StageResult ExportXmlSection(Platform& platform, const PackageFile& package,
   size_t got = 0;
   const Status read = platform.ReadAt(package.file, header.xmlOffset, wide.get(), size, got);
   if (!read.ok() || got != size) return fail(kXmlReadMessage, read.code());
+
+  // The file names the set it is written in. A byte-order mark, which only
+  // UTF-8 can show, is left out of the others, unless it is all there is.
+  const std::string charset = platform.XmlCharsetName();
+  const bool utf8 = charset == "UTF-8";
+  size_t skip = XmlSectionSkip(wide.get(), size, utf8);
+  if (skip == size) skip = 0;
   size_t length = 0;
-  const Status conversion =
-      ConvertWideToAnsi(platform, wide.get(), size, converted.get(), capacity, length);
+  const Status conversion = ConvertWideToAnsi(platform, wide.get() + skip, size - skip,
+                                              converted.get(), capacity, length);
   if (!conversion.ok()) return fail(kXmlConvertMessage, conversion.code());
+  const XmlLabel label = RelabelXml(converted.get(), length, charset, utf8);
 
   if (StageResult r = destination.Open(); !r.ok()) return r;
-  if (StageResult r = destination.Write(converted.get(), length); !r.ok()) return r;
+  const auto* head = reinterpret_cast<const unsigned char*>(label.head.data());
+  if (StageResult r = destination.Write(head, label.head.size()); !r.ok()) return r;
+  const unsigned char* rest = converted.get() + label.consumed;
+  if (StageResult r = destination.Write(rest, length - label.consumed); !r.ok()) return r;
   return destination.Finish();
 }
 

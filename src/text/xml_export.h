@@ -14,8 +14,9 @@ inline constexpr char kXmlConvertMessage[] = "\nERROR: Cannot convert xml data!\
 inline constexpr char kXmlCreateMessage[] = "\nERROR: Cannot create xml file!\n";
 inline constexpr char kXmlWriteMessage[] = "\nERROR: Cannot write xml file!\n";
 
-// Reads the XML section, converts it and hands it to destination, which is
-// opened only once the conversion succeeded. Does nothing at all when the
+// Reads the XML section, converts it, makes its declaration name the
+// character set it is now in and hands it to destination, which is opened
+// only once the conversion succeeded. Does nothing at all when the
 // package has no XML section. The buffers live only as long as the call.
 StageResult ExportXmlSection(Platform& platform, const PackageFile& package,
                              const PackageHeader& header, Destination& destination);

@@ -16,6 +16,7 @@ ExamplePackage MakeExamplePackage(uint32_t formatVersion) {
   example.xmlText = u"<?xml version=\"1.0\"?><d>\u00e9t\u00e9</d>";
   example.xml = Utf16Le(example.xmlText);
   example.xmlUtf8 = "<?xml version=\"1.0\"?><d>\u00e9t\u00e9</d>";
+  example.xmlCp1252 = "<?xml version=\"1.0\" encoding=\"windows-1252\"?><d>\xE9t\xE9</d>";
   // Trailing zero units are dropped on export.
   if (example.xml.size() >= 0x40) std::abort();
   example.xml.resize(0x40, 0);

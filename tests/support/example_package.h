@@ -17,6 +17,7 @@ struct ExamplePackage {
   Bytes stream;  // 0x280 bytes
   Bytes xml;     // 0x40 bytes
   std::string xmlUtf8;    // the XML section as exported in UTF-8
+  std::string xmlCp1252;  // and in windows-1252, which the declaration names
   std::string wordsUtf8;  // part 3 as converted to UTF-8
   std::u16string xmlText;
   std::u16string wordsText;

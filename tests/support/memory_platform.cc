@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/charset_label.h"
+
 namespace vorlex::testing {
 
 SystemError MemoryPlatform::InjectedError(Op op) {
@@ -31,6 +33,7 @@ MemoryPlatform::~MemoryPlatform() {
 
 void MemoryPlatform::SetCharset(const std::string& charsetName) {
   charset_ = std::make_unique<AnsiCodePage>(charsetName);
+  charsetName_ = charsetName;
   if (!charset_->ok()) std::abort();
 }
 
@@ -233,6 +236,8 @@ Status MemoryPlatform::ConvertText(const void* utf16le, size_t unitCount, char* 
                                                   static_cast<int>(std::min<size_t>(capacity, INT_MAX))));
   return written != 0 ? Status::Ok() : Status::Failure(E2BIG);
 }
+
+std::string MemoryPlatform::XmlCharsetName() { return CharsetLabel(charsetName_); }
 
 Status MemoryPlatform::Allocate(size_t bytes, void*& block) {
   block = nullptr;

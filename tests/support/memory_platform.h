@@ -89,6 +89,7 @@ class MemoryPlatform : public Platform {
   Status ConvertText(const void* utf16le, size_t unitCount, char* out, size_t capacity,
                      size_t& written) override;
   uint32_t MaxBytesPerUnit() override { return charset_->MaxBytesPerUnit(); }
+  std::string XmlCharsetName() override;
   Status Allocate(size_t bytes, void*& block) override;
   void Free(void* block) override;
   Status WriteStandardOutput(const char* text, size_t count) override;
@@ -120,6 +121,7 @@ class MemoryPlatform : public Platform {
   std::string errorOutput_;
   std::vector<std::pair<std::string, uint64_t>> reads_;
   std::unique_ptr<AnsiCodePage> charset_;
+  std::string charsetName_;
   uint32_t processors_ = 2;
 
   std::vector<Op> callLog_;

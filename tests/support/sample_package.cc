@@ -12,8 +12,8 @@ SamplePackage MakeSamplePackage() {
       u"  <title>Petit dictionnaire fran\u00e7ais\u2013anglais</title>\n"
       u"</dictionary>\n";
   layout.xml = Utf16Le(xml);
-  sample.xmlUtf8 = Utf8(xml);
   sample.xmlText = xml;
+  sample.xmlUtf8 = Utf8(sample.XmlDeclaring(u"UTF-8"));
 
   // Part 0: an index of sorted little-endian offsets.
   Bytes index;
@@ -41,6 +41,13 @@ SamplePackage MakeSamplePackage() {
                      static_cast<uint32_t>(notes.size()), 0,
                      static_cast<uint32_t>(words.size())};
   return sample;
+}
+
+std::u16string SamplePackage::XmlDeclaring(const std::u16string& label) const {
+  std::u16string text = xmlText;
+  const std::u16string stored = u"UTF-16";
+  text.replace(text.find(stored), stored.size(), label);
+  return text;
 }
 
 }  // namespace vorlex::testing
