@@ -1,0 +1,44 @@
+// What --help shows, and the hint that follows a usage error.
+#pragma once
+
+namespace vorlex {
+
+// Longer than the console's format buffer and free of "%": write it as it
+// is, not through ConsolePrint. Every option of kOptionSpellings has a line
+// of its own here, starting "  -X, --name" or "      --name".
+inline constexpr char kHelpText[] =
+    "Usage: vorlex [options] PACKAGE [OUTPUT_DIR]\n"
+    "       vorlex -d DIR [options] PACKAGE...\n"
+    "       vorlex -l|-t [--json] PACKAGE...\n"
+    "       vorlex -p PART PACKAGE\n"
+    "       vorlex <dictfile.dic> [output_directory] [/raw]\n"
+    "Unpack dictionary packages (.DIC files) into new directories.\n"
+    "\n"
+    "A package's directory is OUTPUT_DIR, or the package path with its file name\n"
+    "cut at the first \".\" (sub/words.dic gives sub/words/).\n"
+    "\n"
+    "  -d, --directory=DIR  create each package's directory inside DIR\n"
+    "  -e, --charset=NAME   write text in character set NAME, not the locale's\n"
+    "  -f, --force          extract even if the output directory exists\n"
+    "  -l, --list           list the parts of each package\n"
+    "  -t, --test           check each package without writing any file\n"
+    "      --json           with -l or -t: report in JSON\n"
+    "  -p, --pipe=PART      write one PART of PACKAGE to standard output\n"
+    "  -q, --quiet          report errors only\n"
+    "  -r, --raw            keep NAME.da3 as extracted (UTF-16LE word records)\n"
+    "      /raw             as the last argument: the same as -r\n"
+    "  -h, --help, /?       show this help and exit\n"
+    "  -V, --version        show the version and exit\n"
+    "      --               end the options; later arguments are operands\n"
+    "\n"
+    "PART is one of:\n"
+    "  xml                  the XML description, as text\n"
+    "  da0, da1, da2, da3   a data part, byte for byte\n"
+    "  words                the word list, as text\n"
+    "\n"
+    "Exit status: 0 success, 1 failure, 2 usage error.\n";
+
+// Printed after the one-line message of a usage error.
+inline constexpr char kUsageHint[] = "Try 'vorlex --help' for more information.\n";
+
+}  // namespace vorlex
