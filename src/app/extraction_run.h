@@ -1,12 +1,10 @@
-// The tool's spine: one pass from the command line to the output files.
+// The tool's entry: the command line read, then the classic run or the run
+// its options ask for.
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "app/command_line.h"
-#include "app/output_names.h"
-#include "console/stage_result.h"
 #include "platform/platform.h"
 
 namespace vorlex {
@@ -17,31 +15,12 @@ enum ExitStatus : int {
   kExitUsage = 2,
 };
 
-inline constexpr char kRawSwitch[] = "/raw";
-inline constexpr char kOpenPackageMessage[] = "\nERROR: Cannot open source file!\n";
-inline constexpr char kDirectoryExistsMessage[] =
-    "\nERROR: Directory already exists!\n";
-inline constexpr char kCreateDirectoryMessage[] =
-    "\nERROR: Cannot create directory!\n";
-inline constexpr char kNameTooLongMessage[] =
-    "\nERROR: Output name is too long!\n";
+inline constexpr char kNameTooLongMessage[] = "\nERROR: Output name is too long!\n";
 
-// The progress line of the classic output, or nothing.
-struct ProgressLine {
-  Platform& platform;
-  bool shown = true;
-  void Step(const char* text) const;
-};
-
-// Unpacks the package at packagePath into the new directory names gives:
-// the XML file, the four data files and, unless raw, the converted word
-// list. Stops at the first failure, leaving what was written.
-StageResult ExtractPackage(Platform& platform, const std::string& packagePath,
-                           const OutputNames& names, bool raw, const ProgressLine& progress);
-
-// Runs the whole extraction for the split command line (count as returned by
-// the splitter) and returns the process's exit status.
-int RunExtraction(Platform& platform, const ArgumentTable& arguments,
-                  int32_t argumentCount);
+// Runs the split command line (count as the splitter returned it) and
+// returns the process's exit status. Without any option this is the classic
+// run: the banner, then the usage text or one extraction with its progress
+// line and, on failure, its message and ERROR line on standard output.
+int RunExtraction(Platform& platform, const ArgumentTable& arguments, int32_t argumentCount);
 
 }  // namespace vorlex

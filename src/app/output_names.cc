@@ -4,6 +4,11 @@ namespace vorlex {
 namespace {
 
 constexpr std::string_view kXmlSuffix = ".xml";
+#ifdef _WIN32
+constexpr char kSeparator = '\\';
+#else
+constexpr char kSeparator = '/';
+#endif
 
 bool IsSeparator(char c) {
 #ifdef _WIN32
@@ -41,17 +46,22 @@ std::optional<OutputNames> OutputNames::FromDirectory(std::string_view directory
   return OutputNames(std::string(directory));
 }
 
+std::optional<OutputNames> OutputNames::Inside(std::string_view parent,
+                                               std::string_view packagePath) {
+  const std::optional<OutputNames> beside = FromPackage(packagePath);
+  if (!beside) return std::nullopt;
+  std::string directory(parent);
+  if (!directory.empty() && !IsSeparator(directory.back())) directory += kSeparator;
+  directory += beside->stem_;
+  return FromDirectory(directory);
+}
+
 std::string OutputNames::Part(uint32_t part) const {
   const char suffix[] = {'.', 'd', 'a', static_cast<char>('0' + part)};
   return File(std::string_view(suffix, sizeof suffix));
 }
 
 std::string OutputNames::File(std::string_view suffix) const {
-#ifdef _WIN32
-  constexpr char kSeparator = '\\';
-#else
-  constexpr char kSeparator = '/';
-#endif
   std::string name = directory_;
   if (!name.empty() && !IsSeparator(name.back())) name += kSeparator;
   name += stem_;

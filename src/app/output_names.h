@@ -22,6 +22,9 @@ class OutputNames {
   static std::optional<OutputNames> FromPackage(std::string_view packagePath);
   // From an output directory given as such; trailing separators are dropped.
   static std::optional<OutputNames> FromDirectory(std::string_view directory);
+  // The directory FromPackage gives, placed inside parent instead of beside
+  // the package ("out" and "sub/words.dic" give "out/words").
+  static std::optional<OutputNames> Inside(std::string_view parent, std::string_view packagePath);
 
   const std::string& directory() const { return directory_; }
   std::string Xml() const { return File(".xml"); }

@@ -17,9 +17,9 @@ StageResult PartFailure(const char* message, SystemError code = 0, uint32_t firs
 
 BlockStream::BlockStream(Platform& platform, const PackageFile& package,
                          const PackageHeader& header,
-                         const BlockDirectory& directory)
+                         const BlockDirectory& directory, uint32_t wantedParts)
     : platform_(platform), package_(package), header_(header),
-      directory_(directory) {
+      directory_(directory), wantedParts_(wantedParts) {
   uint64_t start = 0;
   for (uint32_t k = 0; k < kPartCount; ++k) {
     ranges_[k] = {start, start + header.partSize[k]};
@@ -96,8 +96,9 @@ bool BlockStream::NextVisit(uint32_t& block) {
       return true;
     }
     if (nextPlanned_ >= plannedParts_) return false;
-    const Range& range = ranges_[nextPlanned_++];
-    if (range.end > range.start) {
+    const uint32_t part = nextPlanned_++;
+    const Range& range = ranges_[part];
+    if ((wantedParts_ >> part & 1) != 0 && range.end > range.start) {
       nextBlock_ = range.start / header_.blockSize;
       lastBlock_ = (range.end - 1) / header_.blockSize;
     }

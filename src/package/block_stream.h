@@ -26,6 +26,8 @@ inline constexpr char kBlockReadMessage[] =
 inline constexpr char kDecompressMessage[] =
     "\nERROR: Cannot decompress block data! [p=%X,s=%X]\n";
 
+inline constexpr uint32_t kAllParts = (1u << kPartCount) - 1;
+
 // A piece of a data part, valid until the stream's next call.
 struct PartBytes {
   const unsigned char* data = nullptr;
@@ -41,8 +43,11 @@ struct PartBytes {
 // the blocks one by one would show.
 class BlockStream {
  public:
+  // Only the parts whose bits are set in wantedParts (bit k for part k) are
+  // read; BeginPart takes those alone.
   BlockStream(Platform& platform, const PackageFile& package,
-              const PackageHeader& header, const BlockDirectory& directory);
+              const PackageHeader& header, const BlockDirectory& directory,
+              uint32_t wantedParts = kAllParts);
   ~BlockStream();
   BlockStream(const BlockStream&) = delete;
   BlockStream& operator=(const BlockStream&) = delete;
@@ -88,6 +93,7 @@ class BlockStream {
 
   Range ranges_[kPartCount];
   uint32_t plannedParts_ = 0;  // parts before the first outside the stream
+  uint32_t wantedParts_ = kAllParts;
   uint32_t part_ = 0;          // the current part
   uint64_t position_ = 0;      // in the unpacked stream
 

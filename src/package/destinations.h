@@ -48,6 +48,19 @@ class StandardOutputDestination final : public Destination {
   const char* writeMessage_;
 };
 
+// Keeps the output in memory, for a look at a small one.
+class MemoryDestination final : public Destination {
+ public:
+  StageResult Open() override { return StageResult::Success(); }
+  StageResult Write(const unsigned char* data, size_t size) override {
+    bytes.append(reinterpret_cast<const char*>(data), size);
+    return StageResult::Success();
+  }
+  StageResult Finish() override { return StageResult::Success(); }
+
+  std::string bytes;
+};
+
 // Takes everything and keeps nothing: a check that the output can be made.
 class DiscardDestination final : public Destination {
  public:

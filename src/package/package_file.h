@@ -10,6 +10,8 @@ namespace vorlex {
 
 inline constexpr uint64_t kUnknownSize = UINT64_MAX;
 
+inline constexpr char kOpenPackageMessage[] = "\nERROR: Cannot open source file!\n";
+
 struct PackageFile {
   File file;
   // Regions that cannot lie within this many bytes are refused before any

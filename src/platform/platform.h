@@ -104,6 +104,9 @@ class Platform {
   virtual uint32_t MaxBytesPerUnit() = 0;
   // The set's name as an XML declaration gives it ("UTF-8", "windows-1251").
   virtual std::string XmlCharsetName() = 0;
+  // Converts to the set of that name from now on instead of the locale's;
+  // fails for a name the system does not know.
+  virtual Status SelectCharset(const std::string& name) = 0;
 
   // Memory for buffers; null when it is not to be had. Free takes only
   // blocks that Allocate returned.
@@ -115,6 +118,8 @@ class Platform {
 
   // How many processors this process may run on (at least 1).
   virtual uint32_t ProcessorCount() = 0;
+  // The system's own words for an error code ("No such file or directory").
+  virtual std::string DescribeError(SystemError code) = 0;
 
  private:
   friend class File;

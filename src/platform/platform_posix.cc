@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "platform/ansi_code_page.h"
@@ -130,7 +131,15 @@ class PosixPlatform final : public Platform {
 
   uint32_t MaxBytesPerUnit() override { return CodePage().MaxBytesPerUnit(); }
 
-  std::string XmlCharsetName() override { return CharsetLabel(LocaleCharsetName()); }
+  std::string XmlCharsetName() override { return CharsetLabel(CharsetName()); }
+
+  Status SelectCharset(const std::string& name) override {
+    auto page = std::make_unique<AnsiCodePage>(name);
+    if (!page->ok()) return Status::Failure(EINVAL);
+    codePage_ = std::move(page);
+    charsetName_ = name;
+    return Status::Ok();
+  }
 
   Status Allocate(size_t bytes, void*& block) override {
     block = std::malloc(bytes == 0 ? 1 : bytes);
@@ -145,6 +154,10 @@ class PosixPlatform final : public Platform {
 
   Status WriteStandardError(const char* text, size_t count) override {
     return WriteLoop(STDERR_FILENO, text, count);
+  }
+
+  std::string DescribeError(SystemError code) override {
+    return std::strerror(static_cast<int>(code));
   }
 
   uint32_t ProcessorCount() override {
@@ -186,13 +199,19 @@ class PosixPlatform final : public Platform {
     return Status::Ok();
   }
 
+  // The chosen set, else the locale's.
+  std::string CharsetName() const {
+    return charsetName_.empty() ? LocaleCharsetName() : charsetName_;
+  }
+
   // Opened once, on first use: runs that convert nothing never pay for it.
   AnsiCodePage& CodePage() {
-    if (!codePage_) codePage_ = std::make_unique<AnsiCodePage>(LocaleCharsetName());
+    if (!codePage_) codePage_ = std::make_unique<AnsiCodePage>(CharsetName());
     return *codePage_;
   }
 
   std::unique_ptr<AnsiCodePage> codePage_;
+  std::string charsetName_;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <climits>
+#include <string>
 #include <cstring>
 #include <vector>
 
@@ -139,20 +140,27 @@ class Win32Platform final : public Platform {
       std::memcpy(aligned_.data(), utf16le, 2 * unitCount);
       units = aligned_.data();
     }
-    const UINT page = ::GetACP();
+    const UINT page = CodePage();
     const int length = ::WideCharToMultiByte(
-        CP_ACP, AcceptsFlags(page) ? WC_COMPOSITECHECK : 0, units, static_cast<int>(unitCount),
+        page, AcceptsFlags(page) ? WC_COMPOSITECHECK : 0, units, static_cast<int>(unitCount),
         out, static_cast<int>(capacity < INT_MAX ? capacity : INT_MAX), nullptr, nullptr);
     if (length == 0) return LastError();
     written = static_cast<size_t>(length);
     return Status::Ok();
   }
 
-  std::string XmlCharsetName() override { return CodePageLabel(::GetACP()); }
+  std::string XmlCharsetName() override { return CodePageLabel(CodePage()); }
+
+  Status SelectCharset(const std::string& name) override {
+    const unsigned page = CodePageNamed(name);
+    if (page == 0 || !::IsValidCodePage(page)) return Status::Failure(ERROR_INVALID_PARAMETER);
+    codePage_ = page;
+    return Status::Ok();
+  }
 
   uint32_t MaxBytesPerUnit() override {
     CPINFO info;
-    return ::GetCPInfo(CP_ACP, &info) ? info.MaxCharSize : 4;
+    return ::GetCPInfo(CodePage(), &info) ? info.MaxCharSize : 4;
   }
 
   Status Allocate(size_t bytes, void*& block) override {
@@ -168,6 +176,20 @@ class Win32Platform final : public Platform {
 
   Status WriteStandardError(const char* text, size_t count) override {
     return WriteLoop(::GetStdHandle(STD_ERROR_HANDLE), text, count);
+  }
+
+  std::string DescribeError(SystemError code) override {
+    char* text = nullptr;
+    const DWORD length = ::FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string description = length != 0 ? std::string(text, length) : "error " + std::to_string(code);
+    if (text != nullptr) ::LocalFree(text);
+    while (!description.empty() && (description.back() == '\n' || description.back() == '\r' ||
+                                    description.back() == '.')) {
+      description.pop_back();
+    }
+    return description;
   }
 
   uint32_t ProcessorCount() override {
@@ -196,7 +218,11 @@ class Win32Platform final : public Platform {
     return Status::Ok();
   }
 
+  // The chosen code page, else the active ANSI one.
+  UINT CodePage() const { return codePage_ != 0 ? codePage_ : ::GetACP(); }
+
   std::vector<wchar_t> aligned_;
+  UINT codePage_ = 0;
 };
 
 }  // namespace

@@ -239,6 +239,16 @@ Status MemoryPlatform::ConvertText(const void* utf16le, size_t unitCount, char* 
 
 std::string MemoryPlatform::XmlCharsetName() { return CharsetLabel(charsetName_); }
 
+Status MemoryPlatform::SelectCharset(const std::string& name) {
+  if (!AnsiCodePage(name).ok()) return Status::Failure(EINVAL);
+  SetCharset(name);
+  return Status::Ok();
+}
+
+std::string MemoryPlatform::DescribeError(SystemError code) {
+  return std::strerror(static_cast<int>(code));
+}
+
 Status MemoryPlatform::Allocate(size_t bytes, void*& block) {
   block = nullptr;
   largestAllocation_ = std::max(largestAllocation_, bytes);

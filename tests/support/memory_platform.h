@@ -90,6 +90,8 @@ class MemoryPlatform : public Platform {
                      size_t& written) override;
   uint32_t MaxBytesPerUnit() override { return charset_->MaxBytesPerUnit(); }
   std::string XmlCharsetName() override;
+  Status SelectCharset(const std::string& name) override;
+  std::string DescribeError(SystemError code) override;
   Status Allocate(size_t bytes, void*& block) override;
   void Free(void* block) override;
   Status WriteStandardOutput(const char* text, size_t count) override;

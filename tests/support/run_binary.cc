@@ -4,11 +4,13 @@
 #include "platform/ansi_code_page.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -25,14 +27,19 @@ BinaryRun RunBinary(const std::string& binary,
                     const RunOptions& options) {
   BinaryRun run;
   int pipeEnds[2];
+  int errorEnds[2];
   if (::pipe(pipeEnds) != 0) return run;
+  if (::pipe(errorEnds) != 0) {
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+    return run;
+  }
   const pid_t child = ::fork();
   if (child == 0) {
     const int null = ::open("/dev/null", O_RDWR);
     ::dup2(options.discardOutput ? null : pipeEnds[1], STDOUT_FILENO);
-    if (options.discardOutput) ::dup2(null, STDERR_FILENO);
-    ::close(pipeEnds[0]);
-    ::close(pipeEnds[1]);
+    ::dup2(options.discardOutput ? null : errorEnds[1], STDERR_FILENO);
+    for (int end : {pipeEnds[0], pipeEnds[1], errorEnds[0], errorEnds[1]}) ::close(end);
     ::dup2(null, STDIN_FILENO);
     if (::chdir(directory.c_str()) != 0) ::_exit(127);
     ::setenv("LC_ALL", options.locale.c_str(), 1);
@@ -58,16 +65,39 @@ BinaryRun RunBinary(const std::string& binary,
     ::_exit(127);
   }
   ::close(pipeEnds[1]);
-  char buffer[4096];
-  for (;;) {
-    const ssize_t got = ::read(pipeEnds[0], buffer, sizeof buffer);
-    if (got <= 0) break;
-    run.output.append(buffer, static_cast<size_t>(got));
-  }
-  ::close(pipeEnds[0]);
+  ::close(errorEnds[1]);
+  // Both at once, so that neither pipe fills up while the other is read.
+  // Once the child has exited, what it wrote is drained and reading stops:
+  // a background process it left (wine's) may hold the pipes open.
+  struct pollfd ends[2] = {{pipeEnds[0], POLLIN, 0}, {errorEnds[0], POLLIN, 0}};
+  std::string* into[2] = {&run.output, &run.errors};
   int waitStatus = 0;
   struct rusage usage = {};
-  ::wait4(child, &waitStatus, 0, &usage);
+  bool exited = false;
+  char buffer[4096];
+  for (;;) {
+    const int ready = ::poll(ends, 2, exited ? 0 : 50);
+    if (ready < 0 && errno != EINTR) break;
+    bool read = false;
+    for (int i = 0; i < 2 && ready > 0; ++i) {
+      if (ends[i].fd < 0 || ends[i].revents == 0) continue;
+      const ssize_t got = ::read(ends[i].fd, buffer, sizeof buffer);
+      if (got > 0) {
+        into[i]->append(buffer, static_cast<size_t>(got));
+        read = true;
+      } else if (got == 0 || errno != EINTR) {
+        ::close(ends[i].fd);
+        ends[i].fd = -1;
+      }
+    }
+    if (ends[0].fd < 0 && ends[1].fd < 0) break;
+    if (exited && !read) break;
+    if (!exited) exited = ::wait4(child, &waitStatus, WNOHANG, &usage) == child;
+  }
+  for (const struct pollfd& end : ends) {
+    if (end.fd >= 0) ::close(end.fd);
+  }
+  if (!exited) ::wait4(child, &waitStatus, 0, &usage);
   run.peakKiB = usage.ru_maxrss;
   run.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
   return run;

@@ -9,6 +9,7 @@ namespace vorlex::testing {
 
 struct BinaryRun {
   std::string output;  // everything written to standard output
+  std::string errors;  // everything written to standard error
   int status = -1;     // exit status, or -1 when it did not exit normally
   long peakKiB = 0;    // the largest resident set the process had
 };

@@ -1,0 +1,42 @@
+// A package's outputs as files in its output directory.
+#pragma once
+
+#include <memory>
+
+#include "app/output_names.h"
+#include "app/unpack.h"
+#include "package/destinations.h"
+
+namespace vorlex {
+
+inline constexpr char kDirectoryExistsMessage[] = "\nERROR: Directory already exists!\n";
+inline constexpr char kNotADirectoryMessage[] = "\nERROR: Output path is not a directory!\n";
+inline constexpr char kCreateDirectoryMessage[] = "\nERROR: Cannot create directory!\n";
+
+struct ExtractionSettings {
+  bool raw = false;    // part 3 stays as extracted
+  bool force = false;  // an existing output directory is used
+};
+
+// The directory is made new (or, with force, taken as it is); the XML file
+// and the data files are written into it, and part 3's file is rewritten as
+// its texts unless raw.
+class FileOutputs final : public PackageOutputs {
+ public:
+  FileOutputs(Platform& platform, const OutputNames& names, ExtractionSettings settings)
+      : platform_(platform), names_(names), settings_(settings) {}
+  StageResult Prepare() override;
+  Destination& Xml() override;
+  Destination& Part(uint32_t part) override;
+  StageResult Complete() override;
+
+ private:
+  Destination& NewFile(std::string path, const FileMessages& messages);
+
+  Platform& platform_;
+  const OutputNames& names_;
+  ExtractionSettings settings_;
+  std::unique_ptr<FileDestination> current_;
+};
+
+}  // namespace vorlex

@@ -1,0 +1,158 @@
+#include "app/list_mode.h"
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/extraction_run.h"
+#include "app/option_run.h"
+#include "console/report.h"
+#include "package/block_directory.h"
+#include "package/destinations.h"
+#include "package/package_file.h"
+#include "package/package_header.h"
+#include "text/xml_export.h"
+#include "text/xml_root.h"
+
+namespace vorlex {
+namespace {
+
+// Attributes of the root element that name the dictionary and its languages.
+constexpr const char* kNameAttributes[] = {"name", "title"};
+constexpr const char* kLanguageAttributes[] = {"from", "to", "lang", "language", "languages",
+                                               "source", "target"};
+
+struct Summary {
+  PackageHeader header;
+  uint32_t blockCount = 0;
+  uint64_t storedSize = 0;  // every block's compressed bytes
+  std::string name;
+  std::vector<std::string> languages;
+};
+
+StageResult Summarise(Platform& platform, const std::string& path, Summary& summary) {
+  BlockDirectory directory;
+  PackageFile package;
+  if (const Status opened = OpenPackage(platform, path, package); !opened.ok()) {
+    return StageResult::Failure(ErrorLine::kCode, kOpenPackageMessage, opened.code());
+  }
+  if (StageResult r = ReadPackageHeader(platform, package, summary.header); !r.ok()) return r;
+  if (StageResult r = ReadBlockDirectory(platform, package, summary.header, directory); !r.ok()) {
+    return r;
+  }
+  summary.blockCount = directory.blockCount;
+  for (uint32_t i = 0; i < directory.blockCount; ++i) summary.storedSize += directory.sizes()[i];
+
+  // The name is a courtesy: a section that cannot be read just goes without.
+  MemoryDestination xml;
+  if (!ExportXmlSection(platform, package, summary.header, xml).ok()) return StageResult::Success();
+  const auto attributes = RootAttributes(xml.bytes);
+  for (const auto& [name, value] : attributes) {
+    for (const char* wanted : kNameAttributes) {
+      if (name == wanted && summary.name.empty()) summary.name = value;
+    }
+    for (const char* wanted : kLanguageAttributes) {
+      if (name == wanted) summary.languages.push_back(value);
+    }
+  }
+  return StageResult::Success();
+}
+
+const char* LayoutName(const PackageHeader& header) {
+  return header.formatVersion == kShiftedLayoutVersion ? "shifted" : "standard";
+}
+
+// Unpacked bytes per stored byte; 0 when nothing is stored.
+double Ratio(const Summary& summary) {
+  return summary.storedSize == 0 ? 0.0
+                                 : static_cast<double>(summary.header.unpackedSize) /
+                                       static_cast<double>(summary.storedSize);
+}
+
+std::string AsText(const std::string& package, const Summary& summary) {
+  const PackageHeader& header = summary.header;
+  char ratio[32];
+  std::snprintf(ratio, sizeof ratio, "%.2f", Ratio(summary));
+  std::string text = package + "\n";
+  auto line = [&](const std::string& label, const std::string& value) {
+    text += "  " + label + std::string(label.size() < 16 ? 16 - label.size() : 1, ' ') + value + "\n";
+  };
+  line("format version", std::to_string(header.formatVersion) + " (" + LayoutName(header) +
+                             " header layout)");
+  line("unpacked size", std::to_string(header.unpackedSize));
+  line("block size", std::to_string(header.blockSize));
+  line("block count", std::to_string(summary.blockCount));
+  line("stored size", std::to_string(summary.storedSize) + " (ratio " + ratio + ":1)");
+  line("xml", "offset " + std::to_string(header.xmlOffset) + ", size " +
+                  std::to_string(header.xmlSize));
+  uint64_t start = 0;
+  for (uint32_t k = 0; k < kPartCount; ++k) {
+    line("da" + std::to_string(k), "offset " + std::to_string(start) + ", size " +
+                                       std::to_string(header.partSize[k]));
+    start += header.partSize[k];
+  }
+  if (!summary.name.empty()) line("name", summary.name);
+  if (!summary.languages.empty()) {
+    std::string languages;
+    for (const std::string& language : summary.languages) {
+      languages += (languages.empty() ? "" : ", ") + language;
+    }
+    line("languages", languages);
+  }
+  return text;
+}
+
+std::string AsJson(const std::string& package, const Summary& summary) {
+  const PackageHeader& header = summary.header;
+  nlohmann::ordered_json parts = nlohmann::ordered_json::array();
+  uint64_t start = 0;
+  for (uint32_t k = 0; k < kPartCount; ++k) {
+    parts.push_back({{"name", "da" + std::to_string(k)},
+                     {"offset", start},
+                     {"size", header.partSize[k]}});
+    start += header.partSize[k];
+  }
+  nlohmann::ordered_json line = {
+      {"package", package},
+      {"format_version", header.formatVersion},
+      {"header_layout", LayoutName(header)},
+      {"unpacked_size", header.unpackedSize},
+      {"block_size", header.blockSize},
+      {"block_count", summary.blockCount},
+      {"stored_size", summary.storedSize},
+      {"ratio", Ratio(summary)},
+      {"xml_offset", header.xmlOffset},
+      {"xml_size", header.xmlSize},
+      {"parts", parts},
+  };
+  if (!summary.name.empty()) line["name"] = summary.name;
+  if (!summary.languages.empty()) line["languages"] = summary.languages;
+  // Text in a legacy character set is not UTF-8: such bytes become U+FFFD.
+  return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace
+
+int ListPackages(Platform& platform, const Options& options) {
+  int status = kExitCompleted;
+  bool first = true;
+  for (const std::string& package : options.operands) {
+    Summary summary;
+    const StageResult result = Summarise(platform, package, summary);
+    if (!result.ok()) {
+      ReportToStandardError(platform, package, result);
+      status = kExitFailed;
+      continue;
+    }
+    if (options.json) {
+      WriteOut(platform, AsJson(package, summary));
+    } else {
+      WriteOut(platform, (first ? "" : "\n") + AsText(package, summary));
+      first = false;
+    }
+  }
+  return status;
+}
+
+}  // namespace vorlex

@@ -1,0 +1,100 @@
+#include "app/option_run.h"
+
+#include <optional>
+
+#include "app/extraction_run.h"
+#include "app/file_outputs.h"
+#include "app/help_text.h"
+#include "app/list_mode.h"
+#include "app/output_names.h"
+#include "app/pipe_mode.h"
+#include "app/test_mode.h"
+#include "app/unpack.h"
+#include "app/version.h"
+#include "console/report.h"
+
+namespace vorlex {
+namespace {
+
+int UsageError(Platform& platform, const std::string& error) {
+  const std::string text = "vorlex: " + error + "\n" + kUsageHint;
+  (void)platform.WriteStandardError(text.data(), text.size());
+  return kExitUsage;
+}
+
+// With -d the parent directory is made when it is not there yet.
+StageResult PrepareParent(Platform& platform, const std::string& parent) {
+  switch (platform.Exists(parent)) {
+    case PathKind::kDirectory: return StageResult::Success();
+    case PathKind::kOther: return StageResult::Refusal(kNotADirectoryMessage);
+    case PathKind::kNothing: break;
+  }
+  const Status made = platform.MakeDirectory(parent);
+  if (!made.ok()) {
+    return StageResult::Failure(ErrorLine::kCode, kCreateDirectoryMessage, made.code());
+  }
+  return StageResult::Success();
+}
+
+std::optional<OutputNames> NamesFor(const Options& options, const std::string& package) {
+  if (options.directory) return OutputNames::Inside(*options.directory, package);
+  if (options.operands.size() == 2) return OutputNames::FromDirectory(options.operands[1]);
+  return OutputNames::FromPackage(package);
+}
+
+// Each package in turn; with -d a failed one does not stop the others.
+int Extract(Platform& platform, const Options& options) {
+  if (options.directory) {
+    if (StageResult r = PrepareParent(platform, *options.directory); !r.ok()) {
+      ReportToStandardError(platform, *options.directory, r);
+      return kExitFailed;
+    }
+  }
+  const size_t packages = options.directory ? options.operands.size() : 1;
+  int status = kExitCompleted;
+  for (size_t i = 0; i < packages; ++i) {
+    const std::string& package = options.operands[i];
+    const std::optional<OutputNames> names = NamesFor(options, package);
+    StageResult result = StageResult::Refusal(kNameTooLongMessage);
+    if (names) {
+      FileOutputs outputs(platform, *names, {.raw = options.raw, .force = options.force});
+      result = UnpackPackage(platform, package, outputs, ProgressLine{platform, false});
+    }
+    if (!result.ok()) {
+      ReportToStandardError(platform, package, result);
+      status = kExitFailed;
+    } else if (options.directory && !options.quiet) {
+      WriteOut(platform, package + ": extracted to " + names->directory() + "\n");
+    }
+  }
+  return status;
+}
+
+}  // namespace
+
+bool WriteOut(Platform& platform, const std::string& text) {
+  return platform.WriteStandardOutput(text.data(), text.size()).ok();
+}
+
+int RunWithOptions(Platform& platform, const ParsedCommandLine& parsed) {
+  if (parsed.outcome == ParsedCommandLine::Outcome::kUsageError) {
+    return UsageError(platform, parsed.error);
+  }
+  const Options& options = parsed.options;
+  switch (options.mode) {
+    case Mode::kHelp: return WriteOut(platform, kHelpText) ? kExitCompleted : kExitFailed;
+    case Mode::kVersion: return WriteOut(platform, VersionText()) ? kExitCompleted : kExitFailed;
+    default: break;
+  }
+  if (options.charset && !platform.SelectCharset(*options.charset).ok()) {
+    return UsageError(platform, std::string(kUnknownCharsetError) + " '" + *options.charset + "'");
+  }
+  switch (options.mode) {
+    case Mode::kList: return ListPackages(platform, options);
+    case Mode::kTest: return TestPackages(platform, options);
+    case Mode::kPipe: return PipePackage(platform, options);
+    default: return Extract(platform, options);
+  }
+}
+
+}  // namespace vorlex

@@ -1,0 +1,23 @@
+// The run of a command line with options: no banner and no progress line,
+// results on standard output, failures on standard error.
+#pragma once
+
+#include <string>
+
+#include "app/options.h"
+#include "console/stage_result.h"
+#include "platform/platform.h"
+
+namespace vorlex {
+
+inline constexpr char kUnknownCharsetError[] = "unknown character set";
+
+// Runs what parsed asks for and returns the exit status: 0 when everything
+// succeeded, 1 when anything failed, 2 for a usage error (then nothing is
+// read or written).
+int RunWithOptions(Platform& platform, const ParsedCommandLine& parsed);
+
+// Writes text to standard output; false when it cannot be written.
+bool WriteOut(Platform& platform, const std::string& text);
+
+}  // namespace vorlex

@@ -1,0 +1,51 @@
+#include "app/pipe_mode.h"
+
+#include "app/extraction_run.h"
+#include "console/report.h"
+#include "package/block_directory.h"
+#include "package/block_stream.h"
+#include "package/data_part.h"
+#include "package/destinations.h"
+#include "package/package_file.h"
+#include "package/package_header.h"
+#include "text/word_list_converter.h"
+#include "text/xml_export.h"
+
+namespace vorlex {
+namespace {
+
+StageResult PipeItemOf(Platform& platform, const std::string& path, PipeItem item,
+                       Destination& output) {
+  BlockDirectory directory;
+  PackageHeader header;
+  PackageFile package;
+  if (const Status opened = OpenPackage(platform, path, package); !opened.ok()) {
+    return StageResult::Failure(ErrorLine::kCode, kOpenPackageMessage, opened.code());
+  }
+  if (StageResult r = ReadPackageHeader(platform, package, header); !r.ok()) return r;
+  if (item == PipeItem::kXml) return ExportXmlSection(platform, package, header, output);
+
+  if (StageResult r = ReadBlockDirectory(platform, package, header, directory); !r.ok()) {
+    return r;
+  }
+  ComputeBlockOffsets(header, directory);
+  const uint32_t part = item == PipeItem::kWords ? 3 : static_cast<uint32_t>(item) -
+                                                           static_cast<uint32_t>(PipeItem::kPart0);
+  BlockStream blocks(platform, package, header, directory, 1u << part);
+  if (item != PipeItem::kWords) return ExtractDataPart(blocks, part, output);
+  WordListConverter words(platform, output, {.lines = true, .keepConverted = true});
+  return ExtractDataPart(blocks, part, words);
+}
+
+}  // namespace
+
+int PipePackage(Platform& platform, const Options& options) {
+  const std::string& package = options.operands[0];
+  StandardOutputDestination output(platform, kStandardOutputWriteMessage);
+  const StageResult result = PipeItemOf(platform, package, options.pipe, output);
+  if (result.ok()) return kExitCompleted;
+  ReportToStandardError(platform, package, result);
+  return kExitFailed;
+}
+
+}  // namespace vorlex

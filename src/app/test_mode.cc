@@ -1,0 +1,54 @@
+#include "app/test_mode.h"
+
+#include <nlohmann/json.hpp>
+
+#include "app/extraction_run.h"
+#include "app/option_run.h"
+#include "app/unpack.h"
+#include "console/report.h"
+#include "package/destinations.h"
+#include "text/word_list_converter.h"
+
+namespace vorlex {
+namespace {
+
+// Every output made and dropped; the word list goes through the converter.
+class CheckOutputs final : public PackageOutputs {
+ public:
+  explicit CheckOutputs(Platform& platform)
+      : words_(platform, nowhere_, {.lines = false, .keepConverted = false}) {}
+  StageResult Prepare() override { return StageResult::Success(); }
+  Destination& Xml() override { return nowhere_; }
+  Destination& Part(uint32_t part) override {
+    if (part == 3) return words_;
+    return nowhere_;
+  }
+  StageResult Complete() override { return StageResult::Success(); }
+
+ private:
+  DiscardDestination nowhere_;
+  WordListConverter words_;
+};
+
+}  // namespace
+
+int TestPackages(Platform& platform, const Options& options) {
+  int status = kExitCompleted;
+  for (const std::string& package : options.operands) {
+    CheckOutputs outputs(platform);
+    const StageResult result = UnpackPackage(platform, package, outputs, ProgressLine{platform, false});
+    if (!result.ok()) status = kExitFailed;
+    if (options.json) {
+      nlohmann::ordered_json line = {{"package", package}, {"ok", result.ok()}};
+      if (!result.ok()) line["error"] = DescribeFailure(platform, result);
+      WriteOut(platform, line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n");
+    } else if (!result.ok()) {
+      ReportToStandardError(platform, package, result);
+    } else if (!options.quiet) {
+      WriteOut(platform, package + ": OK\n");
+    }
+  }
+  return status;
+}
+
+}  // namespace vorlex

@@ -1,0 +1,38 @@
+// The stages that turn one package into its outputs, wherever they go.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "console/stage_result.h"
+#include "package/destination.h"
+#include "platform/platform.h"
+
+namespace vorlex {
+
+// Where the outputs of one package go: files in a directory, or nowhere.
+class PackageOutputs {
+ public:
+  virtual ~PackageOutputs() = default;
+  // After the header: makes what holds the outputs.
+  virtual StageResult Prepare() = 0;
+  virtual Destination& Xml() = 0;
+  // Data part 0 to 3, asked for in this order.
+  virtual Destination& Part(uint32_t part) = 0;
+  // After the last part.
+  virtual StageResult Complete() = 0;
+};
+
+// The progress line of the classic output, or nothing.
+struct ProgressLine {
+  Platform& platform;
+  bool shown = true;
+  void Step(const char* text) const;
+};
+
+// Opens the package at packagePath and hands its XML description and its
+// four data parts to outputs, stage by stage; stops at the first failure.
+StageResult UnpackPackage(Platform& platform, const std::string& packagePath,
+                          PackageOutputs& outputs, const ProgressLine& progress);
+
+}  // namespace vorlex

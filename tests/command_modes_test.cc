@@ -1,0 +1,257 @@
+// The command line with options, through the built binary (natively and, where
+// configured, as vorlex.exe under wine): help and version, usage errors,
+// listing, testing, piping one output, and extraction with options. Listing,
+// testing and piping write no file; usage errors touch nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "example_package.h"
+#include "package_writer.h"
+#include "run_binary.h"
+
+namespace vorlex::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kHint = "Try 'vorlex --help' for more information.\n";
+
+// Every path below root, for checking what a run left behind.
+std::set<std::string> Tree(const fs::path& root) {
+  std::set<std::string> paths;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    paths.insert(fs::relative(entry.path(), root).generic_string());
+  }
+  return paths;
+}
+
+// The example package as words.dic, and a copy of it whose block 2 is damaged
+// as bad.dic.
+class Modes : public ::testing::TestWithParam<const VorlexRunner*> {
+ protected:
+  void SetUp() override {
+    WriteFileBytes(dir() / "words.dic", AsString(example_.built.bytes));
+    Bytes bad = example_.built.bytes;
+    bad[example_.built.blockOffsets[2] + 3] ^= 0x55;
+    WriteFileBytes(dir() / "bad.dic", AsString(bad));
+  }
+  const fs::path& dir() const { return temp_.path(); }
+  bool windows() const { return GetParam()->windows(); }
+  BinaryRun Vorlex(const std::vector<std::string>& arguments) const {
+    return GetParam()->Run(arguments, dir());
+  }
+  std::string Part(int k) const { return AsString(PartOf(example_.stream, kExamplePartSizes, k)); }
+  std::string Words() const { return windows() ? "mot \xE9t\xE9 mot \xE9t\xE9 mot \xE9t\xE9 mot \xE9t\xE9 mot \xE9t\xE9 mot " : example_.wordsUtf8; }
+  std::string Xml() const { return windows() ? example_.xmlCp1252 : example_.xmlUtf8; }
+  const std::set<std::string> kPackagesOnly = {"bad.dic", "words.dic"};
+
+  const ExamplePackage example_ = MakeExamplePackage();
+  TemporaryDirectory temp_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Runners, Modes, ::testing::ValuesIn(AllRunners()),
+                         [](const auto& info) { return std::string(info.param->name()); });
+
+TEST_P(Modes, HelpAndVersionNeedNoPackage) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string firstLine;
+  } cases[] = {
+      {{"-h"}, "Usage: vorlex [options] PACKAGE [OUTPUT_DIR]"},
+      {{"--help"}, "Usage: vorlex [options] PACKAGE [OUTPUT_DIR]"},
+      {{"/?"}, "Usage: vorlex [options] PACKAGE [OUTPUT_DIR]"},
+      {{"words.dic", "-h", "extra", "more"}, "Usage: vorlex [options] PACKAGE [OUTPUT_DIR]"},
+      {{"-V"}, "vorlex " VORLEX_PROJECT_VERSION},
+      {{"--version"}, "vorlex " VORLEX_PROJECT_VERSION},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments[0]);
+    const BinaryRun run = Vorlex(c.arguments);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output.substr(0, run.output.find('\n')), c.firstLine);
+    EXPECT_EQ(run.errors, "");
+  }
+  EXPECT_EQ(Tree(dir()), kPackagesOnly);
+}
+
+TEST_P(Modes, UsageErrorsNameTheArgumentAndTouchNothing) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string error;
+  } cases[] = {
+      {{"-x", "words.dic"}, "unknown option '-x'"},
+      {{"words.dic", "--raw=yes"}, "option '--raw' takes no value"},
+      {{"words.dic", "-d"}, "option '-d' needs a value"},
+      {{"-l", "-t", "words.dic"}, "'-t' cannot be used with '-l'"},
+      {{"-p", "da4", "words.dic"}, "unknown part 'da4' for '-p' (xml, da0, da1, da2, da3 or words)"},
+      {{"--json", "words.dic"}, "'--json' needs '-l' or '-t'"},
+      {{"-q", "words.dic", "a", "b"}, "extra operand 'b'"},
+      {{"-e", "NO-SUCH-SET", "words.dic"}, "unknown character set 'NO-SUCH-SET'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    const BinaryRun run = Vorlex(c.arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors, "vorlex: " + c.error + "\n" + kHint);
+  }
+  EXPECT_EQ(Tree(dir()), kPackagesOnly);
+}
+
+TEST_P(Modes, ListsWhatAPackageHoldsWithoutInflating) {
+  // The damaged block makes no difference: nothing is inflated.
+  const std::string listing =
+      "  format version  0 (standard header layout)\n"
+      "  unpacked size   640\n"
+      "  block size      256\n"
+      "  block count     3\n"
+      "  stored size     402 (ratio 1.59:1)\n"
+      "  xml             offset 120, size 64\n"
+      "  da0             offset 0, size 32\n"
+      "  da1             offset 32, size 288\n"
+      "  da2             offset 320, size 224\n"
+      "  da3             offset 544, size 96\n";
+  BinaryRun run = Vorlex({"-l", "words.dic", "bad.dic"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "words.dic\n" + listing + "\nbad.dic\n" + listing);
+
+  run = Vorlex({"--list", "--json", "words.dic", "missing.dic"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.errors.find("vorlex: missing.dic: Cannot open source file! ("),
+            std::string::npos) << run.errors;
+  const nlohmann::json line = nlohmann::json::parse(run.output);
+  EXPECT_EQ(line["package"], "words.dic");
+  EXPECT_EQ(line["format_version"], 0);
+  EXPECT_EQ(line["unpacked_size"], 640);
+  EXPECT_EQ(line["block_size"], 256);
+  EXPECT_EQ(line["block_count"], 3);
+  EXPECT_EQ(line["stored_size"], 402);
+  EXPECT_EQ(line["xml_offset"], 120);
+  EXPECT_EQ(line["xml_size"], 64);
+  ASSERT_EQ(line["parts"].size(), 4u);
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(line["parts"][k]["name"], "da" + std::to_string(k));
+    EXPECT_EQ(line["parts"][k]["offset"], kExamplePartStarts[k]);
+    EXPECT_EQ(line["parts"][k]["size"], kExamplePartSizes[k]);
+  }
+  EXPECT_EQ(Tree(dir()), kPackagesOnly);
+}
+
+TEST_P(Modes, TestsEveryBlockAndNamesTheDamagedOne) {
+  const std::string damaged = "vorlex: bad.dic: Cannot decompress block data! [p=204,s=52]\n";
+  BinaryRun run = Vorlex({"-t", "words.dic", "bad.dic"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, "words.dic: OK\n");
+  EXPECT_EQ(run.errors, damaged);
+
+  run = Vorlex({"-tq", "words.dic"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "");
+
+  run = Vorlex({"--test", "--json", "words.dic", "bad.dic"});
+  EXPECT_EQ(run.status, 1);
+  std::istringstream lines(run.output);
+  std::string text;
+  std::vector<nlohmann::json> parsed;
+  while (std::getline(lines, text)) parsed.push_back(nlohmann::json::parse(text));
+  ASSERT_EQ(parsed.size(), 2u);
+  EXPECT_EQ(parsed[0], nlohmann::json({{"package", "words.dic"}, {"ok", true}}));
+  EXPECT_EQ(parsed[1]["ok"], false);
+  EXPECT_EQ(parsed[1]["error"], "Cannot decompress block data! [p=204,s=52]");
+  EXPECT_EQ(Tree(dir()), kPackagesOnly);
+}
+
+TEST_P(Modes, PipesOneOutputToStandardOutput) {
+  const struct {
+    std::string part;
+    std::string output;
+  } cases[] = {
+      {"xml", Xml()},   {"da0", Part(0)}, {"da1", Part(1)},
+      {"da2", Part(2)}, {"da3", Part(3)}, {"words", Words() + "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.part);
+    const BinaryRun run = Vorlex({"-p", c.part, "words.dic"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.output == c.output);
+    EXPECT_EQ(run.errors, "");
+  }
+  // Only the blocks of the part asked for are read: part 0 does not reach
+  // the damaged block.
+  EXPECT_EQ(Vorlex({"--pipe=da0", "bad.dic"}).status, 0);
+  EXPECT_EQ(Vorlex({"--pipe=da3", "bad.dic"}).status, 1);
+  EXPECT_EQ(Tree(dir()), kPackagesOnly);
+}
+
+TEST_P(Modes, ExtractsQuietlyAndAsOptionsSay) {
+  BinaryRun run = Vorlex({"-q", "words.dic"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(ReadFileBytes(dir() / "words" / "words.da3"), Words());
+
+  // Refused again, then forced over the same files.
+  run = Vorlex({"words.dic", "--raw"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors, "vorlex: words.dic: Directory already exists!\n");
+  run = Vorlex({"words.dic", "--raw", "-f"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(ReadFileBytes(dir() / "words" / "words.da3"), Part(3));
+
+  WriteFileBytes(dir() / "file", "x");
+  run = Vorlex({"-f", "words.dic", "file"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors, "vorlex: words.dic: Output path is not a directory!\n");
+
+  // A leading "-" needs "--"; a leading "." stays in the name.
+  fs::copy_file(dir() / "words.dic", dir() / "-x.dic");
+  fs::copy_file(dir() / "words.dic", dir() / ".hidden.dic");
+  EXPECT_EQ(Vorlex({"--", "-x.dic"}).status, 0);
+  EXPECT_EQ(ReadFileBytes(dir() / "-x" / "-x.da0"), Part(0));
+  EXPECT_EQ(Vorlex({".hidden.dic"}).status, 0);
+  EXPECT_EQ(ReadFileBytes(dir() / ".hidden" / ".hidden.da0"), Part(0));
+}
+
+TEST_P(Modes, ExtractsManyPackagesIntoOneDirectory) {
+  fs::copy_file(dir() / "words.dic", dir() / "copy.dic");
+  const BinaryRun run = Vorlex({"-d", "out", "words.dic", "missing.dic", "copy.dic"});
+  EXPECT_EQ(run.status, 1);
+  const char separator = windows() ? '\\' : '/';
+  EXPECT_EQ(run.output, std::string("words.dic: extracted to out") + separator + "words\n" +
+                            "copy.dic: extracted to out" + separator + "copy\n");
+  EXPECT_NE(run.errors.find("vorlex: missing.dic: Cannot open source file! ("), std::string::npos);
+  for (const char* name : {"words", "copy"}) {
+    EXPECT_EQ(ReadFileBytes(dir() / "out" / name / (std::string(name) + ".da1")), Part(1));
+  }
+  EXPECT_FALSE(fs::exists(dir() / "out" / "missing"));
+}
+
+TEST_P(Modes, ConvertsToTheCharacterSetAsked) {
+  const BinaryRun run =
+      Vorlex({"-e", windows() ? "28591" : "ISO-8859-1", "-d", "latin", "words.dic"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(ReadFileBytes(dir() / "latin" / "words" / "words.da3"),
+            "mot \xE9t\xE9 mot \xE9t\xE9 mot \xE9t\xE9 mot \xE9t\xE9 mot \xE9t\xE9 mot ");
+  EXPECT_EQ(ReadFileBytes(dir() / "latin" / "words" / "words.xml"),
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><d>\xE9t\xE9</d>");
+}
+
+// A link at an output file's name is refused, never written through.
+TEST(Modes, NeverWritesThroughASymbolicLink) {
+  TemporaryDirectory temp;
+  const ExamplePackage example = MakeExamplePackage();
+  WriteFileBytes(temp.path() / "words.dic", AsString(example.built.bytes));
+  WriteFileBytes(temp.path() / "victim", "keep");
+  fs::create_directory(temp.path() / "words");
+  fs::create_symlink("../victim", temp.path() / "words" / "words.da1");
+  const BinaryRun run = NativeRunner().Run({"-f", "words.dic"}, temp.path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors.substr(0, run.errors.find(" (")),
+            "vorlex: words.dic: Cannot create data file!");
+  EXPECT_EQ(ReadFileBytes(temp.path() / "victim"), "keep");
+}
+
+}  // namespace
+}  // namespace vorlex::testing
