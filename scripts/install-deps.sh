@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ zlib1g-dev libdeflate-dev libicu-dev libgtest-dev clang
           libclang-rt-14-dev time g++-mingw-w64-x86-64 libz-mingw-w64-dev wine
-          libxml2-dev libxml2-utils locales nlohmann-json3-dev groff-base)
+          libxml2-dev libxml2-utils locales nlohmann-json3-dev groff-base dpkg-dev file unzip)
 
 missing=()
 for package in "${packages[@]}"; do

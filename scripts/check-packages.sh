@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Checks what scripts/package.sh wrote into dist/: the .deb's control fields
+# and files, its vorlex run from an unpacked copy on the sample package, and
+# the entries of the Windows zip.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+bash scripts/install-deps.sh
+
+version=$(sed -n 's/^project(vorlex VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+deb=dist/vorlex_${version}_amd64.deb
+zip=dist/vorlex-${version}-windows-x86_64.zip
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+work=$(mktemp -d /tmp/vorlex-check-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+
+# The control fields.
+[ -f "$deb" ] || { echo "FAIL: $deb is missing; run scripts/package.sh"; exit 1; }
+dpkg-deb -I "$deb" | tee "$work/info"
+for field in "Package: vorlex" "Version: $version" "Architecture: amd64" "Section: utils" \
+             "Maintainer: " "Description: " "Depends: .*libc6"; do
+  grep -Eq "^ $field" "$work/info" || fail "dpkg-deb -I shows no '$field'"
+done
+# Found by dpkg-shlibdeps, not written by hand.
+grep -Eq '^ Depends: .*libdeflate' "$work/info" || fail "Depends names no libdeflate"
+
+# The files, unpacked as dpkg would.
+dpkg-deb -x "$deb" "$work/root"
+for file in usr/bin/vorlex usr/share/man/man1/vorlex.1.gz usr/share/doc/vorlex/copyright \
+            usr/share/doc/vorlex/README.md; do
+  [ -f "$work/root/$file" ] || fail "the .deb has no $file"
+done
+cmp -s LICENSE "$work/root/usr/share/doc/vorlex/copyright" ||
+  fail "usr/share/doc/vorlex/copyright is not the licence"
+zcat "$work/root/usr/share/man/man1/vorlex.1.gz" | cmp -s - doc/vorlex.1 ||
+  fail "usr/share/man/man1/vorlex.1.gz is not doc/vorlex.1"
+
+# The packaged program on the bundled sample package.
+status=0
+"$work/root/usr/bin/vorlex" "$root/samples/sample.dic" "$work/out" >"$work/run.log" || status=$?
+if [ "$status" -ne 0 ]; then
+  cat "$work/run.log"
+  fail "the packaged vorlex exited with $status on samples/sample.dic"
+fi
+for part in xml da0 da1 da2 da3; do
+  [ -f "$work/out/out.$part" ] || fail "the packaged vorlex wrote no out.$part"
+done
+
+# The Windows zip: exactly the program, the README and the licence.
+[ -f "$zip" ] || { echo "FAIL: $zip is missing; run scripts/package.sh"; exit 1; }
+unzip -l "$zip"
+top=vorlex-${version}-windows-x86_64
+expected=$(printf '%s\n' "$top/LICENSE" "$top/README.txt" "$top/vorlex.exe")
+entries=$(unzip -Z1 "$zip" | sort)
+[ "$entries" = "$expected" ] || fail "the zip holds $(echo $entries), not $(echo $expected)"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "packages OK: $deb $zip"

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the release packages into dist/:
+# - vorlex_<version>_amd64.deb from a native build (build-package), its
+#   dependencies found by dpkg-shlibdeps;
+# - vorlex-<version>-windows-x86_64.zip from the mingw-w64 build
+#   (build-package-windows): vorlex.exe, README.txt and LICENSE.
+# Check them with scripts/check-packages.sh.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+# Release builds do not fail on warnings: GCC 12 warns wrongly at -O3.
+cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORLEX_BUILD_TESTS=OFF \
+  >/dev/null
+cmake --build build-package
+cmake -S . -B build-package-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
+cmake --build build-package-windows
+
+mkdir -p dist
+for build in build-package build-package-windows; do
+  rm -f "$build"/*.deb "$build"/*.zip
+  (cd "$build" && cpack)
+done
+rm -f dist/vorlex_*.deb dist/vorlex-*-windows-*.zip
+cp build-package/vorlex_*.deb build-package-windows/vorlex-*.zip dist/
+ls -l dist
