@@ -10,11 +10,10 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
-# Release builds do not fail on warnings: GCC 12 warns wrongly at -O3.
 cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORLEX_BUILD_TESTS=OFF \
-  >/dev/null
+  -DVORLEX_WERROR=ON >/dev/null
 cmake --build build-package
-cmake -S . -B build-package-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
+cmake -S . -B build-package-windows -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORLEX_WERROR=ON \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
 cmake --build build-package-windows
 
