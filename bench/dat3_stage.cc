@@ -1,12 +1,14 @@
-// Runs vorlex's word-list conversion alone on a dat3 file, in the character
-// set of the locale: vorlex_dat3_stage <file ending in .da3>
+// Runs vorlex's word-list conversion alone on an extracted part 3 file, in the
+// character set of the locale, writing the texts beside it:
+//   vorlex_dat3_stage <file ending in .da3>
 #include <clocale>
 #include <cstdio>
-
-#include "platform/platform.h"
 #include <string>
+#include <vector>
 
-#include "text/word_list_file.h"
+#include "package/destinations.h"
+#include "platform/platform.h"
+#include "text/word_list_converter.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -14,7 +16,22 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::setlocale(LC_CTYPE, "");
+  vorlex::Platform& platform = vorlex::SystemPlatform();
   const std::string path = argv[1];
-  const std::string temporary = path.substr(0, path.size() - 3) + "tmp";
-  return vorlex::ConvertDat3File(vorlex::SystemPlatform(), path, temporary).ok() ? 0 : 1;
+  vorlex::File list;
+  if (!platform.OpenForRead(path, list).ok()) return 1;
+  vorlex::FileDestination texts(platform, path.substr(0, path.size() - 3) + "tmp",
+                                {"create\n", "write\n", vorlex::ErrorLine::kNone});
+  vorlex::WordListConverter converter(platform, texts, {});
+  if (!converter.Open().ok()) return 1;
+  std::vector<unsigned char> buffer(1 << 21);
+  uint64_t offset = 0;
+  for (;;) {
+    size_t got = 0;
+    if (!platform.ReadAt(list, offset, buffer.data(), buffer.size(), got).ok()) return 1;
+    if (got == 0) break;
+    if (!converter.Write(buffer.data(), got).ok()) return 1;
+    offset += got;
+  }
+  return converter.Finish().ok() ? 0 : 1;
 }

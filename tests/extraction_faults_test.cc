@@ -24,7 +24,7 @@ const std::vector<size_t> kAllParts(kExamplePartSizes.begin(), kExamplePartSizes
 const std::string kAtXml = "\b\b2%";
 const std::string kAtDirectory = "\b\b5%";
 const std::string kAtParts = "\b\b\b10%";
-const std::string kAtWordList = "\b\b\b65%";
+const std::string kAtPart3 = "\b\b\b20%";
 
 struct FaultCase {
   Fault fault;
@@ -118,37 +118,24 @@ TEST(ExtractionFaults, EachFailureReportsItselfAndReleasesEverything) {
        {0x20, 0x120, kAbsent, kAbsent}},
       {{Op::kWrite, "words.da2"}, ProgressTo(15) + "\nERROR: Cannot write block file!\n\nERROR=28\n",
        true, xml, {0x20, 0x120, 0x60, kAbsent}},
-      // The word list, converted to UTF-8 through a replacement file: every
-      // failure leaves the extracted list as it was.
-      {{Op::kAllocate, "", kAtWordList, 1}, ProgressTo(65) + memory, true, xml, kAllParts},
-      {{Op::kAllocate, "", kAtWordList, 2}, ProgressTo(65) + memory, true, xml, kAllParts},
-      {{Op::kAllocate, "", kAtWordList, 3}, ProgressTo(65) + memory, true, xml, kAllParts},
-      {{Op::kOpen, "words.da3"}, ProgressTo(65) + "\nERROR: Cannot open dat3 file!\nERROR=13\n",
-       true, xml, kAllParts},
+      // The word list, converted as part 3 arrives: a failure of the
+      // conversion is reported after the part is complete, and leaves the
+      // part as extracted.
+      {{Op::kAllocate, "", kAtPart3, 1}, ProgressTo(65) + memory, true, xml, kAllParts},
+      {{Op::kAllocate, "", kAtPart3, 2}, ProgressTo(65) + memory, true, xml, kAllParts},
       {{Op::kCreate, "words.tmp"}, ProgressTo(65) + "\nERROR: Cannot create dat3 file!\nERROR=13\n",
        true, xml, kAllParts},
-      {{Op::kRead, "words.da3"}, ProgressTo(65) + "\nERROR: Cannot read dat3 file!\nERROR=5\n",
-       true, xml, kAllParts},
-      {{Op::kConvert, "", kAtWordList},
+      {{Op::kConvert, "", kAtPart3},
        ProgressTo(65) + "\nERROR: Cannot convert dat3 data! [p0=0,p1=96]\nERROR=7\n", true, xml,
        kAllParts},
       {{Op::kWrite, "words.tmp"}, ProgressTo(65) + "\nERROR: Cannot write dat3 file!\nERROR=28\n",
        true, xml, kAllParts},
       {{Op::kReplace, "words.tmp"},
        ProgressTo(65) + "\nERROR: Cannot replace dat3 file!\nERROR=13\n", true, xml, kAllParts},
+      // A failure of part 3 itself comes first.
+      {{Op::kWrite, "words.da3"}, ProgressTo(20) + "\nERROR: Cannot write block file!\n\nERROR=28\n",
+       true, xml, {0x20, 0x120, 0xE0, 0x30}},
   }, "UTF-8", xmlText);
-}
-
-TEST(ExtractionFaults, InPlaceConversionFailuresLeaveTheFileUncut) {
-  const size_t xml = kWhole;
-  RunFaultCases({
-      {{Op::kRead, "words.da3"}, ProgressTo(65) + "\nERROR: Cannot read dat3 file!\nERROR=5\n",
-       true, xml, kAllParts},
-      {{Op::kWrite, "words.da3", kAtWordList},
-       ProgressTo(65) + "\nERROR: Cannot write dat3 file!\nERROR=28\n", true, xml, kNoData},
-      {{Op::kTruncate, "words.da3"}, ProgressTo(65) + "\nERROR: Cannot cut dat3 file!\nERROR=27\n",
-       true, xml, kNoData},
-  }, "windows-1252", MakeExamplePackage().xmlCp1252);
 }
 
 }  // namespace

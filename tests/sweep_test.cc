@@ -71,8 +71,7 @@ std::string PartText(const FullPackage& package, int k) {
 
 // What a run may leave: complete, or one failure in the shape every failure
 // message has, with the files of the stages before it complete.
-void ExpectSoundOutcome(const MemoryPlatform& platform, int status, const FullPackage& package,
-                        bool utf8) {
+void ExpectSoundOutcome(const MemoryPlatform& platform, int status, const FullPackage& package) {
   const std::string& output = platform.Output();
   ExpectReleased(platform);
   EXPECT_FALSE(platform.HasFile("/p/p.tmp"));
@@ -108,15 +107,9 @@ void ExpectSoundOutcome(const MemoryPlatform& platform, int status, const FullPa
       EXPECT_FALSE(platform.HasFile(name)) << name;
     }
   }
+  // A failed conversion leaves the extracted list whole.
   if (partsDone == 4) {
-    // A failed conversion leaves the extracted list (UTF-8) or rewrites it
-    // in place without cutting it (windows-1252).
-    const std::string words = platform.FileText("/p/p.da3");
-    if (utf8) {
-      EXPECT_EQ(words, PartText(package, 3));
-    } else {
-      EXPECT_EQ(words.size(), package.parts[3]);
-    }
+    EXPECT_EQ(platform.FileText("/p/p.da3"), PartText(package, 3));
   }
 }
 
@@ -132,7 +125,7 @@ TEST(Sweep, EveryTruncatedLengthEndsSoundly) {
       platform.SetProcessorCount(processors);
       platform.AddFile("p.dic", Bytes(package.bytes.begin(), package.bytes.begin() + length));
       const int status = RunInMemory(platform, {"p.dic"});
-      ExpectSoundOutcome(platform, status, package, true);
+      ExpectSoundOutcome(platform, status, package);
       if (status == 0) ++completed;
     }
     // Only cuts into the bytes that nothing reads leave a complete package.
@@ -179,7 +172,7 @@ TEST(Sweep, EveryFailedCallReportsItselfWithItsCode) {
       platform.AddFile("p.dic", package.bytes);
       platform.FailCall(static_cast<long>(k + 1));
       const int status = RunInMemory(platform, {"p.dic"});
-      ExpectSoundOutcome(platform, status, package, utf8);
+      ExpectSoundOutcome(platform, status, package);
       // Not knowing the package's size changes nothing.
       if (calls[k] == Op::kSize) {
         EXPECT_EQ(status, 0);

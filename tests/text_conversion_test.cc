@@ -1,8 +1,7 @@
 // The XML file and the converted word list, on packages whose text parts hold
-// the edge cases: each table runs through the built binary in a UTF-8 locale
-// (the dat3 file goes through a replacement file), in memory with
-// windows-1252 (the dat3 file is rewritten in place) and, where configured,
-// as vorlex.exe under wine, whose active code page is windows-1252 too.
+// the edge cases: each table runs through the built binary in a UTF-8 locale,
+// in memory with windows-1252 and, where configured, as vorlex.exe under
+// wine, whose active code page is windows-1252 too.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -169,22 +168,15 @@ TEST(WordListConversion, ConvertsRecordsOrStopsAtTheFirstBadOne) {
         kBannerText + (c.message ? ProgressTo(65) + c.message : kCompletedRun.substr(kBannerText.size()));
     const std::string original = AsString(c.dat3);
 
-    const Outcome replaced = RunBinaryOn(package);
-    EXPECT_EQ(replaced.status, c.message ? 1 : 0);
-    EXPECT_EQ(replaced.output, output);
-    // A failure leaves the extracted file as it was.
-    EXPECT_EQ(replaced.dat3, c.message ? original : c.converted);
-
-    std::vector<Outcome> inPlace = {RunInMemoryOn(package, "windows-1252")};
+    std::vector<Outcome> outcomes = {RunBinaryOn(package), RunInMemoryOn(package, "windows-1252")};
     if (const VorlexRunner* wine = WineRunner()) {
-      inPlace.push_back(RunBinaryOn(package, "C.UTF-8", *wine));
+      outcomes.push_back(RunBinaryOn(package, "C.UTF-8", *wine));
     }
-    for (const Outcome& outcome : inPlace) {
+    for (const Outcome& outcome : outcomes) {
       EXPECT_EQ(outcome.status, c.message ? 1 : 0);
       EXPECT_EQ(outcome.output, output);
-      // A failure leaves the texts so far at the start, and the file uncut.
-      EXPECT_EQ(outcome.dat3,
-                c.message ? c.converted + original.substr(c.converted.size()) : c.converted);
+      // A failure leaves part 3 as extracted, whole.
+      EXPECT_TRUE(outcome.dat3 == (c.message ? original : c.converted));
     }
   }
 }

@@ -1,7 +1,6 @@
 #include "app/file_outputs.h"
 
 #include "package/data_part.h"
-#include "text/word_list_file.h"
 #include "text/xml_export.h"
 
 namespace vorlex {
@@ -26,23 +25,28 @@ StageResult FileOutputs::Prepare() {
 }
 
 Destination& FileOutputs::Xml() {
-  return NewFile(names_.Xml(), {kXmlCreateMessage, kXmlWriteMessage, ErrorLine::kCode});
+  current_ = std::make_unique<FileDestination>(
+      platform_, names_.Xml(), FileMessages{kXmlCreateMessage, kXmlWriteMessage, ErrorLine::kCode});
+  return *current_;
 }
 
 Destination& FileOutputs::Part(uint32_t part) {
-  return NewFile(names_.Part(part),
-                 {kCreateDataMessage, kBlockWriteMessage, ErrorLine::kBlankThenCode});
+  constexpr FileMessages kDataFile = {kCreateDataMessage, kBlockWriteMessage,
+                                      ErrorLine::kBlankThenCode};
+  current_.reset();
+  if (part == 3 && !settings_.raw) {
+    auto words = std::make_unique<WordListFiles>(platform_, names_.Part(part),
+                                                 names_.Temporary(), kDataFile);
+    wordList_ = words.get();
+    current_ = std::move(words);
+  } else {
+    current_ = std::make_unique<FileDestination>(platform_, names_.Part(part), kDataFile);
+  }
+  return *current_;
 }
 
 StageResult FileOutputs::Complete() {
-  current_.reset();
-  if (settings_.raw) return StageResult::Success();
-  return ConvertDat3File(platform_, names_.Part(3), names_.Temporary());
-}
-
-Destination& FileOutputs::NewFile(std::string path, const FileMessages& messages) {
-  current_ = std::make_unique<FileDestination>(platform_, std::move(path), messages);
-  return *current_;
+  return wordList_ != nullptr ? wordList_->Complete() : StageResult::Success();
 }
 
 }  // namespace vorlex

@@ -6,6 +6,7 @@
 #include "app/output_names.h"
 #include "app/unpack.h"
 #include "package/destinations.h"
+#include "text/word_list_file.h"
 
 namespace vorlex {
 
@@ -19,8 +20,8 @@ struct ExtractionSettings {
 };
 
 // The directory is made new (or, with force, taken as it is); the XML file
-// and the data files are written into it, and part 3's file is rewritten as
-// its texts unless raw.
+// and the data files are written into it, and unless raw part 3's word
+// records are converted as they arrive and their texts take its place.
 class FileOutputs final : public PackageOutputs {
  public:
   FileOutputs(Platform& platform, const OutputNames& names, ExtractionSettings settings)
@@ -31,12 +32,11 @@ class FileOutputs final : public PackageOutputs {
   StageResult Complete() override;
 
  private:
-  Destination& NewFile(std::string path, const FileMessages& messages);
-
   Platform& platform_;
   const OutputNames& names_;
   ExtractionSettings settings_;
-  std::unique_ptr<FileDestination> current_;
+  std::unique_ptr<Destination> current_;
+  WordListFiles* wordList_ = nullptr;  // part 3's, while it is current_
 };
 
 }  // namespace vorlex

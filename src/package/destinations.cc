@@ -7,6 +7,7 @@ StageResult FileDestination::Open() {
   if (!created.ok()) {
     return StageResult::Failure(messages_.line, messages_.create, created.code());
   }
+  created_ = true;
   return StageResult::Success();
 }
 

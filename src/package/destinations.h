@@ -25,6 +25,8 @@ class FileDestination final : public Destination {
   StageResult Open() override;
   StageResult Write(const unsigned char* data, size_t size) override;
   StageResult Finish() override;
+  // Whether Open made the file.
+  bool created() const { return created_; }
 
  private:
   Platform& platform_;
@@ -32,6 +34,7 @@ class FileDestination final : public Destination {
   FileMessages messages_;
   File file_;
   uint64_t written_ = 0;
+  bool created_ = false;
 };
 
 // Standard output, for one output piped to the next program.

@@ -1,29 +1,51 @@
-// The extracted word list file rewritten as its texts.
+// Part 3's file, written as extracted while its word records are converted
+// into a file beside it that takes its place once everything succeeded.
 #pragma once
 
 #include <string>
 
 #include "console/stage_result.h"
+#include "package/destinations.h"
 #include "platform/platform.h"
+#include "text/word_list_converter.h"
 
 namespace vorlex {
 
-inline constexpr char kDat3OpenMessage[] = "\nERROR: Cannot open dat3 file!\n";
-inline constexpr char kDat3ReadMessage[] = "\nERROR: Cannot read dat3 file!\n";
 inline constexpr char kDat3WriteMessage[] = "\nERROR: Cannot write dat3 file!\n";
-inline constexpr char kDat3CutMessage[] = "\nERROR: Cannot cut dat3 file!\n";
 inline constexpr char kDat3CreateMessage[] = "\nERROR: Cannot create dat3 file!\n";
 inline constexpr char kDat3ReplaceMessage[] = "\nERROR: Cannot replace dat3 file!\n";
 
-// Rewrites the file at path as its word records' texts in the user's
-// character set, back to back.
-//
-// With a set of up to two bytes per code unit the texts never outgrow their
-// records, so the file is rewritten in place and cut; a failure leaves the
-// texts converted so far at its start, uncut. Other sets (UTF-8) write the
-// file at temporaryPath, which replaces it only once complete; a failure
-// removes that file and leaves the one at path as it was.
-StageResult ConvertDat3File(Platform& platform, const std::string& path,
-                            const std::string& temporaryPath);
+// A destination for part 3: its bytes go to partPath as they are and, through
+// the word-list converter, as texts to temporaryPath. A failure of the file at
+// partPath is the part's own and ends it at once; a failure of the conversion
+// is held until Complete, so the part is always written whole and a failing
+// part is reported before a failing conversion.
+class WordListFiles final : public Destination {
+ public:
+  WordListFiles(Platform& platform, std::string partPath, std::string temporaryPath,
+                const FileMessages& partMessages);
+  // Removes the texts' file unless it took the part's place.
+  ~WordListFiles() override;
+  WordListFiles(const WordListFiles&) = delete;
+  WordListFiles& operator=(const WordListFiles&) = delete;
+
+  StageResult Open() override;
+  StageResult Write(const unsigned char* data, size_t size) override;
+  // Completes the file at partPath.
+  StageResult Finish() override;
+  // After the part: the conversion's first failure, else the texts replace
+  // the part's file (which then holds the texts back to back).
+  StageResult Complete();
+
+ private:
+  Platform& platform_;
+  std::string partPath_;
+  std::string temporaryPath_;
+  FileDestination part_;
+  FileDestination texts_;
+  WordListConverter converter_;
+  StageResult conversion_;  // the first failure of the conversion
+  bool replaced_ = false;
+};
 
 }  // namespace vorlex
