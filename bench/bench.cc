@@ -2,6 +2,8 @@
 // prints medians, ratios and peak memory, then times the conversion of the
 // real words' records to UTF-8 in memory:
 //   vorlex_bench <work directory> [runs] [real words, UTF-8, one a line]
+// With "memory" for runs, only the timing in memory (of the real words'
+// list left by an earlier run, else made anew).
 // Times on a shared machine drift; the ratios within one invocation count.
 #include <sched.h>
 #include <sys/resource.h>
@@ -23,6 +25,8 @@
 
 #include "bench_package.h"
 #include "platform/ansi_code_page.h"
+#include "platform/compose_table_icu.h"
+#include "text/utf8_encoder.h"
 
 namespace {
 
@@ -40,6 +44,7 @@ struct Measure {
 Measure Run(std::vector<std::string> argv, bool pinned) {
   const std::string peakFile = "/tmp/vorlex-bench-peak";
   argv.insert(argv.begin(), {"/usr/bin/time", "-f", "%M", "-o", peakFile});
+  std::fflush(stdout);  // else the child's stdout would write the buffer again
   const auto begin = std::chrono::steady_clock::now();
   const pid_t child = ::fork();
   if (child == 0) {
@@ -157,7 +162,29 @@ void TimeInMemory(const fs::path& dat3, int rounds) {
               texts.ends.size(), texts.bytes.size() / 1e6, 100 * perLength[1] / total,
               200 * perLength[2] / total, 300 * perLength[3] / total, 400 * perLength[4] / total,
               std::max(rounds, 3));
+  // Filling the composition table asks ICU about each of the BMP's 65536
+  // characters, once per process.
+  const auto fillBegin = std::chrono::steady_clock::now();
+  const vorlex::utf8::ComposeTable& table = vorlex::IcuComposeTable();
+  std::printf("  composition table filled in %.2f ms\n",
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - fillBegin).count() *
+                  1e3);
   vorlex::AnsiCodePage utf8("UTF-8");
+  uint64_t general = 0;
+  for (const vorlex::utf8::Kernel kernel : vorlex::utf8::AvailableKernels()) {
+    const std::string name = std::string("encoder, ") + vorlex::utf8::KernelName(kernel) +
+                             (kernel == vorlex::utf8::BestKernel() ? " (dispatched)" : "");
+    general = 0;
+    TimeConversion(name.c_str(), texts, rounds,
+                   [&](const unsigned char* text, int units, char* out, int capacity) {
+                     const int length =
+                         vorlex::utf8::EncodeWith(kernel, text, units, out, capacity, table);
+                     general += length == vorlex::utf8::kNeedsGeneralPath;
+                     return length > 0 ? length : 0;
+                   });
+  }
+  std::printf("  records that may compose (the general way): %llu\n",
+              static_cast<unsigned long long>(general / static_cast<uint64_t>(std::max(rounds, 3))));
   const uint64_t expected =
       TimeConversion("AnsiCodePage::Convert (composition check)", texts, rounds,
                      [&](const unsigned char* text, int units, char* out, int capacity) {
@@ -186,10 +213,20 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path work = argv[1];
-  const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+  const bool memoryOnly = argc > 2 && std::string(argv[2]) == "memory";
+  const int runs = memoryOnly ? 5 : argc > 2 ? std::atoi(argv[2]) : 5;
   const std::vector<std::u16string> realWords =
       argc > 3 ? vorlex::bench::ReadWords(argv[3]) : std::vector<std::u16string>();
   fs::create_directories(work);
+  if (memoryOnly) {
+    if (realWords.empty()) return 2;
+    if (!fs::exists(work / "real.dat3")) {
+      vorlex::bench::WriteBenchPackage((work / "preal.dic").string(), 256ull << 20, 64 << 10, 7,
+                                       (work / "real.dat3").string(), &realWords);
+    }
+    TimeInMemory(work / "real.dat3", runs);
+    return 0;
+  }
   ::setenv("LC_ALL", "C.UTF-8", 1);
 
   struct Package {

@@ -210,10 +210,25 @@ VORLEX_TARGET inline int EncodeEight(__m128i x, unsigned char* out) {
   return static_cast<int>(s0.length + s1.length);
 }
 
-VORLEX_TARGET inline int Step(const unsigned char* in, unsigned char* out,
-                              const ComposeTable& table) {
-  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16));
+struct Units {
+  __m128i a, b;
+};
+
+VORLEX_TARGET inline Units Load(const unsigned char* in) {
+  return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)),
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16))};
+}
+
+// count units, then units of zero.
+VORLEX_TARGET inline Units LoadPart(const unsigned char* in, int count) {
+  alignas(16) unsigned char copy[2 * kStepUnits] = {};
+  std::memcpy(copy, in, 2 * static_cast<size_t>(count));
+  return Load(copy);
+}
+
+VORLEX_TARGET inline int Step(Units units, unsigned char* out, const ComposeTable& table) {
+  const __m128i a = units.a;
+  const __m128i b = units.b;
   const __m128i zero = _mm_setzero_si128();
   const __m128i surrogateBits = _mm_set1_epi16(-0x800);
   const __m128i surrogate = _mm_set1_epi16(-0x2800);  // 0xD800
@@ -231,9 +246,15 @@ VORLEX_TARGET inline int Step(const unsigned char* in, unsigned char* out,
                        _mm_and_si128(_mm_srli_epi16(pages, 4), nibble)),
       _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table.pageScreenLow)),
                        _mm_and_si128(pages, nibble)));
-  for (uint32_t candidates = ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(screened, zero))) & 0xFFFF;
-       candidates != 0; candidates &= candidates - 1) {
-    if (BmpMayCompose(table, UnitAt(in, __builtin_ctz(candidates)))) return -1;
+  uint32_t candidates =
+      ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(screened, zero))) & 0xFFFF;
+  if (candidates != 0) {
+    alignas(16) uint16_t values[kStepUnits];
+    _mm_store_si128(reinterpret_cast<__m128i*>(values), a);
+    _mm_store_si128(reinterpret_cast<__m128i*>(values + 8), b);
+    for (; candidates != 0; candidates &= candidates - 1) {
+      if (BmpMayCompose(table, values[__builtin_ctz(candidates)])) return -1;
+    }
   }
   const int first = EncodeEight(a, out);
   return first + EncodeEight(b, out + first);
@@ -280,9 +301,27 @@ VORLEX_TARGET inline bool AnyMayCompose(__m256i v, const ComposeTable& table) {
   return _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_or_si256(bits0, bits1))) != 0;
 }
 
-VORLEX_TARGET inline int Step(const unsigned char* in, unsigned char* out,
-                              const ComposeTable& table) {
-  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+using Units = __m256i;
+
+VORLEX_TARGET inline Units Load(const unsigned char* in) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+}
+
+// count units, then units of zero: a masked load of the whole pairs (it
+// touches no byte past them), and the odd last unit put in its lane.
+VORLEX_TARGET inline Units LoadPart(const unsigned char* in, int count) {
+  const __m256i pairs = _mm256_cmpgt_epi32(_mm256_set1_epi32(count / 2),
+                                           _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  const __m256i v = _mm256_maskload_epi32(reinterpret_cast<const int*>(in), pairs);
+  if ((count & 1) == 0) return v;
+  const __m256i lane = _mm256_cmpeq_epi16(
+      _mm256_set1_epi16(static_cast<short>(count - 1)),
+      _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+  return _mm256_blendv_epi8(
+      v, _mm256_set1_epi16(static_cast<short>(UnitAt(in, count - 1))), lane);
+}
+
+VORLEX_TARGET inline int Step(Units v, unsigned char* out, const ComposeTable& table) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i ones = _mm256_set1_epi8(-1);
   const __m256i upperBits = _mm256_set1_epi16(-0x800);
