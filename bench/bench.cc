@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -118,25 +119,34 @@ Texts ReadTexts(const fs::path& dat3) {
   return texts;
 }
 
+// Processor time of this thread: on a shared machine, time spent waiting for
+// a processor does not count against a rate per core.
+double ThreadSeconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // Converts every text with convert(text, units, out, capacity) -> bytes,
-// best of several rounds; prints GB/s of UTF-16 read and the UTF-8 written.
+// with 3 bytes of room a unit as the word-list converter gives, one after
+// another; best of several rounds; prints GB/s of UTF-16 read and the UTF-8
+// written.
 template <typename Convert>
 uint64_t TimeConversion(const char* name, const Texts& texts, int rounds, Convert convert) {
-  std::vector<char> out(3 * 0x80000 + 64);
+  std::vector<char> out(3 * texts.bytes.size() / 2);
   double best = 1e9;
   uint64_t written = 0;
   for (int round = 0; round < std::max(rounds, 3); ++round) {
     written = 0;
-    const auto begin = std::chrono::steady_clock::now();
+    const double begin = ThreadSeconds();
     size_t start = 0;
     for (const size_t end : texts.ends) {
-      written += static_cast<uint64_t>(convert(texts.bytes.data() + start,
-                                               static_cast<int>((end - start) / 2), out.data(),
-                                               static_cast<int>(out.size())));
+      const int units = static_cast<int>((end - start) / 2);
+      written += static_cast<uint64_t>(
+          convert(texts.bytes.data() + start, units, out.data() + written, 3 * units));
       start = end;
     }
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() -
-                                                        begin).count());
+    best = std::min(best, ThreadSeconds() - begin);
   }
   std::printf("  %-40s %6.2f GB/s  (%.1f MB of UTF-8)\n", name, texts.bytes.size() / best / 1e9,
               written / 1e6);
@@ -157,8 +167,8 @@ void TimeInMemory(const fs::path& dat3, int rounds) {
   }
   const double total = perLength[1] + 2.0 * perLength[2] + 3.0 * perLength[3] + 4.0 * perLength[4];
   std::printf("\nin-memory conversion of the real words' %zu records (%.1f MB of UTF-16; UTF-8 "
-              "bytes in characters of 1/2/3/4 bytes: %.0f/%.0f/%.0f/%.1f%%), one core, best of "
-              "%d\n",
+              "bytes in characters of 1/2/3/4 bytes: %.0f/%.0f/%.0f/%.1f%%), one core, "
+              "processor time, best of %d\n",
               texts.ends.size(), texts.bytes.size() / 1e6, 100 * perLength[1] / total,
               200 * perLength[2] / total, 300 * perLength[3] / total, 400 * perLength[4] / total,
               std::max(rounds, 3));

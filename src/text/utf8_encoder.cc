@@ -1,6 +1,7 @@
 #include "text/utf8_encoder.h"
 
 #include <array>
+#include <cstddef>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -226,7 +227,8 @@ VORLEX_TARGET inline Units LoadPart(const unsigned char* in, int count) {
   return Load(copy);
 }
 
-VORLEX_TARGET inline int Step(Units units, unsigned char* out, const ComposeTable& table) {
+VORLEX_TARGET inline int Step(Units units, unsigned char* out, ptrdiff_t room,
+                              unsigned char* spare, bool& spared, const ComposeTable& table) {
   const __m128i a = units.a;
   const __m128i b = units.b;
   const __m128i zero = _mm_setzero_si128();
@@ -256,8 +258,10 @@ VORLEX_TARGET inline int Step(Units units, unsigned char* out, const ComposeTabl
       if (BmpMayCompose(table, values[__builtin_ctz(candidates)])) return -1;
     }
   }
-  const int first = EncodeEight(a, out);
-  return first + EncodeEight(b, out + first);
+  spared = room < kStepStoreReach;
+  unsigned char* const to = spared ? spare : out;
+  const int first = EncodeEight(a, to);
+  return first + EncodeEight(b, to + first);
 }
 
 #include "text/utf8_encoder_driver.inc"
@@ -308,20 +312,22 @@ VORLEX_TARGET inline Units Load(const unsigned char* in) {
 }
 
 // count units, then units of zero: a masked load of the whole pairs (it
-// touches no byte past them), and the odd last unit put in its lane.
+// touches no byte past them), and the odd last unit put in its lane; no
+// branch, as the lengths of words vary.
 VORLEX_TARGET inline Units LoadPart(const unsigned char* in, int count) {
   const __m256i pairs = _mm256_cmpgt_epi32(_mm256_set1_epi32(count / 2),
                                            _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
   const __m256i v = _mm256_maskload_epi32(reinterpret_cast<const int*>(in), pairs);
-  if ((count & 1) == 0) return v;
-  const __m256i lane = _mm256_cmpeq_epi16(
-      _mm256_set1_epi16(static_cast<short>(count - 1)),
+  const int last = count - 1;
+  const __m256i odd = _mm256_cmpeq_epi16(
+      _mm256_set1_epi16(static_cast<short>((count & 1) != 0 ? last : -1)),
       _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
-  return _mm256_blendv_epi8(
-      v, _mm256_set1_epi16(static_cast<short>(UnitAt(in, count - 1))), lane);
+  return _mm256_blendv_epi8(v, _mm256_set1_epi16(static_cast<short>(UnitAt(in, last))), odd);
 }
 
-VORLEX_TARGET inline int Step(Units v, unsigned char* out, const ComposeTable& table) {
+// Stores go to out where they all fit in room, else to spare.
+VORLEX_TARGET inline int Step(Units v, unsigned char* out, ptrdiff_t room, unsigned char* spare,
+                              bool& spared, const ComposeTable& table) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i ones = _mm256_set1_epi8(-1);
   const __m256i upperBits = _mm256_set1_epi16(-0x800);
@@ -333,7 +339,9 @@ VORLEX_TARGET inline int Step(Units v, unsigned char* out, const ComposeTable& t
   const __m256i isAscii = _mm256_cmpeq_epi16(_mm256_and_si256(v, _mm256_set1_epi16(-0x80)), zero);
   if (_mm256_movemask_epi8(isAscii) == -1) {
     const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(v, v), 0x08);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(packed));
+    spared = room < 16;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(spared ? spare : out),
+                     _mm256_castsi256_si128(packed));
     return 16;
   }
   const __m256i isUpToTwo = _mm256_cmpeq_epi16(upper, zero);
@@ -348,8 +356,10 @@ VORLEX_TARGET inline int Step(Units v, unsigned char* out, const ComposeTable& t
     const Shuffle& s0 = kTwoByteShuffles[m & 0xFF];
     const Shuffle& s1 = kTwoByteShuffles[m >> 16 & 0xFF];
     const __m256i packed = _mm256_shuffle_epi8(pairs, Lanes(s0.bytes, s1.bytes));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(packed));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + s0.length),
+    spared = room < s0.length + 16;
+    unsigned char* const to = spared ? spare : out;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm256_castsi256_si128(packed));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + s0.length),
                      _mm256_extracti128_si256(packed, 1));
     return static_cast<int>(s0.length + s1.length);
   }
@@ -371,7 +381,9 @@ VORLEX_TARGET inline int Step(Units v, unsigned char* out, const ComposeTable& t
   const Shuffle& s3 = kThreeByteShuffles[(m >> 20 & 0xF) | (m >> 24 & 0xF0)];
   const __m256i packed0 = _mm256_shuffle_epi8(quads0, Lanes(s0.bytes, s2.bytes));
   const __m256i packed1 = _mm256_shuffle_epi8(quads1, Lanes(s1.bytes, s3.bytes));
-  unsigned char* next = out;
+  spared = room < s0.length + s1.length + s2.length + 16;
+  unsigned char* const to = spared ? spare : out;
+  unsigned char* next = to;
   _mm_storeu_si128(reinterpret_cast<__m128i*>(next), _mm256_castsi256_si128(packed0));
   next += s0.length;
   _mm_storeu_si128(reinterpret_cast<__m128i*>(next), _mm256_castsi256_si128(packed1));
@@ -380,7 +392,7 @@ VORLEX_TARGET inline int Step(Units v, unsigned char* out, const ComposeTable& t
   next += s2.length;
   _mm_storeu_si128(reinterpret_cast<__m128i*>(next), _mm256_extracti128_si256(packed1, 1));
   next += s3.length;
-  return static_cast<int>(next - out);
+  return static_cast<int>(next - to);
 }
 
 #include "text/utf8_encoder_driver.inc"
