@@ -307,10 +307,6 @@ VORLEX_TARGET inline bool AnyMayCompose(__m256i v, const ComposeTable& table) {
 
 using Units = __m256i;
 
-VORLEX_TARGET inline Units Load(const unsigned char* in) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
-}
-
 // count units, then units of zero: a masked load of the whole pairs (it
 // touches no byte past them), and the odd last unit put in its lane; no
 // branch, as the lengths of words vary.
