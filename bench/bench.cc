@@ -1,23 +1,33 @@
 // Runs vorlex and its baselines several times on generated packages and
-// prints medians, ratios and peak memory:
-//   vorlex_bench <work directory> [runs]
+// prints medians, ratios and peak memory, then times the conversion of the
+// real words' records to UTF-8 in memory:
+//   vorlex_bench <work directory> [runs] [real words, UTF-8, one a line]
+// With "memory" for runs, only the timing in memory (of the real words'
+// list left by an earlier run, else made anew).
 // Times on a shared machine drift; the ratios within one invocation count.
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unicode/ustring.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "bench_package.h"
+#include "platform/ansi_code_page.h"
+#include "platform/compose_table_icu.h"
+#include "text/utf8_encoder.h"
 
 namespace {
 
@@ -35,6 +45,7 @@ struct Measure {
 Measure Run(std::vector<std::string> argv, bool pinned) {
   const std::string peakFile = "/tmp/vorlex-bench-peak";
   argv.insert(argv.begin(), {"/usr/bin/time", "-f", "%M", "-o", peakFile});
+  std::fflush(stdout);  // else the child's stdout would write the buffer again
   const auto begin = std::chrono::steady_clock::now();
   const pid_t child = ::fork();
   if (child == 0) {
@@ -81,16 +92,151 @@ Measure Median(std::vector<Measure> runs) {
   return median;
 }
 
+// The texts of a word list as extracted, one after another, and where each
+// ends.
+struct Texts {
+  std::vector<unsigned char> bytes;
+  std::vector<size_t> ends;
+};
+
+Texts ReadTexts(const fs::path& dat3) {
+  std::ifstream in(dat3, std::ios::binary);
+  const std::vector<unsigned char> list((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
+  Texts texts;
+  texts.bytes.reserve(list.size());
+  for (size_t at = 0; at + 8 <= list.size();) {
+    auto le32 = [&](size_t i) {
+      return list[i] | list[i + 1] << 8 | list[i + 2] << 16 | uint32_t{list[i + 3]} << 24;
+    };
+    const uint64_t length = uint64_t{le32(at)} * le32(at + 4);
+    if (length == 0 || at + 8 + length > list.size()) break;
+    texts.bytes.insert(texts.bytes.end(), list.begin() + static_cast<long>(at + 8),
+                       list.begin() + static_cast<long>(at + 8 + length));
+    texts.ends.push_back(texts.bytes.size());
+    at += 8 + length;
+  }
+  return texts;
+}
+
+// Processor time of this thread: on a shared machine, time spent waiting for
+// a processor does not count against a rate per core.
+double ThreadSeconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Converts every text with convert(text, units, out, capacity) -> bytes,
+// with 3 bytes of room a unit as the word-list converter gives, one after
+// another; best of several rounds; prints GB/s of UTF-16 read and the UTF-8
+// written.
+template <typename Convert>
+uint64_t TimeConversion(const char* name, const Texts& texts, int rounds, Convert convert) {
+  std::vector<char> out(3 * texts.bytes.size() / 2);
+  double best = 1e9;
+  uint64_t written = 0;
+  for (int round = 0; round < std::max(rounds, 3); ++round) {
+    written = 0;
+    const double begin = ThreadSeconds();
+    size_t start = 0;
+    for (const size_t end : texts.ends) {
+      const int units = static_cast<int>((end - start) / 2);
+      written += static_cast<uint64_t>(
+          convert(texts.bytes.data() + start, units, out.data() + written, 3 * units));
+      start = end;
+    }
+    best = std::min(best, ThreadSeconds() - begin);
+  }
+  std::printf("  %-40s %6.2f GB/s  (%.1f MB of UTF-8)\n", name, texts.bytes.size() / best / 1e9,
+              written / 1e6);
+  return written;
+}
+
+void TimeInMemory(const fs::path& dat3, int rounds) {
+  const Texts texts = ReadTexts(dat3);
+  uint64_t perLength[5] = {};
+  size_t start = 0;
+  for (const size_t end : texts.ends) {
+    for (size_t i = start; i + 1 < end; i += 2) {
+      const unsigned unit = texts.bytes[i] | texts.bytes[i + 1] << 8;
+      if (unit >= 0xDC00 && unit < 0xE000) continue;  // counted with its lead
+      ++perLength[unit < 0x80 ? 1 : unit < 0x800 ? 2 : unit >= 0xD800 && unit < 0xDC00 ? 4 : 3];
+    }
+    start = end;
+  }
+  const double total = perLength[1] + 2.0 * perLength[2] + 3.0 * perLength[3] + 4.0 * perLength[4];
+  std::printf("\nin-memory conversion of the real words' %zu records (%.1f MB of UTF-16; UTF-8 "
+              "bytes in characters of 1/2/3/4 bytes: %.0f/%.0f/%.0f/%.1f%%), one core, "
+              "processor time, best of %d\n",
+              texts.ends.size(), texts.bytes.size() / 1e6, 100 * perLength[1] / total,
+              200 * perLength[2] / total, 300 * perLength[3] / total, 400 * perLength[4] / total,
+              std::max(rounds, 3));
+  // Filling the composition table asks ICU about each of the BMP's 65536
+  // characters, once per process.
+  const auto fillBegin = std::chrono::steady_clock::now();
+  const vorlex::utf8::ComposeTable& table = vorlex::IcuComposeTable();
+  std::printf("  composition table filled in %.2f ms\n",
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - fillBegin).count() *
+                  1e3);
+  vorlex::AnsiCodePage utf8("UTF-8");
+  uint64_t general = 0;
+  for (const vorlex::utf8::Kernel kernel : vorlex::utf8::AvailableKernels()) {
+    const std::string name = std::string("encoder, ") + vorlex::utf8::KernelName(kernel) +
+                             (kernel == vorlex::utf8::BestKernel() ? " (dispatched)" : "");
+    general = 0;
+    TimeConversion(name.c_str(), texts, rounds,
+                   [&](const unsigned char* text, int units, char* out, int capacity) {
+                     const int length =
+                         vorlex::utf8::EncodeWith(kernel, text, units, out, capacity, table);
+                     general += length == vorlex::utf8::kNeedsGeneralPath;
+                     return length > 0 ? length : 0;
+                   });
+  }
+  std::printf("  records that may compose (the general way): %llu\n",
+              static_cast<unsigned long long>(general / static_cast<uint64_t>(std::max(rounds, 3))));
+  const uint64_t expected =
+      TimeConversion("AnsiCodePage::Convert (composition check)", texts, rounds,
+                     [&](const unsigned char* text, int units, char* out, int capacity) {
+                       return utf8.Convert(text, units, out, capacity);
+                     });
+  const uint64_t icu = TimeConversion(
+      "ICU u_strToUTF8 (no composition check)", texts, rounds,
+      [](const unsigned char* text, int units, char* out, int capacity) {
+        // The texts are 2-aligned where they start: each follows a header of
+        // 8 bytes and a text of whole units in a buffer from operator new.
+        int32_t length = 0;
+        UErrorCode error = U_ZERO_ERROR;
+        u_strToUTF8(out, capacity, &length, reinterpret_cast<const UChar*>(text), units, &error);
+        return U_SUCCESS(error) ? length : 0;
+      });
+  if (icu != expected) std::printf("  different output sizes: %llu vs %llu\n",
+                                   static_cast<unsigned long long>(expected),
+                                   static_cast<unsigned long long>(icu));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: vorlex_bench <work directory> [runs]\n");
+    std::fprintf(stderr, "usage: vorlex_bench <work directory> [runs] [real words]\n");
     return 2;
   }
   const fs::path work = argv[1];
-  const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+  const bool memoryOnly = argc > 2 && std::string(argv[2]) == "memory";
+  const int runs = memoryOnly ? 5 : argc > 2 ? std::atoi(argv[2]) : 5;
+  const std::vector<std::u16string> realWords =
+      argc > 3 ? vorlex::bench::ReadWords(argv[3]) : std::vector<std::u16string>();
   fs::create_directories(work);
+  if (memoryOnly) {
+    if (realWords.empty()) return 2;
+    if (!fs::exists(work / "real.dat3")) {
+      vorlex::bench::WriteBenchPackage((work / "preal.dic").string(), 256ull << 20, 64 << 10, 7,
+                                       (work / "real.dat3").string(), &realWords);
+    }
+    TimeInMemory(work / "real.dat3", runs);
+    return 0;
+  }
   ::setenv("LC_ALL", "C.UTF-8", 1);
 
   struct Package {
@@ -101,15 +247,21 @@ int main(int argc, char** argv) {
   };
   Package packages[] = {{"p64k", 256ull << 20, 64 << 10, {}},
                         {"p1m", 256ull << 20, 1 << 20, {}},
-                        {"p1g", 1ull << 30, 64 << 10, {}}};
+                        {"p1g", 1ull << 30, 64 << 10, {}},
+                        {"preal", 256ull << 20, 64 << 10, {}}};
   for (Package& package : packages) {
-    const fs::path path = work / (std::string(package.name) + ".dic");
+    const std::string name = package.name;
+    if (name == "preal" && realWords.empty()) continue;
+    const fs::path path = work / (name + ".dic");
     std::printf("generating %s (%llu MiB, %u KiB blocks)\n", package.name,
                 static_cast<unsigned long long>(package.size >> 20), package.blockSize >> 10);
     std::fflush(stdout);
     package.info = vorlex::bench::WriteBenchPackage(
         path.string(), package.size, package.blockSize, 7,
-        std::string(package.name) == "p64k" ? (work / "words.dat3").string() : "");
+        name == "p64k"    ? (work / "words.dat3").string()
+        : name == "preal" ? (work / "real.dat3").string()
+                          : "",
+        name == "preal" ? &realWords : nullptr);
   }
   const auto& p64k = packages[0].info;
   std::printf("p64k: %.1f MiB package (%.2f:1), %llu word records, dat3 %.1f MiB\n\n",
@@ -118,11 +270,13 @@ int main(int argc, char** argv) {
 
   const std::string out = (work / "out").string();
   auto clean = [&] { fs::remove_all(out); fs::remove(work / "out.bin"); };
-  auto vorlex = [&](const char* package, bool pinned) {
+  auto vorlex = [&](const char* package, bool pinned, bool raw = true) {
     return [=, &clean] {
       clean();
-      return Run({VORLEX_BINARY, (work / (std::string(package) + ".dic")).string(), out, "/raw"},
-                 pinned);
+      std::vector<std::string> argv = {VORLEX_BINARY,
+                                       (work / (std::string(package) + ".dic")).string(), out};
+      if (raw) argv.push_back("/raw");
+      return Run(argv, pinned);
     };
   };
   auto baseline = [&](const char* mode, const char* package) {
@@ -152,7 +306,8 @@ int main(int argc, char** argv) {
     double megabytes;
     std::function<Measure()> run;
   };
-  const Config configs[] = {
+  const double mbReal = packages[3].info.unpackedSize / 1e6;
+  std::vector<Config> configs = {
       {"(a) zlib inflate + write, 64 KiB", mb256, baseline("zlib", "p64k")},
       {"(b) libdeflate inflate + write, 64 KiB", mb256, baseline("libdeflate", "p64k")},
       {"vorlex /raw, one core, 64 KiB", mb256, vorlex("p64k", true)},
@@ -169,6 +324,15 @@ int main(int argc, char** argv) {
          return Run({VORLEX_BINARY, VORLEX_SAMPLE, out}, false);
        }},
   };
+  if (!realWords.empty()) {
+    configs.push_back({"(b) libdeflate inflate + write, real words", mbReal,
+                       baseline("libdeflate", "preal")});
+    configs.push_back({"vorlex /raw, one core, real words", mbReal, vorlex("preal", true)});
+    configs.push_back(
+        {"vorlex default, one core, real words", mbReal, vorlex("preal", true, false)});
+    configs.push_back(
+        {"vorlex default, both cores, real words", mbReal, vorlex("preal", false, false)});
+  }
   std::map<std::string, Measure> medians;
   std::printf("%-42s %10s %10s %10s\n", "run (median of runs)", "seconds", "MB/s", "peak MiB");
   for (const Config& config : configs) {
@@ -203,5 +367,14 @@ int main(int argc, char** argv) {
   std::printf("  peak 1 GiB vs 256 MiB:    %.1f vs %.1f MiB\n",
               medians["vorlex /raw, both cores, 1 GiB, 64 KiB"].peakKiB / 1024.0,
               medians["vorlex /raw, both cores, 64 KiB"].peakKiB / 1024.0);
+  if (realWords.empty()) return 0;
+  std::printf("  default / /raw, real words, one core: %.2f\n",
+              ratio("vorlex default, one core, real words", "vorlex /raw, one core, real words"));
+  std::printf("  /raw / (b), real words, one core:     %.2f\n",
+              ratio("vorlex /raw, one core, real words",
+                    "(b) libdeflate inflate + write, real words"));
+  std::printf("  peak, default, real words:            %.1f MiB\n",
+              medians["vorlex default, both cores, real words"].peakKiB / 1024.0);
+  TimeInMemory(work / "real.dat3", runs);
   return 0;
 }

@@ -2,8 +2,11 @@
 
 #include <libdeflate.h>
 
+#include <unicode/ustring.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <random>
 #include <vector>
 
@@ -53,7 +56,8 @@ class WordMaker {
 
 BenchPackage WriteBenchPackage(const std::string& path, uint64_t unpackedSize,
                                uint32_t blockSize, uint32_t seed,
-                               const std::string& dat3Path) {
+                               const std::string& dat3Path,
+                               const std::vector<std::u16string>* realWords) {
   WordMaker maker(seed);
   testing::PackageLayout layout;
   layout.blockSize = blockSize;
@@ -81,7 +85,18 @@ BenchPackage WriteBenchPackage(const std::string& path, uint64_t unpackedSize,
   // Part 3: headword and definition records until the stream is full.
   const size_t wordsAt = stream.size();
   BenchPackage result{};
+  size_t nextWord = 0;
   while (stream.size() < unpackedSize) {
+    if (realWords != nullptr && !realWords->empty()) {
+      std::u16string record = (*realWords)[nextWord++ % realWords->size()];
+      for (uint32_t more = maker.Pick(4); more > 0; --more) {
+        record += u' ';
+        record += (*realWords)[nextWord++ % realWords->size()];
+      }
+      testing::AppendWordRecord(stream, record);
+      ++result.wordRecords;
+      continue;
+    }
     testing::AppendWordRecord(stream, maker.Words(1));
     testing::AppendWordRecord(stream, maker.Words(1 + maker.Pick(5)));
     result.wordRecords += 2;
@@ -119,6 +134,27 @@ BenchPackage WriteBenchPackage(const std::string& path, uint64_t unpackedSize,
   result.packageSize = built.bytes.size();
   result.dat3Size = layout.partSize[3];
   return result;
+}
+
+std::vector<std::u16string> ReadWords(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) {
+    std::perror(path.c_str());
+    std::exit(1);
+  }
+  std::vector<std::u16string> words;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::u16string word(line.size(), u'\0');
+    int32_t length = 0;
+    UErrorCode error = U_ZERO_ERROR;
+    u_strFromUTF8(reinterpret_cast<UChar*>(word.data()), static_cast<int32_t>(word.size()),
+                  &length, line.data(), static_cast<int32_t>(line.size()), &error);
+    if (U_FAILURE(error) || length == 0) continue;
+    word.resize(static_cast<size_t>(length));
+    words.push_back(std::move(word));
+  }
+  return words;
 }
 
 }  // namespace vorlex::bench

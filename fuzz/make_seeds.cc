@@ -1,5 +1,6 @@
 // Writes seed corpora for the fuzz targets, made by the package writer:
-// vorlex_fuzz_seeds <directory> fills <directory>/{extraction,convert_wide,dat3}.
+// vorlex_fuzz_seeds <directory> fills
+// <directory>/{extraction,convert_wide,dat3,utf8_encoder}.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path root = argv[1];
-  for (const char* target : {"extraction", "convert_wide", "dat3"}) {
+  for (const char* target : {"extraction", "convert_wide", "dat3", "utf8_encoder"}) {
     fs::create_directories(root / target);
   }
   using namespace vorlex::testing;
@@ -61,5 +62,16 @@ int main(int argc, char** argv) {
   }
   Write(root / "convert_wide" / "latin", Bytes{0, 255, 'a', 0, 0xE9, 0, 'e', 0, 0x01, 0x03});
   Write(root / "convert_wide" / "cjk", Bytes{2, 255, 0xE5, 0x65, 0x3D, 0xD8, 0x00, 0xDE, 0x00, 0xD8});
+  // Capacity (255: the worst case), alignment, then two steps of mixed
+  // text: Latin with a mark, Cyrillic, CJK and a pair; then a pair across steps.
+  Bytes mixed = {255, 1};
+  const Bytes text = Utf16Le(u"d\u00e9ja\u0301 \u0432\u043e\u0434\u0430 \u65e5\u672c abcdef"
+                             u"g\U0001F600hij");
+  mixed.insert(mixed.end(), text.begin(), text.end());
+  Write(root / "utf8_encoder" / "mixed", mixed);
+  Bytes split = {200, 0};
+  const Bytes splitText = Utf16Le(u"\u00e9\u0432\u65e5abcdefghijkl\U0001F600\u00e9\u0432\u65e5");
+  split.insert(split.end(), splitText.begin(), splitText.end());
+  Write(root / "utf8_encoder" / "split-pair", split);
   return 0;
 }

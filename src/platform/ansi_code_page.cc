@@ -1,5 +1,7 @@
 #include "platform/ansi_code_page.h"
 
+#include "platform/compose_table_icu.h"
+
 #include <langinfo.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
@@ -47,8 +49,6 @@ AnsiCodePage::AnsiCodePage(const std::string& charsetName) {
                         &error);
   maxBytesPerUnit_ = static_cast<uint32_t>(ucnv_getMaxCharSize(converter_));
   isUtf8_ = ucnv_getType(converter_) == UCNV_UTF8;
-  std::fill(std::begin(mayCompose_), std::end(mayCompose_), ~uint64_t{0});
-  std::fill(mayCompose_, mayCompose_ + 12, uint64_t{0});  // pages 0 to 2
   if (Probe(0xFFFD, &replacement_) <= 0) replacement_.assign(1, '?');
 }
 
@@ -140,94 +140,10 @@ void AnsiCodePage::PrepareUnits(const unsigned char* bytes, int unitCount) {
   units_.resize(static_cast<size_t>(kept));
 }
 
-// Characters with an NFC quick check other than "yes" may compose with what
-// precedes or follows them; every character below U+0300 is "yes". ICU is
-// asked once per page of 256 characters, the first time text uses the page.
-// A page not yet learnt has all its bits set, so that one bit test serves
-// the common case.
-bool AnsiCodePage::MayCompose(UChar32 c) {
-  if (c > 0xFFFF) return u_getIntPropertyValue(c, UCHAR_NFC_QUICK_CHECK) != UNORM_YES;
-  if (!pageKnown_[c >> 8]) LearnPage(static_cast<uint32_t>(c) >> 8);
-  return (mayCompose_[c >> 6] >> (c & 63) & 1) != 0;
-}
-
-void AnsiCodePage::LearnPage(uint32_t page) {
-  for (uint32_t word = page * 4; word < page * 4 + 4; ++word) mayCompose_[word] = 0;
-  for (UChar32 member = page << 8; member < static_cast<UChar32>((page + 1) << 8); ++member) {
-    if (u_getIntPropertyValue(member, UCHAR_NFC_QUICK_CHECK) != UNORM_YES) {
-      mayCompose_[member >> 6] |= uint64_t{1} << (member & 63);
-    }
-  }
-  pageKnown_[page] = true;
-}
-
-// UTF-8 as RFC 3629 gives it, in one pass that also tells whether any
-// character may compose, so that the common case needs no other work.
-// Returns the bytes written, 0 when they do not fit, -1 for the general way.
+// The quick way to UTF-8 for text in which nothing can compose.
 int AnsiCodePage::ConvertToUtf8(const unsigned char* bytes, int unitCount,
                                 char* out, int capacity) {
-  auto* next = reinterpret_cast<unsigned char*>(out);
-  unsigned char* const end = next + capacity;
-  // With room for the worst case, 3 bytes a unit, all units of the BMP but
-  // the last (whose four-byte store could pass the end) need no branch on
-  // their values: mixed scripts would make such branches mispredict.
-  const int roomyUnits = capacity / 3 >= unitCount ? unitCount - 1 : 0;
-  for (int i = 0; i < unitCount; ++i) {
-    UChar32 c = bytes[2 * i] | bytes[2 * i + 1] << 8;
-    const bool plain = !U16_IS_SURROGATE(c) && (mayCompose_[c >> 6] >> (c & 63) & 1) == 0;
-    if (plain && i < roomyUnits) {
-      // Masks, not conditions: all ones from 0x80 and from 0x800 on.
-      const uint32_t from80 = 0u - static_cast<uint32_t>(c >= 0x80);
-      const uint32_t from800 = 0u - static_cast<uint32_t>(c >= 0x800);
-      const uint32_t length = 1 - from80 - from800;
-      const uint32_t two = (0xC0 | c >> 6) | (0x80 | (c & 0x3F)) << 8;
-      const uint32_t three =
-          (0xE0 | c >> 12) | (0x80 | ((c >> 6) & 0x3F)) << 8 | (0x80 | (c & 0x3F)) << 16;
-      const uint32_t word = (static_cast<uint32_t>(c) & ~from80) | (two & from80 & ~from800) |
-                            (three & from800);
-      const unsigned char store[4] = {static_cast<unsigned char>(word),
-                                      static_cast<unsigned char>(word >> 8),
-                                      static_cast<unsigned char>(word >> 16), 0};
-      std::memcpy(next, store, 4);
-      next += length;
-      continue;
-    }
-    if (!plain) {
-      if (U16_IS_LEAD(c) && i + 1 < unitCount) {
-        const UChar32 trail = bytes[2 * i + 2] | bytes[2 * i + 3] << 8;
-        if (U16_IS_TRAIL(trail)) {
-          c = U16_GET_SUPPLEMENTARY(c, trail);
-          if (MayCompose(c)) return -1;
-          if (end - next < 4) return 0;
-          *next++ = static_cast<unsigned char>(0xF0 | c >> 18);
-          *next++ = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
-          *next++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-          *next++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-          ++i;
-          continue;
-        }
-      }
-      if (!U16_IS_SURROGATE(c)) {
-        if (MayCompose(c)) return -1;  // else its page was new: plain after all
-      } else {
-        c = 0xFFFD;  // a lone surrogate
-      }
-    }
-    if (c < 0x80) {
-      if (end - next < 1) return 0;
-    } else if (c < 0x800) {
-      if (end - next < 2) return 0;
-      *next++ = static_cast<unsigned char>(0xC0 | c >> 6);
-      c = 0x80 | (c & 0x3F);
-    } else {
-      if (end - next < 3) return 0;
-      *next++ = static_cast<unsigned char>(0xE0 | c >> 12);
-      *next++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-      c = 0x80 | (c & 0x3F);
-    }
-    *next++ = static_cast<unsigned char>(c);
-  }
-  return static_cast<int>(next - reinterpret_cast<unsigned char*>(out));
+  return utf8::Encode(bytes, unitCount, out, capacity, IcuComposeTable());
 }
 
 int AnsiCodePage::Convert(const void* utf16le, int unitCount, char* out,
