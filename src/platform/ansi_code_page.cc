@@ -231,8 +231,9 @@ void AnsiCodePage::PrepareText(const unsigned char* bytes, int unitCount) {
         continue;
       }
     }
-    // Nonspacing marks start at U+0300.
-    while (i < unitCount && unit(i) >= 0x300 && u_charType(unit(i)) == U_NON_SPACING_MARK) {
+    // A mark that composes with what precedes it is never "yes" to the NFC
+    // quick check: the bit test spares most units the property lookup.
+    while (i < unitCount && MayCompose(unit(i)) && u_charType(unit(i)) == U_NON_SPACING_MARK) {
       const UChar32 composite = unorm2_composePair(compose_, current, unit(i));
       if (composite < 0 || composite > 0xFFFF || !Has(composite)) break;
       current = composite;
