@@ -149,11 +149,11 @@ AnsiCodePage::AnsiCodePage(const std::string& charsetName) {
   decompose_ = unorm2_getNFKDInstance(&error);
   if (U_FAILURE(error)) return;
   iconv_t converter = iconv_open(charsetName.c_str(), kCodePoints);
-  if (converter == kClosed) return;
+  if (converter == Closed()) return;
   probe_ = iconv_open(charsetName.c_str(), kCodePoints);
   reader_ = iconv_open(kCodePoints, charsetName.c_str());  // may fail: the check is then by byte
   isUtf8_ = IsUtf8Name(charsetName);
-  if (probe_ != kClosed) facts_ = FactsFor(charsetName, probe_, reader_, isUtf8_);
+  if (probe_ != Closed()) facts_ = FactsFor(charsetName, probe_, reader_, isUtf8_);
   if (facts_ == nullptr || !Has('?')) {
     iconv_close(converter);
     return;
@@ -166,7 +166,7 @@ AnsiCodePage::AnsiCodePage(const std::string& charsetName) {
 
 AnsiCodePage::~AnsiCodePage() {
   for (iconv_t cd : {converter_, probe_, reader_}) {
-    if (cd != kClosed) iconv_close(cd);
+    if (cd != Closed()) iconv_close(cd);
   }
 }
 
@@ -176,6 +176,7 @@ uint32_t AnsiCodePage::MaxBytesPerUnit() const {
 
 bool AnsiCodePage::Has(int32_t codePoint) {
   if (codePoint <= 0xFFFF) return (facts_->has[codePoint >> 6] >> (codePoint & 63) & 1) != 0;
+  if (isUtf8_) return true;
   // Outside the BMP (rare) each time: such a character takes two units, so
   // it may take twice the bytes of one.
   char bytes[kMaxCharBytes];

@@ -26,7 +26,7 @@ class AnsiCodePage {
   AnsiCodePage(const AnsiCodePage&) = delete;
   AnsiCodePage& operator=(const AnsiCodePage&) = delete;
 
-  bool ok() const { return converter_ != kClosed; }
+  bool ok() const { return converter_ != Closed(); }
   // The most bytes one UTF-16 code unit can become.
   uint32_t MaxBytesPerUnit() const;
 
@@ -47,7 +47,8 @@ class AnsiCodePage {
   struct Facts;
 
  private:
-  static inline const iconv_t kClosed = reinterpret_cast<iconv_t>(-1);
+  // What iconv_open returns on failure.
+  static iconv_t Closed() { return reinterpret_cast<iconv_t>(-1); }
 
   // Whether the set has the character: iconv converts it to at least one
   // byte, and to no control unless it is that control.
@@ -63,9 +64,9 @@ class AnsiCodePage {
   // the set has and putting substitutes for characters it lacks.
   void PrepareText(const unsigned char* bytes, int unitCount);
 
-  iconv_t converter_ = kClosed;  // from code points to the set
-  iconv_t probe_ = kClosed;      // the same, for one character at a time
-  iconv_t reader_ = kClosed;     // back, to see which characters it wrote
+  iconv_t converter_ = Closed();  // from code points to the set
+  iconv_t probe_ = Closed();      // the same, for one character at a time
+  iconv_t reader_ = Closed();     // back, to see which characters it wrote
   std::shared_ptr<const Facts> facts_;
   const UNormalizer2* compose_ = nullptr;
   const UNormalizer2* decompose_ = nullptr;
