@@ -9,7 +9,7 @@
 namespace {
 
 vorlex::testing::MemoryPlatform& PlatformFor(unsigned char selector) {
-  static const char* const kCharsets[] = {"UTF-8", "windows-1252", "windows-932",
+  static const char* const kCharsets[] = {"UTF-8", "windows-1252", "CP932",
                                           "GB18030"};
   static vorlex::testing::MemoryPlatform platforms[4];
   static bool ready = false;

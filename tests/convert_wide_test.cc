@@ -1,5 +1,5 @@
 // Converting UTF-16LE text to the user's character set: one table of texts,
-// each converted to UTF-8, windows-1252 and the double-byte windows-932.
+// each converted to UTF-8, windows-1252 and the double-byte CP932 (windows-932).
 #include "text/convert_wide.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +60,7 @@ TEST(ConvertWideToAnsi, ConvertsToEachKindOfCharacterSet) {
   } charsets[] = {
       {"UTF-8", &ConversionCase::utf8},
       {"windows-1252", &ConversionCase::cp1252},
-      {"windows-932", &ConversionCase::cp932},
+      {"CP932", &ConversionCase::cp932},
   };
   for (const auto& charset : charsets) {
     testing::MemoryPlatform platform;
@@ -99,7 +99,7 @@ TEST(ConvertWideToAnsi, KnowsTheWorstCaseOfEachCharacterSet) {
   const struct {
     const char* charset;
     uint64_t bytesPerUnit;
-  } cases[] = {{"UTF-8", 3}, {"windows-1252", 1}, {"windows-932", 2}, {"GB18030", 4}};
+  } cases[] = {{"UTF-8", 3}, {"windows-1252", 1}, {"CP932", 2}, {"GB18030", 4}};
   for (const auto& c : cases) {
     testing::MemoryPlatform platform;
     platform.SetCharset(c.charset);

@@ -47,6 +47,14 @@ TEST(XmlFile, ParsesInEveryLocaleWithTheSourcesText) {
       {"UTF-8", &NativeRunner(), "C.UTF-8", u"Привет, été, 日本"},
       {"windows-1251", &NativeRunner(), "ru_RU.CP1251", u"Привет, мир"},
       {"ISO-8859-1", &NativeRunner(), "fr_FR.ISO-8859-1", u"été, garçon"},
+      {"KOI8-R", &NativeRunner(), "ru_RU.KOI8-R", u"Привет, мир"},
+      {"TIS-620", &NativeRunner(), "th_TH.TIS-620", u"ภาษาไทย"},
+      {"Shift_JIS", &NativeRunner(), "ja_JP.SHIFT_JIS", u"日本語のテキスト £"},
+      {"EUC-JP", &NativeRunner(), "ja_JP.EUC-JP", u"日本語のテキスト"},
+      {"EUC-KR", &NativeRunner(), "ko_KR.EUC-KR", u"한국어 €"},
+      {"Big5-HKSCS", &NativeRunner(), "zh_HK.BIG5-HKSCS", u"中文"},
+      {"GB18030", &NativeRunner(), "zh_CN.GB18030", u"中文 €"},
+      {"ARMSCII-8", &NativeRunner(), "hy_AM.ARMSCII-8", u"Բարեւ"},
   };
   if (const VorlexRunner* wine = WineRunner()) {
     readers.push_back({"windows-1252 (wine)", wine, "C.UTF-8", u"été, garçon"});

@@ -183,10 +183,10 @@ TEST(XmlLabel, ReadsNoFurtherThanTheTextAtAnyCut) {
 struct LabelCase {
   const char* name;
   const char* label;
-  const char* sample;  // UTF-8 text the set holds; nullptr: ICU has no such set
+  const char* sample;  // UTF-8 text the set holds; nullptr: iconv has no such set
 };
 
-// Writes sample in the set as vorlex does (ICU) and reads it back with
+// Writes sample in the set as vorlex does and reads it back with
 // libxml2 under the label.
 std::optional<std::string> ReadBackUnderLabel(const char* charsetName, const char* label,
                                               const std::string& sample) {
@@ -219,6 +219,9 @@ TEST(CharsetLabel, GivesNamesXmlReadersKnowForLocaleCharsets) {
       {"BIG5-HKSCS", "Big5-HKSCS", "中文"},
       {"TIS-620", "TIS-620", "ภาษาไทย"},
       {"ANSI_X3.4-1968", "US-ASCII", "plain"},
+      // Sets ICU lacks keep the name iconv has, which libxml2 reads with iconv.
+      {"ARMSCII-8", "ARMSCII-8", "Բարեւ"},
+      {"TCVN", "TCVN", "Tiếng Việt"},
       {"no-such-set", "no-such-set", nullptr},
   };
   for (const LabelCase& c : cases) {

@@ -1,143 +1,272 @@
 #include "platform/ansi_code_page.h"
 
 #include "platform/compose_table_icu.h"
+#include "text/utf8_encoder.h"
 
 #include <langinfo.h>
-#include <unicode/ucnv.h>
-#include <unicode/ucnv_cb.h>
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
 #include <unicode/utf16.h>
+
 #include <algorithm>
+#include <bit>
+#include <cerrno>
 #include <cstring>
 #include <iterator>
+#include <map>
+#include <mutex>
 
 namespace vorlex {
 namespace {
 
-// ICU calls this for every character the converter has no mapping for.
-void WriteSubstitute(const void* context, UConverterFromUnicodeArgs* arguments,
-                     const UChar*, int32_t, UChar32 codePoint,
-                     UConverterCallbackReason reason, UErrorCode* error) {
-  if (reason > UCNV_IRREGULAR) return;  // reset, close, clone: nothing to write
-  auto* page = static_cast<AnsiCodePage*>(const_cast<void*>(context));
-  const std::string substitute = page->SubstituteFor(codePoint);
-  *error = U_ZERO_ERROR;
-  ucnv_cbFromUWriteBytes(arguments, substitute.data(),
-                         static_cast<int32_t>(substitute.size()), 0, error);
+// Text goes to iconv as code points in the machine's order, in one step.
+#ifdef __GLIBC__
+static_assert(sizeof(wchar_t) == 4);
+constexpr const char* kCodePoints = "WCHAR_T";
+#else
+constexpr const char* kCodePoints =
+    std::endian::native == std::endian::little ? "UTF-32LE" : "UTF-32BE";
+#endif
+
+bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+// What one character becomes from the initial state, shift back included:
+// the byte count, or -1 when the set has no mapping for it.
+int ConvertOne(iconv_t cd, char32_t c, char* out, size_t capacity) {
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  char* in = reinterpret_cast<char*>(&c);
+  size_t inLeft = sizeof c;
+  char* next = out;
+  size_t left = capacity;
+  if (iconv(cd, &in, &inLeft, &next, &left) == static_cast<size_t>(-1) ||
+      iconv(cd, nullptr, nullptr, &next, &left) == static_cast<size_t>(-1)) {
+    return -1;
+  }
+  return static_cast<int>(next - out);
+}
+
+// The characters bytes stand for, or -1 when they do not read back.
+int ReadBack(iconv_t reader, const char* bytes, int count, char32_t* out, int capacity) {
+  if (reader == reinterpret_cast<iconv_t>(-1)) return -1;
+  iconv(reader, nullptr, nullptr, nullptr, nullptr);
+  char* in = const_cast<char*>(bytes);
+  size_t inLeft = static_cast<size_t>(count);
+  char* next = reinterpret_cast<char*>(out);
+  size_t left = static_cast<size_t>(capacity) * sizeof(char32_t);
+  if (iconv(reader, &in, &inLeft, &next, &left) == static_cast<size_t>(-1) ||
+      iconv(reader, nullptr, nullptr, &next, &left) == static_cast<size_t>(-1)) {
+    return -1;
+  }
+  return static_cast<int>((next - reinterpret_cast<char*>(out)) / sizeof(char32_t));
+}
+
+}  // namespace
+
+struct AnsiCodePage::Facts {
+  // Which characters of the BMP the set has, one bit each.
+  uint64_t has[1024] = {};
+  uint32_t maxBytesPerUnit = 1;
+  // C0 and DEL bytes that the set gives to other characters (TCVN puts
+  // capital letters there): written, they would read as controls.
+  bool lentControl[0x80] = {};
+};
+
+namespace {
+
+constexpr int kMaxCharBytes = 32;  // escape sequences of stateful sets included
+
+// Whether the bytes iconv gives for c keep controls to controls: none of
+// the set's lent control bytes, and nothing that reads back as a control
+// other than c itself (a vendor table may put an arrow on ESC).
+bool KeepsControls(const AnsiCodePage::Facts& facts, iconv_t reader, char32_t c,
+                   const char* bytes, int count) {
+  bool suspect = false;
+  bool c0 = false;
+  for (int i = 0; i < count; ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte < 0x80 && facts.lentControl[byte]) return false;
+    suspect |= IsControl(byte);
+    c0 |= byte < 0x20 || byte == 0x7F;
+  }
+  if (!suspect) return true;
+  char32_t read[kMaxCharBytes];
+  const int length = ReadBack(reader, bytes, count, read, kMaxCharBytes);
+  if (length < 0) return !c0 || (count == 1 && static_cast<unsigned char>(bytes[0]) == c);
+  return std::all_of(read, read + length, [c](char32_t r) { return !IsControl(r) || r == c; });
+}
+
+bool IsUtf8Name(const std::string& name) {
+  std::string plain;
+  for (const char ch : name) {
+    if (ch != '-' && ch != '_') plain += static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
+  }
+  return plain == "UTF8";
+}
+
+// Learns the whole BMP once, one character at a time (a few milliseconds
+// for most sets): the bound on bytes per unit needs every character.
+std::shared_ptr<const AnsiCodePage::Facts> Learn(iconv_t probe, iconv_t reader, bool utf8) {
+  auto facts = std::make_shared<AnsiCodePage::Facts>();
+  if (utf8) {
+    std::fill(std::begin(facts->has), std::end(facts->has), ~uint64_t{0});
+    std::fill(facts->has + (0xD800 >> 6), facts->has + (0xE000 >> 6), uint64_t{0});
+    facts->maxBytesPerUnit = 3;
+    return facts;
+  }
+  for (char32_t byte = 0; byte < 0x80; ++byte) {
+    if (!IsControl(byte)) continue;
+    const char single = static_cast<char>(byte);
+    char32_t read[2];
+    facts->lentControl[byte] = ReadBack(reader, &single, 1, read, 2) == 1 && read[0] != byte;
+  }
+  char bytes[kMaxCharBytes];
+  for (char32_t c = 0; c <= 0xFFFF; ++c) {
+    if (c == 0xD800) c = 0xE000;
+    const int count = ConvertOne(probe, c, bytes, sizeof bytes);
+    if (count <= 0 || !KeepsControls(*facts, reader, c, bytes, count)) continue;
+    facts->has[c >> 6] |= uint64_t{1} << (c & 63);
+    facts->maxBytesPerUnit = std::max(facts->maxBytesPerUnit, static_cast<uint32_t>(count));
+  }
+  return facts;
+}
+
+// Each set is learnt once per process, however many converters use it.
+std::shared_ptr<const AnsiCodePage::Facts> FactsFor(const std::string& name, iconv_t probe,
+                                                    iconv_t reader, bool utf8) {
+  static std::mutex mutex;
+  static std::map<std::string, std::shared_ptr<const AnsiCodePage::Facts>> learnt;
+  const std::lock_guard lock(mutex);
+  std::shared_ptr<const AnsiCodePage::Facts>& facts = learnt[name];
+  if (!facts) facts = Learn(probe, reader, utf8);
+  return facts;
 }
 
 }  // namespace
 
 AnsiCodePage::AnsiCodePage(const std::string& charsetName) {
+  // "" is the locale's set to iconv; options after "//" change what it does
+  // with characters the set lacks.
+  if (charsetName.empty() || charsetName.find('/') != std::string::npos) return;
   UErrorCode error = U_ZERO_ERROR;
-  UConverter* converter = ucnv_open(charsetName.c_str(), &error);
-  if (U_FAILURE(error)) return;
-  probe_ = ucnv_open(charsetName.c_str(), &error);
   compose_ = unorm2_getNFCInstance(&error);
   decompose_ = unorm2_getNFKDInstance(&error);
-  if (U_FAILURE(error)) {
-    ucnv_close(converter);
+  if (U_FAILURE(error)) return;
+  iconv_t converter = iconv_open(charsetName.c_str(), kCodePoints);
+  if (converter == Closed()) return;
+  probe_ = iconv_open(charsetName.c_str(), kCodePoints);
+  reader_ = iconv_open(kCodePoints, charsetName.c_str());  // may fail: the check is then by byte
+  isUtf8_ = IsUtf8Name(charsetName);
+  if (probe_ != Closed()) facts_ = FactsFor(charsetName, probe_, reader_, isUtf8_);
+  if (facts_ == nullptr || !Has('?')) {
+    iconv_close(converter);
     return;
   }
   converter_ = converter;
-  ucnv_setFallback(converter_, true);  // the set's own "best fit" mappings
-  ucnv_setFallback(probe_, true);
-  ucnv_setFromUCallBack(probe_, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr,
-                        nullptr, &error);
-  ucnv_setFromUCallBack(converter_, WriteSubstitute, this, nullptr, nullptr,
-                        &error);
-  maxBytesPerUnit_ = static_cast<uint32_t>(ucnv_getMaxCharSize(converter_));
-  isUtf8_ = ucnv_getType(converter_) == UCNV_UTF8;
-  if (Probe(0xFFFD, &replacement_) <= 0) replacement_.assign(1, '?');
+  replacement_ = Has(0xFFFD) ? 0xFFFD : '?';
+  std::fill(std::begin(mayCompose_), std::end(mayCompose_), ~uint64_t{0});
+  std::fill(mayCompose_, mayCompose_ + 12, uint64_t{0});  // pages 0 to 2
 }
 
 AnsiCodePage::~AnsiCodePage() {
-  if (converter_ != nullptr) ucnv_close(converter_);
-  if (probe_ != nullptr) ucnv_close(probe_);
+  for (iconv_t cd : {converter_, probe_, reader_}) {
+    if (cd != Closed()) iconv_close(cd);
+  }
 }
 
-int32_t AnsiCodePage::Probe(int32_t codePoint, std::string* bytes) {
-  UChar text[2];
-  int32_t length = 0;
-  UBool unused = false;
-  U16_APPEND(text, length, 2, codePoint, unused);
-  (void)unused;
-  char converted[8];
-  UErrorCode error = U_ZERO_ERROR;
-  const int32_t written =
-      ucnv_fromUChars(probe_, converted, sizeof converted, text, length, &error);
-  if (U_FAILURE(error)) return -1;
-  if (bytes != nullptr) bytes->assign(converted, static_cast<size_t>(written));
-  return written;
+uint32_t AnsiCodePage::MaxBytesPerUnit() const {
+  return facts_ != nullptr ? facts_->maxBytesPerUnit : 1;
 }
 
-bool AnsiCodePage::CanConvert(int32_t codePoint) { return Probe(codePoint) >= 0; }
+bool AnsiCodePage::Has(int32_t codePoint) {
+  if (codePoint <= 0xFFFF) return (facts_->has[codePoint >> 6] >> (codePoint & 63) & 1) != 0;
+  if (isUtf8_) return true;
+  // Outside the BMP (rare) each time: such a character takes two units, so
+  // it may take twice the bytes of one.
+  char bytes[kMaxCharBytes];
+  const auto c = static_cast<char32_t>(codePoint);
+  const int count = ConvertOne(probe_, c, bytes, sizeof bytes);
+  return count > 0 && static_cast<uint32_t>(count) <= 2 * facts_->maxBytesPerUnit &&
+         KeepsControls(*facts_, reader_, c, bytes, count);
+}
 
-std::string AnsiCodePage::SubstituteFor(int32_t codePoint) {
+int32_t AnsiCodePage::SubstituteCodePoint(int32_t codePoint) {
   if (U_IS_SURROGATE(codePoint)) return replacement_;
+  // glibc drops some invisible characters (tags) without a trace.
+  if (u_hasBinaryProperty(codePoint, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) {
+    char bytes[kMaxCharBytes];
+    if (ConvertOne(probe_, static_cast<char32_t>(codePoint), bytes, sizeof bytes) == 0) {
+      return '?';
+    }
+  }
   // A close letter: the first character of the compatibility decomposition,
   // as A for U+0100 or e for U+1EBD.
   UChar decomposition[8];
   UErrorCode error = U_ZERO_ERROR;
-  const int32_t length = unorm2_getDecomposition(decompose_, codePoint, decomposition,
-                                                 8, &error);
+  const int32_t length =
+      unorm2_getDecomposition(decompose_, codePoint, decomposition, 8, &error);
   if (U_SUCCESS(error) && length > 0) {
     UChar32 base;
     int32_t at = 0;
     U16_NEXT(decomposition, at, length, base);
-    std::string bytes;
-    if (base != codePoint && Probe(base, &bytes) > 0) return bytes;
+    if (base != codePoint && Has(base)) return base;
   }
-  return "?";
+  return '?';
 }
 
-// Characters that need more than a copy: nonspacing marks (composition),
-// default-ignorable characters (ICU drops those it cannot map, where any
-// other unmappable character is substituted) and surrogates.
-static bool NeedsAttention(char16_t unit) {
-  return unit >= 0xAD &&
-         (U16_IS_SURROGATE(unit) || u_charType(unit) == U_NON_SPACING_MARK ||
-          u_hasBinaryProperty(unit, UCHAR_DEFAULT_IGNORABLE_CODE_POINT));
+std::string AnsiCodePage::SubstituteFor(int32_t codePoint) {
+  if (!ok()) return "?";
+  char bytes[kMaxCharBytes];
+  const int count = ConvertOne(probe_, static_cast<char32_t>(SubstituteCodePoint(codePoint)),
+                               bytes, sizeof bytes);
+  return count > 0 ? std::string(bytes, static_cast<size_t>(count)) : "?";
 }
 
-bool AnsiCodePage::ConvertsToNothing(int32_t codePoint) {
-  return u_hasBinaryProperty(codePoint, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) &&
-         Probe(codePoint) == 0;
-}
-
-void AnsiCodePage::PrepareUnits(const unsigned char* bytes, int unitCount) {
-  units_.resize(static_cast<size_t>(unitCount));
-  bool attention = false;
-  for (int i = 0; i < unitCount; ++i) {
-    const char16_t unit = static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
-    units_[i] = unit;
-    attention |= NeedsAttention(unit);
-  }
-  if (!attention) return;
-
-  // Rewrites units_ in place: nothing written ever outgrows what was read.
-  const int32_t count = static_cast<int32_t>(units_.size());
-  int32_t kept = 0;
-  for (int32_t i = 0; i < count;) {
-    UChar32 current;
-    U16_NEXT(units_.data(), i, count, current);
-    if (ConvertsToNothing(current)) {
-      units_[kept++] = u'?';
-      continue;
+void AnsiCodePage::PrepareText(const unsigned char* bytes, int unitCount) {
+  text_.resize(static_cast<size_t>(unitCount));
+  size_t kept = 0;
+  auto unit = [bytes](int i) { return static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8); };
+  for (int i = 0; i < unitCount;) {
+    int32_t current = unit(i++);
+    if (U16_IS_SURROGATE(current)) {
+      if (U16_IS_LEAD(current) && i < unitCount && U16_IS_TRAIL(unit(i))) {
+        current = U16_GET_SUPPLEMENTARY(current, unit(i++));
+      } else {
+        text_[kept++] = static_cast<char32_t>(replacement_);
+        continue;
+      }
     }
-    while (i < count && !U_IS_SURROGATE(current) &&
-           u_charType(units_[i]) == U_NON_SPACING_MARK) {
-      const UChar32 composite = unorm2_composePair(compose_, current, units_[i]);
-      if (composite < 0 || composite > 0xFFFF || !CanConvert(composite)) break;
+    // A mark that composes with what precedes it is never "yes" to the NFC
+    // quick check: the bit test spares most units the property lookup.
+    while (i < unitCount && MayCompose(unit(i)) && u_charType(unit(i)) == U_NON_SPACING_MARK) {
+      const UChar32 composite = unorm2_composePair(compose_, current, unit(i));
+      if (composite < 0 || composite > 0xFFFF || !Has(composite)) break;
       current = composite;
       ++i;
     }
-    UBool unused = false;
-    U16_APPEND(units_.data(), kept, count, current, unused);
-    (void)unused;
+    text_[kept++] = static_cast<char32_t>(Has(current) ? current : SubstituteCodePoint(current));
   }
-  units_.resize(static_cast<size_t>(kept));
+  text_.resize(kept);
+}
+
+// Characters with an NFC quick check other than "yes" may compose with what
+// precedes or follows them; every character below U+0300 is "yes". ICU is
+// asked once per page of 256 characters, the first time text uses the page.
+// A page not yet learnt has all its bits set, so that one bit test serves
+// the common case.
+bool AnsiCodePage::MayCompose(UChar32 c) {
+  if (c > 0xFFFF) return u_getIntPropertyValue(c, UCHAR_NFC_QUICK_CHECK) != UNORM_YES;
+  if (!pageKnown_[c >> 8]) LearnPage(static_cast<uint32_t>(c) >> 8);
+  return (mayCompose_[c >> 6] >> (c & 63) & 1) != 0;
+}
+
+void AnsiCodePage::LearnPage(uint32_t page) {
+  for (uint32_t word = page * 4; word < page * 4 + 4; ++word) mayCompose_[word] = 0;
+  for (UChar32 member = page << 8; member < static_cast<UChar32>((page + 1) << 8); ++member) {
+    if (u_getIntPropertyValue(member, UCHAR_NFC_QUICK_CHECK) != UNORM_YES) {
+      mayCompose_[member >> 6] |= uint64_t{1} << (member & 63);
+    }
+  }
+  pageKnown_[page] = true;
 }
 
 // The quick way to UTF-8 for text in which nothing can compose.
@@ -148,18 +277,38 @@ int AnsiCodePage::ConvertToUtf8(const unsigned char* bytes, int unitCount,
 
 int AnsiCodePage::Convert(const void* utf16le, int unitCount, char* out,
                           int capacity) {
-  if (converter_ == nullptr || unitCount <= 0 || capacity <= 0) return 0;
+  if (!ok() || unitCount <= 0 || capacity <= 0) return 0;
   const auto* bytes = static_cast<const unsigned char*>(utf16le);
   if (isUtf8_) {
     const int length = ConvertToUtf8(bytes, unitCount, out, capacity);
     if (length >= 0) return length;
   }
-  PrepareUnits(bytes, unitCount);
-  UErrorCode error = U_ZERO_ERROR;
-  const int32_t length =
-      ucnv_fromUChars(converter_, out, capacity, reinterpret_cast<const UChar*>(units_.data()),
-                      static_cast<int32_t>(units_.size()), &error);
-  return U_SUCCESS(error) ? length : 0;
+  PrepareText(bytes, unitCount);
+  // The whole text in one call; each text starts and ends in the initial
+  // shift state, and characters a set holds back are written at the end.
+  iconv(converter_, nullptr, nullptr, nullptr, nullptr);
+  char* in = reinterpret_cast<char*>(text_.data());
+  size_t inLeft = text_.size() * sizeof(char32_t);
+  char* next = out;
+  size_t left = static_cast<size_t>(capacity);
+  while (inLeft > 0) {
+    if (iconv(converter_, &in, &inLeft, &next, &left) != static_cast<size_t>(-1)) break;
+    if (errno != EILSEQ) return 0;  // E2BIG: it does not fit
+    // A character the set has alone but not after what precedes it.
+    char32_t skipped;
+    std::memcpy(&skipped, in, sizeof skipped);
+    for (char32_t substitute : {static_cast<char32_t>(SubstituteCodePoint(static_cast<int32_t>(skipped))),
+                                U'?'}) {
+      char* from = reinterpret_cast<char*>(&substitute);
+      size_t fromLeft = sizeof substitute;
+      if (iconv(converter_, &from, &fromLeft, &next, &left) != static_cast<size_t>(-1)) break;
+      if (errno != EILSEQ || substitute == U'?') return 0;
+    }
+    in += sizeof skipped;
+    inLeft -= sizeof skipped;
+  }
+  if (iconv(converter_, nullptr, nullptr, &next, &left) == static_cast<size_t>(-1)) return 0;
+  return static_cast<int>(next - out);
 }
 
 std::string LocaleCharsetName() {

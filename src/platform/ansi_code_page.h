@@ -1,62 +1,82 @@
-// Conversion from UTF-16LE to a legacy or Unicode character set with ICU,
-// keeping the contract of WideCharToMultiByte with WC_COMPOSITECHECK.
+// Conversion from UTF-16LE to the user's character set with the C library's
+// iconv, which defines the sets of the locales, keeping the contract of
+// WideCharToMultiByte with WC_COMPOSITECHECK. ICU gives the normalisation
+// data and the character properties.
 #pragma once
 
+#include <iconv.h>
+
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-struct UConverter;
 struct UNormalizer2;
 
 namespace vorlex {
 
 class AnsiCodePage {
  public:
-  // Opens the converter for an ICU charset name or alias ("UTF-8",
-  // "windows-1252", "cp932", "KOI8-R", ...). ok() tells whether it exists.
+  // Opens the converter for an iconv charset name or alias ("UTF-8",
+  // "CP1252", "SHIFT_JIS", "ARMSCII-8", ...). ok() tells whether iconv knows
+  // it; names with conversion options ("//TRANSLIT") are refused, since the
+  // substitution rules here replace them.
   explicit AnsiCodePage(const std::string& charsetName);
   ~AnsiCodePage();
   AnsiCodePage(const AnsiCodePage&) = delete;
   AnsiCodePage& operator=(const AnsiCodePage&) = delete;
 
-  bool ok() const { return converter_ != nullptr; }
+  bool ok() const { return converter_ != Closed(); }
   // The most bytes one UTF-16 code unit can become.
-  uint32_t MaxBytesPerUnit() const { return maxBytesPerUnit_; }
+  uint32_t MaxBytesPerUnit() const;
 
   // Converts unitCount code units of UTF-16LE text (any alignment) into out.
   // A base character followed by a nonspacing mark becomes the precomposed
   // character where the character set has one. A character it cannot
   // represent becomes a close letter where one exists, else "?"; a lone
-  // surrogate becomes U+FFFD where representable, else "?". Returns the bytes
-  // written, or 0 when unitCount or capacity is 0 or the output does not fit.
+  // surrogate becomes U+FFFD where representable, else "?". No character but
+  // a control itself becomes a control. Returns the bytes written, or 0 when
+  // unitCount or capacity is 0 or the output does not fit.
   int Convert(const void* utf16le, int unitCount, char* out, int capacity);
 
   // The substitute bytes for a character the set cannot represent.
   std::string SubstituteFor(int32_t codePoint);
 
+  // What the set does with each character of the BMP, learnt once per set
+  // and process.
+  struct Facts;
+
  private:
-  // How many bytes one character converts to (kept in bytes when given), or
-  // -1 when the set has no mapping for it.
-  int32_t Probe(int32_t codePoint, std::string* bytes = nullptr);
-  bool CanConvert(int32_t codePoint);
+  // What iconv_open returns on failure.
+  static iconv_t Closed() { return reinterpret_cast<iconv_t>(-1); }
+
+  // Whether the set has the character: iconv converts it to at least one
+  // byte, and to no control unless it is that control.
+  bool Has(int32_t codePoint);
+  // The character written in place of one the set lacks.
+  int32_t SubstituteCodePoint(int32_t codePoint);
+  bool MayCompose(int32_t codePoint);
+  void LearnPage(uint32_t page);
   // The quick way to UTF-8 for text in which nothing can compose: the bytes
   // written, 0 when they do not fit, -1 when the text needs the general way.
   int ConvertToUtf8(const unsigned char* bytes, int unitCount, char* out, int capacity);
-  // True for a default-ignorable character that ICU would silently drop.
-  bool ConvertsToNothing(int32_t codePoint);
-  // Copies the text into units_, composing base + mark pairs that convert
-  // and putting "?" for characters that would vanish.
-  void PrepareUnits(const unsigned char* bytes, int unitCount);
+  // Copies the text into text_ as code points, composing base + mark pairs
+  // the set has and putting substitutes for characters it lacks.
+  void PrepareText(const unsigned char* bytes, int unitCount);
 
-  UConverter* converter_ = nullptr;
-  UConverter* probe_ = nullptr;  // stops at the first unmappable character
+  iconv_t converter_ = Closed();  // from code points to the set
+  iconv_t probe_ = Closed();      // the same, for one character at a time
+  iconv_t reader_ = Closed();     // back, to see which characters it wrote
+  std::shared_ptr<const Facts> facts_;
   const UNormalizer2* compose_ = nullptr;
   const UNormalizer2* decompose_ = nullptr;
-  uint32_t maxBytesPerUnit_ = 1;
   bool isUtf8_ = false;
-  std::string replacement_;  // for lone surrogates
-  std::vector<char16_t> units_;
+  int32_t replacement_ = '?';  // for lone surrogates
+  std::vector<char32_t> text_;
+  // Which characters of the BMP may compose, one bit each, learnt by page;
+  // all bits are set until their page is learnt. Below U+0300 nothing does.
+  bool pageKnown_[256] = {true, true, true};
+  uint64_t mayCompose_[1024];
 };
 
 // The character set of the user's locale (LC_CTYPE, as set up by

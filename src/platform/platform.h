@@ -99,8 +99,8 @@ class Platform {
   // includes output that does not fit.
   virtual Status ConvertText(const void* utf16le, size_t unitCount, char* out,
                              size_t capacity, size_t& written) = 0;
-  // The most bytes one UTF-16 code unit can become in that set (1 or 2 for
-  // the legacy sets, 3 for UTF-8).
+  // The most bytes one UTF-16 code unit can become in that set (1 for
+  // KOI8-R, 2 for Shift_JIS, 3 for UTF-8 and EUC-JP, 4 for GB18030).
   virtual uint32_t MaxBytesPerUnit() = 0;
   // The set's name as an XML declaration gives it ("UTF-8", "windows-1251").
   virtual std::string XmlCharsetName() = 0;

@@ -53,7 +53,7 @@ class MemoryPlatform : public Platform {
   std::string FileText(const std::string& path) const;
   std::vector<std::string> Files() const;  // resolved paths, sorted
 
-  // The user's character set, by ICU charset name; UTF-8 unless chosen.
+  // The user's character set, by iconv name; UTF-8 unless chosen.
   void SetCharset(const std::string& charsetName);
   // Two by default, so that runs inflate on a worker thread too.
   void SetProcessorCount(uint32_t count) { processors_ = count; }
