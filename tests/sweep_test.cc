@@ -145,7 +145,6 @@ std::vector<std::string> MessagesFor(Op op) {
               "Cannot read block data from source file!", "Cannot read dat3 file!"};
     case Op::kWrite:
       return {"Cannot write xml file!", "Cannot write block file!", "Cannot write dat3 file!"};
-    case Op::kTruncate: return {"Cannot cut dat3 file!"};
     case Op::kMakeDirectory: return {"Cannot create directory!"};
     case Op::kAllocate: return {"Not enough memory!"};
     case Op::kConvert: return {"Cannot convert xml data!", "Cannot convert dat3 data!"};

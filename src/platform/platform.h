@@ -70,9 +70,6 @@ class Platform {
   // Creates a file, or empties an existing one, for writing. A symbolic link
   // at path is refused, never followed.
   virtual Status Create(const std::string& path, File& file) = 0;
-  // Opens an existing regular file for reading and writing, not through a
-  // symbolic link.
-  virtual Status OpenForUpdate(const std::string& path, File& file) = 0;
   // Reads up to count bytes from offset on; got is less than count only at
   // the end of the file.
   virtual Status ReadAt(const File& file, uint64_t offset, void* buffer,
@@ -81,8 +78,6 @@ class Platform {
   virtual Status WriteAt(const File& file, uint64_t offset, const void* data,
                          size_t count) = 0;
   virtual Status Size(const File& file, uint64_t& size) = 0;
-  // Cuts or extends the file to size bytes.
-  virtual Status Truncate(const File& file, uint64_t size) = 0;
 
   // A dangling symbolic link counts as something that is there.
   virtual PathKind Exists(const std::string& path) = 0;

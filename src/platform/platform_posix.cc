@@ -44,10 +44,6 @@ class PosixPlatform final : public Platform {
     return OpenRegular(path, O_RDONLY, file);
   }
 
-  Status OpenForUpdate(const std::string& path, File& file) override {
-    return OpenRegular(path, O_RDWR | O_NOFOLLOW, file);
-  }
-
   Status Create(const std::string& path, File& file) override {
     const int fd =
         Adopt(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666));
@@ -92,10 +88,6 @@ class PosixPlatform final : public Platform {
     if (::fstat(Fd(file), &info) != 0) return LastError();
     size = static_cast<uint64_t>(info.st_size);
     return Status::Ok();
-  }
-
-  Status Truncate(const File& file, uint64_t size) override {
-    return ::ftruncate(Fd(file), static_cast<off_t>(size)) == 0 ? Status::Ok() : LastError();
   }
 
   PathKind Exists(const std::string& path) override {

@@ -51,10 +51,6 @@ class Win32Platform final : public Platform {
     return Open(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, file);
   }
 
-  Status OpenForUpdate(const std::string& path, File& file) override {
-    return Open(path, GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING, file);
-  }
-
   Status Create(const std::string& path, File& file) override {
     return Open(path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS, file);
   }
@@ -94,16 +90,6 @@ class Win32Platform final : public Platform {
     LARGE_INTEGER value;
     if (!::GetFileSizeEx(Handle(file), &value)) return LastError();
     size = static_cast<uint64_t>(value.QuadPart);
-    return Status::Ok();
-  }
-
-  Status Truncate(const File& file, uint64_t size) override {
-    LARGE_INTEGER distance;
-    distance.QuadPart = static_cast<LONGLONG>(size);
-    if (!::SetFilePointerEx(Handle(file), distance, nullptr, FILE_BEGIN) ||
-        !::SetEndOfFile(Handle(file))) {
-      return LastError();
-    }
     return Status::Ok();
   }
 

@@ -15,7 +15,6 @@ SystemError MemoryPlatform::InjectedError(Op op) {
     case Op::kRead: return EIO;
     case Op::kWrite: return ENOSPC;
     case Op::kAllocate: return ENOMEM;
-    case Op::kTruncate: return EFBIG;
     case Op::kConvert: return E2BIG;
     case Op::kSize: return EOVERFLOW;
     default: return EACCES;
@@ -133,14 +132,6 @@ Status MemoryPlatform::OpenForRead(const std::string& path, File& file) {
   return Opened(resolved, false, file);
 }
 
-Status MemoryPlatform::OpenForUpdate(const std::string& path, File& file) {
-  const std::string resolved = Resolve(path);
-  if (Injected(Op::kOpen, resolved)) return Status::Failure(InjectedError(Op::kOpen));
-  if (directories_.count(resolved) != 0) return Status::Failure(EISDIR);
-  if (files_.count(resolved) == 0) return Status::Failure(ENOENT);
-  return Opened(resolved, true, file);
-}
-
 Status MemoryPlatform::Create(const std::string& path, File& file) {
   const std::string resolved = Resolve(path);
   if (Injected(Op::kCreate, resolved)) return Status::Failure(InjectedError(Op::kCreate));
@@ -181,14 +172,6 @@ Status MemoryPlatform::Size(const File& file, uint64_t& size) {
   if (handle == nullptr) return Status::Failure(EBADF);
   if (Injected(Op::kSize, handle->path)) return Status::Failure(InjectedError(Op::kSize));
   size = files_[handle->path].size();
-  return Status::Ok();
-}
-
-Status MemoryPlatform::Truncate(const File& file, uint64_t size) {
-  const Handle* handle = Find(file);
-  if (handle == nullptr || !handle->writable) return Status::Failure(EBADF);
-  if (Injected(Op::kTruncate, handle->path)) return Status::Failure(InjectedError(Op::kTruncate));
-  files_[handle->path].resize(size);
   return Status::Ok();
 }
 

@@ -25,7 +25,7 @@ class MemoryPlatform : public Platform {
   // The operations that can fail, and how each fails when told to: kWrite
   // writes half of its bytes first (a full disk); the others change nothing.
   enum class Op {
-    kOpen, kCreate, kRead, kWrite, kSize, kTruncate, kMakeDirectory,
+    kOpen, kCreate, kRead, kWrite, kSize, kMakeDirectory,
     kReplace, kRemove, kConvert, kAllocate, kCount
   };
   // The error code an injected failure of each operation carries.
@@ -75,13 +75,11 @@ class MemoryPlatform : public Platform {
   int BadReleases() const { return badReleases_; }
 
   Status OpenForRead(const std::string& path, File& file) override;
-  Status OpenForUpdate(const std::string& path, File& file) override;
   Status Create(const std::string& path, File& file) override;
   Status ReadAt(const File& file, uint64_t offset, void* buffer, size_t count,
                 size_t& got) override;
   Status WriteAt(const File& file, uint64_t offset, const void* data, size_t count) override;
   Status Size(const File& file, uint64_t& size) override;
-  Status Truncate(const File& file, uint64_t size) override;
   PathKind Exists(const std::string& path) override;
   Status MakeDirectory(const std::string& path) override;
   Status Replace(const std::string& from, const std::string& to) override;
