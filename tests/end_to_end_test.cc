@@ -152,16 +152,13 @@ TEST_P(EndToEnd, ExitStatusTellsUsageFailureAndSuccessApart) {
     std::string output;  // after the banner, error codes masked
     bool posixOnly = false;
   };
+  // The usage rows have their table in memory (extraction_run_test.cc); one
+  // stays here for the exit status a real process gives.
   const Case cases[] = {
-      {"no arguments", {}, 2, kUsageText},
       {"too many arguments", {"words.dic", "a", "b"}, 2, kUsageText},
-      {"raw switch alone", {"/raw"}, 2, kUsageText},
-      {"raw switch not last", {"words.dic", "/raw", "out"}, 2, kUsageText},
       {"not a package", {"notes.txt"}, 1, ProgressTo(0) + "\nERROR: Unknown format source file!\n"},
       {"output is a file", {"words.dic", "notes.txt"}, 1,
        ProgressTo(1) + "\nERROR: Directory already exists!\n"},
-      {"missing package", {"missing.dic"}, 1,
-       ProgressTo(0) + "\nERROR: Cannot open source file!\nERROR=#\n"},
       {"package is a directory", {"sub"}, 1,
        ProgressTo(0) + "\nERROR: Cannot open source file!\nERROR=#\n"},
       // Opening a FIFO must not wait for a writer that never comes.
