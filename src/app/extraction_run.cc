@@ -24,9 +24,7 @@ int RunClassic(Platform& platform, const ParsedCommandLine& parsed) {
     return kExitUsage;
   }
   const std::string& package = options.operands[0];
-  const std::optional<OutputNames> names = options.operands.size() == 2
-                                               ? OutputNames::FromDirectory(options.operands[1])
-                                               : OutputNames::FromPackage(package);
+  const std::optional<OutputNames> names = OutputNamesFor(options, package);
   if (!names) {
     ConsolePrint(platform, kNameTooLongMessage);
     return kExitFailed;

@@ -34,9 +34,7 @@ struct Summary {
 StageResult Summarise(Platform& platform, const std::string& path, Summary& summary) {
   BlockDirectory directory;
   PackageFile package;
-  if (const Status opened = OpenPackage(platform, path, package); !opened.ok()) {
-    return StageResult::Failure(ErrorLine::kCode, kOpenPackageMessage, opened.code());
-  }
+  if (StageResult r = OpenPackage(platform, path, package); !r.ok()) return r;
   if (StageResult r = ReadPackageHeader(platform, package, summary.header); !r.ok()) return r;
   if (StageResult r = ReadBlockDirectory(platform, package, summary.header, directory); !r.ok()) {
     return r;

@@ -36,12 +36,6 @@ StageResult PrepareParent(Platform& platform, const std::string& parent) {
   return StageResult::Success();
 }
 
-std::optional<OutputNames> NamesFor(const Options& options, const std::string& package) {
-  if (options.directory) return OutputNames::Inside(*options.directory, package);
-  if (options.operands.size() == 2) return OutputNames::FromDirectory(options.operands[1]);
-  return OutputNames::FromPackage(package);
-}
-
 // Each package in turn; with -d a failed one does not stop the others.
 int Extract(Platform& platform, const Options& options) {
   if (options.directory) {
@@ -54,7 +48,7 @@ int Extract(Platform& platform, const Options& options) {
   int status = kExitCompleted;
   for (size_t i = 0; i < packages; ++i) {
     const std::string& package = options.operands[i];
-    const std::optional<OutputNames> names = NamesFor(options, package);
+    const std::optional<OutputNames> names = OutputNamesFor(options, package);
     StageResult result = StageResult::Refusal(kNameTooLongMessage);
     if (names) {
       FileOutputs outputs(platform, *names, {.raw = options.raw, .force = options.force});
@@ -71,6 +65,12 @@ int Extract(Platform& platform, const Options& options) {
 }
 
 }  // namespace
+
+std::optional<OutputNames> OutputNamesFor(const Options& options, const std::string& package) {
+  if (options.directory) return OutputNames::Inside(*options.directory, package);
+  if (options.operands.size() == 2) return OutputNames::FromDirectory(options.operands[1]);
+  return OutputNames::FromPackage(package);
+}
 
 bool WriteOut(Platform& platform, const std::string& text) {
   return platform.WriteStandardOutput(text.data(), text.size()).ok();

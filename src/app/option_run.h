@@ -2,9 +2,11 @@
 // results on standard output, failures on standard error.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "app/options.h"
+#include "app/output_names.h"
 #include "console/stage_result.h"
 #include "platform/platform.h"
 
@@ -16,6 +18,11 @@ inline constexpr char kUnknownCharsetError[] = "unknown character set";
 // succeeded, 1 when anything failed, 2 for a usage error (then nothing is
 // read or written).
 int RunWithOptions(Platform& platform, const ParsedCommandLine& parsed);
+
+// The output names for package: inside -d's directory, the directory given
+// after the package, or derived from the package's path; nothing when too
+// long.
+std::optional<OutputNames> OutputNamesFor(const Options& options, const std::string& package);
 
 // Writes text to standard output; false when it cannot be written.
 bool WriteOut(Platform& platform, const std::string& text);

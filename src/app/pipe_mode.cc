@@ -19,9 +19,7 @@ StageResult PipeItemOf(Platform& platform, const std::string& path, PipeItem ite
   BlockDirectory directory;
   PackageHeader header;
   PackageFile package;
-  if (const Status opened = OpenPackage(platform, path, package); !opened.ok()) {
-    return StageResult::Failure(ErrorLine::kCode, kOpenPackageMessage, opened.code());
-  }
+  if (StageResult r = OpenPackage(platform, path, package); !r.ok()) return r;
   if (StageResult r = ReadPackageHeader(platform, package, header); !r.ok()) return r;
   if (item == PipeItem::kXml) return ExportXmlSection(platform, package, header, output);
 

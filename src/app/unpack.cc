@@ -38,9 +38,7 @@ StageResult UnpackPackage(Platform& platform, const std::string& packagePath,
   BlockDirectory directory;
   PackageHeader header;
   PackageFile package;
-  if (const Status opened = OpenPackage(platform, packagePath, package); !opened.ok()) {
-    return StageResult::Failure(ErrorLine::kCode, kOpenPackageMessage, opened.code());
-  }
+  if (StageResult r = OpenPackage(platform, packagePath, package); !r.ok()) return r;
   if (StageResult r = ReadPackageHeader(platform, package, header); !r.ok()) return r;
   progress.Step(kProgress1);
 

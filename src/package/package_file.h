@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "console/stage_result.h"
 #include "platform/platform.h"
 
 namespace vorlex {
@@ -25,12 +26,15 @@ struct PackageFile {
 };
 
 // Opens the package at path and asks for its size.
-inline Status OpenPackage(Platform& platform, const std::string& path, PackageFile& package) {
+inline StageResult OpenPackage(Platform& platform, const std::string& path,
+                               PackageFile& package) {
   const Status opened = platform.OpenForRead(path, package.file);
-  if (!opened.ok()) return opened;
+  if (!opened.ok()) {
+    return StageResult::Failure(ErrorLine::kCode, kOpenPackageMessage, opened.code());
+  }
   uint64_t size = 0;
   package.size = platform.Size(package.file, size).ok() ? size : kUnknownSize;
-  return Status::Ok();
+  return StageResult::Success();
 }
 
 }  // namespace vorlex
