@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/options.h"
+#include "option_synopsis.h"
 
 namespace vorlex {
 namespace {
@@ -35,11 +36,8 @@ bool HasWord(const std::string& text, std::string_view word) {
 TEST(HelpText, DescribesEveryOptionAndPipePart) {
   const std::string help = kHelpText;
   for (const OptionSpelling& option : kOptionSpellings) {
-    std::string start = option.shortName != '\0'
-                            ? std::string("  -") + option.shortName + ", --"
-                            : std::string("      --");
-    start += option.longName;
-    if (!option.valueName.empty()) start += "=" + std::string(option.valueName);
+    const std::string start =
+        (option.shortName != '\0' ? "  " : "      ") + testing::OptionSynopsis(option);
     SCOPED_TRACE(start);
     // A longer name that merely begins with this one must not count.
     EXPECT_TRUE(HasLineStarting(help, start + " ") || HasLineStarting(help, start + ","));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "option_synopsis.h"
 
 namespace vorlex {
 namespace {
@@ -103,11 +104,7 @@ TEST(ManPage, HasATagForEveryOption) {
   const std::vector<std::string> tags = Tags(ReadPage());
   ASSERT_FALSE(tags.empty());
   for (const OptionSpelling& option : kOptionSpellings) {
-    std::string start = option.shortName != '\0'
-                            ? std::string("-") + option.shortName + ", --"
-                            : std::string("--");
-    start += option.longName;
-    if (!option.valueName.empty()) start += "=" + std::string(option.valueName);
+    const std::string start = testing::OptionSynopsis(option);
     SCOPED_TRACE(start);
     EXPECT_TRUE(HasTagStarting(tags, start));
   }

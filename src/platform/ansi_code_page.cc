@@ -163,8 +163,6 @@ AnsiCodePage::AnsiCodePage(const std::string& charsetName) {
   }
   converter_ = converter;
   replacement_ = Has(0xFFFD) ? 0xFFFD : '?';
-  std::fill(std::begin(mayCompose_), std::end(mayCompose_), ~uint64_t{0});
-  std::fill(mayCompose_, mayCompose_ + 12, uint64_t{0});  // pages 0 to 2
 }
 
 AnsiCodePage::~AnsiCodePage() {
@@ -225,6 +223,7 @@ void AnsiCodePage::PrepareText(const unsigned char* bytes, int unitCount) {
   text_.resize(static_cast<size_t>(unitCount));
   size_t kept = 0;
   auto unit = [bytes](int i) { return static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8); };
+  const utf8::ComposeTable& mayCompose = IcuComposeTable();
   for (int i = 0; i < unitCount;) {
     int32_t current = unit(i++);
     if (U16_IS_SURROGATE(current)) {
@@ -237,7 +236,8 @@ void AnsiCodePage::PrepareText(const unsigned char* bytes, int unitCount) {
     }
     // A mark that composes with what precedes it is never "yes" to the NFC
     // quick check: the bit test spares most units the property lookup.
-    while (i < unitCount && MayCompose(unit(i)) && u_charType(unit(i)) == U_NON_SPACING_MARK) {
+    while (i < unitCount && utf8::BmpMayCompose(mayCompose, unit(i)) &&
+           u_charType(unit(i)) == U_NON_SPACING_MARK) {
       const UChar32 composite = unorm2_composePair(compose_, current, unit(i));
       if (composite < 0 || composite > 0xFFFF || !Has(composite)) break;
       current = composite;
@@ -246,27 +246,6 @@ void AnsiCodePage::PrepareText(const unsigned char* bytes, int unitCount) {
     text_[kept++] = static_cast<char32_t>(Has(current) ? current : SubstituteCodePoint(current));
   }
   text_.resize(kept);
-}
-
-// Characters with an NFC quick check other than "yes" may compose with what
-// precedes or follows them; every character below U+0300 is "yes". ICU is
-// asked once per page of 256 characters, the first time text uses the page.
-// A page not yet learnt has all its bits set, so that one bit test serves
-// the common case.
-bool AnsiCodePage::MayCompose(UChar32 c) {
-  if (c > 0xFFFF) return u_getIntPropertyValue(c, UCHAR_NFC_QUICK_CHECK) != UNORM_YES;
-  if (!pageKnown_[c >> 8]) LearnPage(static_cast<uint32_t>(c) >> 8);
-  return (mayCompose_[c >> 6] >> (c & 63) & 1) != 0;
-}
-
-void AnsiCodePage::LearnPage(uint32_t page) {
-  for (uint32_t word = page * 4; word < page * 4 + 4; ++word) mayCompose_[word] = 0;
-  for (UChar32 member = page << 8; member < static_cast<UChar32>((page + 1) << 8); ++member) {
-    if (u_getIntPropertyValue(member, UCHAR_NFC_QUICK_CHECK) != UNORM_YES) {
-      mayCompose_[member >> 6] |= uint64_t{1} << (member & 63);
-    }
-  }
-  pageKnown_[page] = true;
 }
 
 // The quick way to UTF-8 for text in which nothing can compose.

@@ -55,8 +55,6 @@ class AnsiCodePage {
   bool Has(int32_t codePoint);
   // The character written in place of one the set lacks.
   int32_t SubstituteCodePoint(int32_t codePoint);
-  bool MayCompose(int32_t codePoint);
-  void LearnPage(uint32_t page);
   // The quick way to UTF-8 for text in which nothing can compose: the bytes
   // written, 0 when they do not fit, -1 when the text needs the general way.
   int ConvertToUtf8(const unsigned char* bytes, int unitCount, char* out, int capacity);
@@ -73,10 +71,6 @@ class AnsiCodePage {
   bool isUtf8_ = false;
   int32_t replacement_ = '?';  // for lone surrogates
   std::vector<char32_t> text_;
-  // Which characters of the BMP may compose, one bit each, learnt by page;
-  // all bits are set until their page is learnt. Below U+0300 nothing does.
-  bool pageKnown_[256] = {true, true, true};
-  uint64_t mayCompose_[1024];
 };
 
 // The character set of the user's locale (LC_CTYPE, as set up by

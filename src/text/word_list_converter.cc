@@ -17,7 +17,8 @@ StageResult Dat3Failure(const char* message, SystemError code = 0, uint32_t firs
 }  // namespace
 
 StageResult WordListConverter::Open() {
-  const uint64_t largestText = uint64_t{kMaxTextLength / 2} * platform_.MaxBytesPerUnit() + 1;
+  maxBytesPerUnit_ = platform_.MaxBytesPerUnit();
+  const uint64_t largestText = uint64_t{kMaxTextLength / 2} * maxBytesPerUnit_ + 1;
   batchSize_ = kBatchSize + largestText;
   carry_ = HeapBlock(platform_, kRecordCarrySize);
   batch_ = HeapBlock(platform_, batchSize_);
@@ -48,7 +49,7 @@ StageResult WordListConverter::Write(const unsigned char* data, size_t size) {
 }
 
 StageResult WordListConverter::Convert(const WordRecord& record) {
-  const uint64_t textCapacity = uint64_t{record.length / 2} * platform_.MaxBytesPerUnit();
+  const uint64_t textCapacity = uint64_t{record.length / 2} * maxBytesPerUnit_;
   if (batchSize_ - pending_ < textCapacity + (form_.lines ? 1 : 0)) {
     if (StageResult r = Flush(); !r.ok()) return r;
   }

@@ -54,6 +54,7 @@ class WordListConverter final : public Destination {
   HeapBlock carry_;
   HeapBlock batch_;
   uint64_t batchSize_ = 0;
+  uint32_t maxBytesPerUnit_ = 1;  // the set's, asked once
   WordRecordReader reader_{nullptr};
   uint64_t flushed_ = 0;
   uint64_t pending_ = 0;
