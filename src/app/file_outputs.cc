@@ -5,23 +5,22 @@
 
 namespace vorlex {
 
-StageResult FileOutputs::Prepare() {
-  switch (platform_.Exists(names_.directory())) {
+StageResult PrepareDirectory(Platform& platform, const std::string& path, bool reuse) {
+  switch (platform.Exists(path)) {
     case PathKind::kDirectory:
-      if (settings_.force) return StageResult::Success();
-      return StageResult::Refusal(kDirectoryExistsMessage);
+      return reuse ? StageResult::Success() : StageResult::Refusal(kDirectoryExistsMessage);
     case PathKind::kOther:
-      return StageResult::Refusal(settings_.force ? kNotADirectoryMessage
-                                                  : kDirectoryExistsMessage);
+      return StageResult::Refusal(reuse ? kNotADirectoryMessage : kDirectoryExistsMessage);
     case PathKind::kNothing:
       break;
   }
-  // Only the last component is made.
-  const Status made = platform_.MakeDirectory(names_.directory());
-  if (!made.ok()) {
-    return StageResult::Failure(ErrorLine::kCode, kCreateDirectoryMessage, made.code());
-  }
+  const Status made = platform.MakeDirectory(path);
+  if (!made.ok()) return StageResult::Error(kCreateDirectoryMessage, made.code());
   return StageResult::Success();
+}
+
+StageResult FileOutputs::Prepare() {
+  return PrepareDirectory(platform_, names_.directory(), settings_.force);
 }
 
 Destination& FileOutputs::Xml() {

@@ -14,6 +14,10 @@ inline constexpr char kDirectoryExistsMessage[] = "\nERROR: Directory already ex
 inline constexpr char kNotADirectoryMessage[] = "\nERROR: Output path is not a directory!\n";
 inline constexpr char kCreateDirectoryMessage[] = "\nERROR: Cannot create directory!\n";
 
+// Makes the last component of path a new directory. With reuse an existing
+// directory is taken as it is; anything else at path is refused.
+StageResult PrepareDirectory(Platform& platform, const std::string& path, bool reuse);
+
 struct ExtractionSettings {
   bool raw = false;    // part 3 stays as extracted
   bool force = false;  // an existing output directory is used

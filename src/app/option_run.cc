@@ -22,24 +22,11 @@ int UsageError(Platform& platform, const std::string& error) {
   return kExitUsage;
 }
 
-// With -d the parent directory is made when it is not there yet.
-StageResult PrepareParent(Platform& platform, const std::string& parent) {
-  switch (platform.Exists(parent)) {
-    case PathKind::kDirectory: return StageResult::Success();
-    case PathKind::kOther: return StageResult::Refusal(kNotADirectoryMessage);
-    case PathKind::kNothing: break;
-  }
-  const Status made = platform.MakeDirectory(parent);
-  if (!made.ok()) {
-    return StageResult::Failure(ErrorLine::kCode, kCreateDirectoryMessage, made.code());
-  }
-  return StageResult::Success();
-}
-
 // Each package in turn; with -d a failed one does not stop the others.
 int Extract(Platform& platform, const Options& options) {
   if (options.directory) {
-    if (StageResult r = PrepareParent(platform, *options.directory); !r.ok()) {
+    // The parent is made when it is not there yet.
+    if (StageResult r = PrepareDirectory(platform, *options.directory, true); !r.ok()) {
       ReportToStandardError(platform, *options.directory, r);
       return kExitFailed;
     }

@@ -26,6 +26,11 @@ struct [[nodiscard]] StageResult {
                              uint32_t first = 0, uint32_t second = 0) {
     return {message, {first, second}, code, line};
   }
+  // The common form, followed by "ERROR=%d\n".
+  static StageResult Error(const char* message, SystemError code = 0, uint32_t first = 0,
+                           uint32_t second = 0) {
+    return Failure(ErrorLine::kCode, message, code, first, second);
+  }
   bool ok() const { return message == nullptr; }
 };
 

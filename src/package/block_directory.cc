@@ -15,10 +15,7 @@ uint32_t CountBlocks(const PackageHeader& header) {
 StageResult ReadBlockDirectory(Platform& platform, const PackageFile& package,
                                const PackageHeader& header,
                                BlockDirectory& directory) {
-  const auto fail = [](const char* message, SystemError code = 0) {
-    return StageResult::Failure(ErrorLine::kCode, message, code);
-  };
-  if (header.blockSize == 0) return fail(kBlockSizeMessage);
+  if (header.blockSize == 0) return StageResult::Error(kBlockSizeMessage);
   directory.blockCount = CountBlocks(header);
 
   // The directory and the block data after it are addressed with 32 bits.
@@ -26,18 +23,18 @@ StageResult ReadBlockDirectory(Platform& platform, const PackageFile& package,
   // Beyond the file, the read would come short: refuse before allocating.
   if (header.directoryOffset + length > UINT32_MAX ||
       (length != 0 && !package.Holds(header.directoryOffset, length))) {
-    return fail(kDirectoryReadMessage);
+    return StageResult::Error(kDirectoryReadMessage);
   }
 
   directory.compressedSizes = HeapBlock(platform, length);
   directory.fileOffsets = HeapBlock(platform, length);
   for (const HeapBlock* table : {&directory.compressedSizes, &directory.fileOffsets}) {
-    if (!*table) return fail(kNotEnoughMemoryMessage, table->status().code());
+    if (!*table) return StageResult::Error(kNotEnoughMemoryMessage, table->status().code());
   }
   unsigned char* stored = directory.compressedSizes.get();
   size_t got = 0;
   const Status read = platform.ReadAt(package.file, header.directoryOffset, stored, length, got);
-  if (!read.ok() || got != length) return fail(kDirectoryReadMessage, read.code());
+  if (!read.ok() || got != length) return StageResult::Error(kDirectoryReadMessage, read.code());
   uint32_t* sizes = directory.compressedSizes.get<uint32_t>();
   for (uint32_t i = 0; i < directory.blockCount; ++i) {
     sizes[i] = LoadLe32(stored + 4 * uint64_t{i});

@@ -30,7 +30,7 @@ StageResult StandardOutputDestination::Write(const unsigned char* data, size_t s
   const Status written =
       platform_.WriteStandardOutput(reinterpret_cast<const char*>(data), size);
   if (!written.ok()) {
-    return StageResult::Failure(ErrorLine::kCode, writeMessage_, written.code());
+    return StageResult::Error(writeMessage_, written.code());
   }
   return StageResult::Success();
 }

@@ -30,7 +30,7 @@ inline StageResult OpenPackage(Platform& platform, const std::string& path,
                                PackageFile& package) {
   const Status opened = platform.OpenForRead(path, package.file);
   if (!opened.ok()) {
-    return StageResult::Failure(ErrorLine::kCode, kOpenPackageMessage, opened.code());
+    return StageResult::Error(kOpenPackageMessage, opened.code());
   }
   uint64_t size = 0;
   package.size = platform.Size(package.file, size).ok() ? size : kUnknownSize;

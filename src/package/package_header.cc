@@ -33,7 +33,7 @@ StageResult ReadPackageHeader(Platform& platform, const PackageFile& package,
   size_t got = 0;
   const Status read = platform.ReadAt(package.file, 0, stored, kHeaderSize, got);
   if (!read.ok() || got != kHeaderSize) {
-    return StageResult::Failure(ErrorLine::kCode, kHeadReadMessage, read.code());
+    return StageResult::Error(kHeadReadMessage, read.code());
   }
   if (std::memcmp(stored + kMagicAt, kPackageMagic, sizeof kPackageMagic) != 0) {
     return StageResult::Refusal(kUnknownFormatMessage);

@@ -9,11 +9,6 @@ namespace {
 // Converted texts collect up to this much before they are handed on.
 constexpr uint64_t kBatchSize = 2 * kMaxTextLength;
 
-StageResult Dat3Failure(const char* message, SystemError code = 0, uint32_t first = 0,
-                        uint32_t second = 0) {
-  return StageResult::Failure(ErrorLine::kCode, message, code, first, second);
-}
-
 }  // namespace
 
 StageResult WordListConverter::Open() {
@@ -23,7 +18,7 @@ StageResult WordListConverter::Open() {
   carry_ = HeapBlock(platform_, kRecordCarrySize);
   batch_ = HeapBlock(platform_, batchSize_);
   for (const HeapBlock* buffer : {&carry_, &batch_}) {
-    if (!*buffer) return Dat3Failure(kNotEnoughMemoryMessage, buffer->status().code());
+    if (!*buffer) return StageResult::Error(kNotEnoughMemoryMessage, buffer->status().code());
   }
   reader_ = WordRecordReader(carry_.get());
   return output_.Open();
@@ -40,7 +35,7 @@ StageResult WordListConverter::Write(const unsigned char* data, size_t size) {
         ended_ = true;
         return StageResult::Success();
       case WordRecordReader::Step::kTooLong:
-        return Fail(Dat3Failure(kDat3TooLongMessage, 0, record.factors[0], record.factors[1]));
+        return Fail(StageResult::Error(kDat3TooLongMessage, 0, record.factors[0], record.factors[1]));
       case WordRecordReader::Step::kRecord:
         if (StageResult r = Convert(record); !r.ok()) return r;
         break;
@@ -58,7 +53,7 @@ StageResult WordListConverter::Convert(const WordRecord& record) {
   const Status converted =
       ConvertWideToAnsi(platform_, record.text, record.length, room, textCapacity, length);
   if (!converted.ok()) {
-    return Fail(Dat3Failure(kDat3ConvertMessage, converted.code(),
+    return Fail(StageResult::Error(kDat3ConvertMessage, converted.code(),
                             static_cast<uint32_t>(position()),
                             static_cast<uint32_t>(record.end)));
   }
@@ -84,7 +79,7 @@ StageResult WordListConverter::Fail(const StageResult& failure) {
 
 StageResult WordListConverter::Finish() {
   if (!ended_ && reader_.EndsInsideText()) {
-    return Fail(Dat3Failure(kDat3TextReadMessage, 0, static_cast<uint32_t>(position()),
+    return Fail(StageResult::Error(kDat3TextReadMessage, 0, static_cast<uint32_t>(position()),
                             static_cast<uint32_t>(reader_.offset())));
   }
   if (StageResult r = Flush(); !r.ok()) return r;

@@ -39,7 +39,7 @@ StageResult WordListFiles::Complete() {
   // Files still open cannot be replaced everywhere; both are closed by now.
   const Status replaced = platform_.Replace(temporaryPath_, partPath_);
   if (!replaced.ok()) {
-    return StageResult::Failure(ErrorLine::kCode, kDat3ReplaceMessage, replaced.code());
+    return StageResult::Error(kDat3ReplaceMessage, replaced.code());
   }
   replaced_ = true;
   return StageResult::Success();

@@ -9,13 +9,10 @@ namespace vorlex {
 
 StageResult ExportXmlSection(Platform& platform, const PackageFile& package,
                              const PackageHeader& header, Destination& destination) {
-  const auto fail = [](const char* message, SystemError code = 0) {
-    return StageResult::Failure(ErrorLine::kCode, message, code);
-  };
   const uint32_t size = header.xmlSize;
   if (size == 0) return StageResult::Success();
   // What the short read would find, before the memory for it is requested.
-  if (!package.Holds(header.xmlOffset, size)) return fail(kXmlReadMessage);
+  if (!package.Holds(header.xmlOffset, size)) return StageResult::Error(kXmlReadMessage);
 
   // Sets of up to two bytes per unit never need more than the section's own
   // size; others (UTF-8) get their worst case, so valid text always fits.
@@ -26,11 +23,11 @@ StageResult ExportXmlSection(Platform& platform, const PackageFile& package,
   HeapBlock wide(platform, size);
   HeapBlock converted(platform, capacity);
   for (const HeapBlock* buffer : {&wide, &converted}) {
-    if (!*buffer) return fail(kNotEnoughMemoryMessage, buffer->status().code());
+    if (!*buffer) return StageResult::Error(kNotEnoughMemoryMessage, buffer->status().code());
   }
   size_t got = 0;
   const Status read = platform.ReadAt(package.file, header.xmlOffset, wide.get(), size, got);
-  if (!read.ok() || got != size) return fail(kXmlReadMessage, read.code());
+  if (!read.ok() || got != size) return StageResult::Error(kXmlReadMessage, read.code());
 
   // The file names the set it is written in. A byte-order mark, which only
   // UTF-8 can show, is left out of the others, unless it is all there is.
@@ -41,7 +38,7 @@ StageResult ExportXmlSection(Platform& platform, const PackageFile& package,
   size_t length = 0;
   const Status conversion = ConvertWideToAnsi(platform, wide.get() + skip, size - skip,
                                               converted.get(), capacity, length);
-  if (!conversion.ok()) return fail(kXmlConvertMessage, conversion.code());
+  if (!conversion.ok()) return StageResult::Error(kXmlConvertMessage, conversion.code());
   const XmlLabel label = RelabelXml(converted.get(), length, charset, utf8);
 
   if (StageResult r = destination.Open(); !r.ok()) return r;
