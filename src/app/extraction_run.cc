@@ -33,7 +33,7 @@ int RunClassic(Platform& platform, const ParsedCommandLine& parsed) {
   const StageResult result = UnpackPackage(platform, package, outputs, ProgressLine{platform});
   if (!result.ok()) {
     ReportClassic(platform, result);
-    return kExitFailed;
+    return FailedStatus(platform);
   }
   ConsolePrint(platform, kProgressDone);
   return kExitCompleted;

@@ -15,6 +15,13 @@ enum ExitStatus : int {
   kExitUsage = 2,
 };
 
+// The status of a run that did not complete: 128 plus the signal that
+// stopped it, else kExitFailed.
+inline int FailedStatus(Platform& platform) {
+  const int signal = platform.InterruptSignal();
+  return signal != 0 ? 128 + signal : kExitFailed;
+}
+
 inline constexpr char kNameTooLongMessage[] = "\nERROR: Output name is too long!\n";
 
 // Runs the split command line (count as the splitter returned it) and

@@ -13,6 +13,7 @@
 #include "package/package_file.h"
 #include "package/package_header.h"
 #include "text/xml_export.h"
+#include "console/texts.h"
 #include "text/xml_root.h"
 
 namespace vorlex {
@@ -136,6 +137,10 @@ int ListPackages(Platform& platform, const Options& options) {
   int status = kExitCompleted;
   bool first = true;
   for (const std::string& package : options.operands) {
+    if (platform.InterruptSignal() != 0) {
+      ReportToStandardError(platform, package, StageResult::Refusal(kInterruptedMessage));
+      return FailedStatus(platform);
+    }
     Summary summary;
     const StageResult result = Summarise(platform, package, summary);
     if (!result.ok()) {

@@ -43,7 +43,8 @@ int Extract(Platform& platform, const Options& options) {
     }
     if (!result.ok()) {
       ReportToStandardError(platform, package, result);
-      status = kExitFailed;
+      status = FailedStatus(platform);
+      if (platform.InterruptSignal() != 0) break;
     } else if (options.directory && !options.quiet) {
       WriteOut(platform, package + ": extracted to " + names->directory() + "\n");
     }

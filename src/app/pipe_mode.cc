@@ -43,7 +43,7 @@ int PipePackage(Platform& platform, const Options& options) {
   const StageResult result = PipeItemOf(platform, package, options.pipe, output);
   if (result.ok()) return kExitCompleted;
   ReportToStandardError(platform, package, result);
-  return kExitFailed;
+  return FailedStatus(platform);
 }
 
 }  // namespace vorlex

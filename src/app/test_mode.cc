@@ -37,7 +37,7 @@ int TestPackages(Platform& platform, const Options& options) {
   for (const std::string& package : options.operands) {
     CheckOutputs outputs(platform);
     const StageResult result = UnpackPackage(platform, package, outputs, ProgressLine{platform, false});
-    if (!result.ok()) status = kExitFailed;
+    if (!result.ok()) status = FailedStatus(platform);
     if (options.json) {
       nlohmann::ordered_json line = {{"package", package}, {"ok", result.ok()}};
       if (!result.ok()) line["error"] = DescribeFailure(platform, result);
@@ -47,6 +47,7 @@ int TestPackages(Platform& platform, const Options& options) {
     } else if (!options.quiet) {
       WriteOut(platform, package + ": OK\n");
     }
+    if (platform.InterruptSignal() != 0) break;
   }
   return status;
 }

@@ -159,7 +159,10 @@ StageResult BlockStream::Next(PartBytes& bytes) {
   if (position_ == end) return StageResult::Success();
   const uint64_t block = position_ / header_.blockSize;
   const Slot* slot = &slots_[current_ % slotCount_];
-  if (!handedOut_ || slot->block != block) slot = &AdvanceToNextVisit();
+  if (!handedOut_ || slot->block != block) {
+    if (platform_.InterruptSignal() != 0) return StageResult::Refusal(kInterruptedMessage);
+    slot = &AdvanceToNextVisit();
+  }
   if (!slot->failure.ok()) return slot->failure;
   const uint64_t offsetInBlock = position_ % header_.blockSize;
   bytes.data = slot->output + offsetInBlock;

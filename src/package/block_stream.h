@@ -57,7 +57,8 @@ class BlockStream {
   StageResult BeginPart(uint32_t part);
   // Allocates the buffers and starts the workers, on the first call.
   StageResult Start();
-  // The current part's next bytes; none once the part is complete.
+  // The current part's next bytes; none once the part is complete. Refuses
+  // to go on to another block once a signal asked the run to stop.
   StageResult Next(PartBytes& bytes);
 
  private:

@@ -115,6 +115,10 @@ class Platform {
   virtual uint32_t ProcessorCount() = 0;
   // The system's own words for an error code ("No such file or directory").
   virtual std::string DescribeError(SystemError code) = 0;
+  // The signal that asked the run to stop (SIGINT, SIGTERM, SIGHUP; on
+  // Windows Ctrl-C as SIGINT and Ctrl-Break as 21), or 0. The run stops at
+  // its next block and exits with 128 plus this number.
+  virtual int InterruptSignal() = 0;
 
  private:
   friend class File;
@@ -139,7 +143,8 @@ inline void File::Close() {
 Platform& SystemPlatform();
 
 // Sets the process up for a run: a closed pipe or a file-size limit must not
-// end it halfway through a file, and text follows the user's locale.
+// end it halfway through a file, an interrupt lets it clean up first, and
+// text follows the user's locale.
 void PrepareProcess();
 
 // The command line as one text, on systems that hand it over unsplit (the

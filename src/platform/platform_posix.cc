@@ -23,6 +23,19 @@ namespace {
 
 Status LastError() { return Status::Failure(static_cast<SystemError>(errno)); }
 
+volatile std::sig_atomic_t interruptSignal = 0;
+
+// The first signal asks the run to stop at its next block; a second one,
+// for a run stuck in a system call, ends the process at once.
+extern "C" void NoteInterrupt(int signal) {
+  if (interruptSignal != 0) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    return;
+  }
+  interruptSignal = signal;
+}
+
 // read and write move at most about 2 GiB per call.
 size_t Chunk(size_t left) { return left < 0x40000000u ? left : 0x40000000u; }
 
@@ -175,6 +188,8 @@ class PosixPlatform final : public Platform {
     return moved;
   }
 
+  int InterruptSignal() override { return interruptSignal; }
+
   // Non-blocking, so that opening a FIFO cannot wait for a writer; anything
   // but a regular file is refused, since it cannot be read by offset.
   Status OpenRegular(const std::string& path, int access, File& file) {
@@ -216,6 +231,20 @@ Platform& SystemPlatform() {
 void PrepareProcess() {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
+  // A signal the caller ignores (nohup) stays ignored; one it left blocked
+  // is let through, so that the run can always be stopped.
+  sigset_t handled;
+  sigemptyset(&handled);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction previous = {};
+    if (::sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) continue;
+    struct sigaction action = {};
+    action.sa_handler = NoteInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    if (::sigaction(signal, &action, nullptr) == 0) sigaddset(&handled, signal);
+  }
+  ::pthread_sigmask(SIG_UNBLOCK, &handled, nullptr);
   std::setlocale(LC_CTYPE, "");
 }
 

@@ -3,7 +3,9 @@
 // page.
 #include <windows.h>
 
+#include <atomic>
 #include <climits>
+#include <csignal>
 #include <string>
 #include <cstring>
 #include <vector>
@@ -15,6 +17,18 @@ namespace vorlex {
 namespace {
 
 Status LastError() { return Status::Failure(::GetLastError()); }
+
+std::atomic<int> interruptSignal{0};
+
+// Ctrl-C and Ctrl-Break ask the run to stop at its next block; pressed
+// again, the default handler ends the process at once.
+BOOL WINAPI NoteInterrupt(DWORD event) {
+  int signal = 0;
+  if (event == CTRL_C_EVENT) signal = SIGINT;
+  if (event == CTRL_BREAK_EVENT) signal = SIGBREAK;
+  int none = 0;
+  return signal != 0 && interruptSignal.compare_exchange_strong(none, signal);
+}
 
 // ReadFile and WriteFile move at most a DWORD per call.
 DWORD Chunk(size_t left) { return left < 0x40000000u ? static_cast<DWORD>(left) : 0x40000000u; }
@@ -186,6 +200,8 @@ class Win32Platform final : public Platform {
     return count > 0 ? count : 1;
   }
 
+  int InterruptSignal() override { return interruptSignal.load(); }
+
  private:
   void Close(intptr_t id) override { ::CloseHandle(reinterpret_cast<HANDLE>(id)); }
 
@@ -218,7 +234,7 @@ Platform& SystemPlatform() {
   return platform;
 }
 
-void PrepareProcess() {}
+void PrepareProcess() { ::SetConsoleCtrlHandler(NoteInterrupt, TRUE); }
 
 bool RawCommandLine(std::string& line) {
   line = ::GetCommandLineA();

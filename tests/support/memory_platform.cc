@@ -113,6 +113,14 @@ bool MemoryPlatform::Injected(Op op, const std::string& path) {
   return ++matchingCalls_ == fault_.nth;
 }
 
+int MemoryPlatform::InterruptSignal() {
+  if (!interrupted_ && interrupt_.signal != 0 &&
+      output_.find(interrupt_.after) != std::string::npos) {
+    interrupted_ = --interrupt_.nth <= 0;
+  }
+  return interrupted_ ? interrupt_.signal : 0;
+}
+
 const MemoryPlatform::Handle* MemoryPlatform::Find(const File& file) const {
   const auto found = handles_.find(file.id());
   return found == handles_.end() ? nullptr : &found->second;

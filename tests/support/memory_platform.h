@@ -59,6 +59,11 @@ class MemoryPlatform : public Platform {
   void SetProcessorCount(uint32_t count) { processors_ = count; }
 
   void Fail(const Fault& fault) { fault_ = fault; }
+  // A signal arrives just before the nth check for one made once standard
+  // output holds after, and stays noted from then on.
+  void Interrupt(int signal, const std::string& after = "", long nth = 1) {
+    interrupt_ = {signal, after, nth};
+  }
   // The nth failable call of any kind, for sweeps over a whole run.
   void FailCall(long nth) { failCall_ = nth; }
   // The kind of every failable call so far, in order.
@@ -95,6 +100,7 @@ class MemoryPlatform : public Platform {
   Status WriteStandardOutput(const char* text, size_t count) override;
   Status WriteStandardError(const char* text, size_t count) override;
   uint32_t ProcessorCount() override { return processors_; }
+  int InterruptSignal() override;
 
  private:
   struct Handle {
@@ -128,6 +134,12 @@ class MemoryPlatform : public Platform {
   long failCall_ = 0;
   Fault fault_ = {Op::kCount, {}, {}, 0};
   long matchingCalls_ = 0;
+  struct {
+    int signal = 0;
+    std::string after;
+    long nth = 0;
+  } interrupt_;
+  bool interrupted_ = false;
 };
 
 }  // namespace vorlex::testing

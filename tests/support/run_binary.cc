@@ -55,6 +55,13 @@ BinaryRun RunBinary(const std::string& binary,
         ::_exit(126);
       }
     }
+    if (options.pendingSignal != 0) {
+      sigset_t blocked;
+      sigemptyset(&blocked);
+      sigaddset(&blocked, options.pendingSignal);
+      ::sigprocmask(SIG_BLOCK, &blocked, nullptr);
+      ::raise(options.pendingSignal);
+    }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(binary.c_str()));
     for (const std::string& argument : arguments) {

@@ -25,6 +25,10 @@ struct RunOptions {
   // Standard output and error go to /dev/null instead of being collected,
   // so that background processes the child leaves cannot hold the pipe.
   bool discardOutput = false;
+  // A signal already waiting when vorlex starts (raised while blocked, kept
+  // blocked across exec): it arrives as soon as vorlex lets it through,
+  // before any work, so that an interrupt can be tested without racing.
+  int pendingSignal = 0;
   // More environment variables for the child.
   std::vector<std::pair<std::string, std::string>> environment = {};
 };

@@ -1,0 +1,115 @@
+// A signal stops the run at its next block: the message is the usual kind,
+// the status is 128 plus the signal, files already complete stay and the
+// temporary file of the word list goes.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <map>
+
+#include "example_package.h"
+#include "expect_released.h"
+#include "expected_output.h"
+#include "memory_run.h"
+#include "run_binary.h"
+
+namespace vorlex::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Only a word list, over two blocks.
+Bytes TwoBlockWordList(Bytes& words) {
+  const std::u16string word(20, u'\u8a9e');
+  for (int i = 0; i < 100; ++i) AppendWordRecord(words, word);  // 4800 bytes
+  PackageLayout layout;
+  layout.blockSize = 0x1000;
+  layout.stream = words;
+  layout.partSize = {0, 0, 0, static_cast<uint32_t>(words.size())};
+  layout.xml = Utf16Le(u"<x/>");
+  return WritePackage(layout).bytes;
+}
+
+TEST(Interruption, StopsAtTheNextBlockAndRemovesTheTemporaryFile) {
+  const ExamplePackage example = MakeExamplePackage();
+  Bytes words;
+  const Bytes wordList = TwoBlockWordList(words);
+  struct Case {
+    const char* name;
+    Bytes package;
+    int signal;
+    std::string after;  // the signal comes at the nth block after this output
+    long nth;
+    std::string output;  // after the banner
+    std::map<std::string, Bytes> files;  // all that /w holds
+  };
+  const Case cases[] = {
+      {"first block", example.built.bytes, SIGINT, "\b\b\b10%", 1,
+       ProgressTo(10) + "\nERROR: Interrupted!\n",
+       {{"w.xml", Bytes(example.xmlUtf8.begin(), example.xmlUtf8.end())}, {"w.da0", {}}}},
+      {"second block of the word list", wordList, SIGTERM, "\b\b\b20%", 2,
+       ProgressTo(20) + "\nERROR: Interrupted!\n",
+       {{"w.xml", Bytes{'<', 'x', '/', '>'}}, {"w.da0", {}}, {"w.da1", {}}, {"w.da2", {}},
+        {"w.da3", Bytes(words.begin(), words.begin() + 0x1000)}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryPlatform platform;
+    platform.AddFile("w.dic", c.package);
+    platform.Interrupt(c.signal, c.after, c.nth);
+    EXPECT_EQ(RunInMemory(platform, {"w.dic"}), 128 + c.signal);
+    EXPECT_EQ(platform.Output(), kBannerText + c.output);
+    std::map<std::string, Bytes> files;
+    for (const std::string& path : platform.Files()) {
+      if (path.starts_with("/w/")) files[path.substr(3)] = platform.FileBytes(path);
+    }
+    EXPECT_EQ(files, c.files);
+    ExpectReleased(platform);
+  }
+}
+
+TEST(Interruption, EndsAMultiPackageRunAtThePackageItStopped) {
+  const Bytes package = MakeExamplePackage().built.bytes;
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string errors;
+    std::string output;
+  };
+  const Case cases[] = {
+      {{"-d", "out", "a.dic", "b.dic"}, "vorlex: a.dic: Interrupted!\n", ""},
+      {{"-t", "a.dic", "b.dic"}, "vorlex: a.dic: Interrupted!\n", ""},
+      {{"-l", "a.dic", "b.dic"}, "vorlex: a.dic: Interrupted!\n", ""},
+      {{"-p", "words", "a.dic"}, "vorlex: a.dic: Interrupted!\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[0]);
+    MemoryPlatform platform;
+    platform.AddFile("a.dic", package);
+    platform.AddFile("b.dic", package);
+    platform.Interrupt(SIGHUP);
+    EXPECT_EQ(RunInMemory(platform, c.arguments), 128 + SIGHUP);
+    EXPECT_EQ(platform.ErrorOutput(), c.errors);
+    EXPECT_EQ(platform.Output(), c.output);
+    EXPECT_FALSE(platform.HasDirectory("/out/b"));
+    ExpectReleased(platform);
+  }
+}
+
+TEST(Interruption, TheBinaryStopsOnEachSignal) {
+  const ExamplePackage example = MakeExamplePackage();
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    TemporaryDirectory temp;
+    WriteFileBytes(temp.path() / "w.dic", AsString(example.built.bytes));
+    const BinaryRun run =
+        RunBinary(VORLEX_BINARY, {"w.dic"}, temp.path(), {.pendingSignal = signal});
+    EXPECT_EQ(run.status, 128 + signal);
+    EXPECT_EQ(run.output, kBannerText + ProgressTo(10) + "\nERROR: Interrupted!\n");
+    EXPECT_EQ(ReadFileBytes(temp.path() / "w" / "w.xml"), example.xmlUtf8);
+    EXPECT_FALSE(fs::exists(temp.path() / "w" / "w.da1"));
+    EXPECT_FALSE(fs::exists(temp.path() / "w" / "w.tmp"));
+  }
+}
+
+}  // namespace
+}  // namespace vorlex::testing
