@@ -132,10 +132,48 @@ TEST(ExtractionFaults, EachFailureReportsItselfAndReleasesEverything) {
        true, xml, kAllParts},
       {{Op::kReplace, "words.tmp"},
        ProgressTo(65) + "\nERROR: Cannot replace dat3 file!\nERROR=13\n", true, xml, kAllParts},
-      // A failure of part 3 itself comes first.
-      {{Op::kWrite, "words.da3"}, ProgressTo(20) + "\nERROR: Cannot write block file!\n\nERROR=28\n",
-       true, xml, {0x20, 0x120, 0xE0, 0x30}},
   }, "UTF-8", xmlText);
+}
+
+// A conversion failure early in the word list and a damaged block later in
+// it: the damaged block is what the run reports, and the part's file holds
+// the part up to it.
+TEST(ExtractionFaults, AFailureOfTheWordListItselfComesBeforeItsConversion) {
+  Bytes words;
+  while (words.size() < 0x300) AppendWordRecord(words, u"abcdefghijklmnopqrstuvwxyz");
+  PackageLayout layout;
+  layout.stream = words;
+  layout.partSize = {0, 0, 0, static_cast<uint32_t>(words.size())};
+  BuiltPackage built = WritePackage(layout);
+  const uint32_t damaged = built.blockOffsets[2];
+  for (uint32_t i = 2; i < built.compressedSizes[2]; ++i) built.bytes[damaged + i] = 0xFF;
+  char message[80];
+  std::snprintf(message, sizeof message, "Cannot decompress block data! [p=%X,s=%X]", damaged,
+                built.compressedSizes[2]);
+
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string output;  // after the banner, if any
+    std::string errors;
+  };
+  const Case cases[] = {
+      {{"w.dic"}, kBannerText + ProgressTo(20) + "\nERROR: " + message + "\n\nERROR=0\n", ""},
+      {{"-t", "w.dic"}, "", std::string("vorlex: w.dic: ") + message + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[0]);
+    MemoryPlatform platform;
+    platform.AddFile("w.dic", built.bytes);
+    platform.Fail({Op::kConvert});
+    EXPECT_EQ(RunInMemory(platform, c.arguments), 1);
+    EXPECT_EQ(platform.Output(), c.output);
+    EXPECT_EQ(platform.ErrorOutput(), c.errors);
+    if (c.arguments.size() == 1) {
+      EXPECT_EQ(platform.FileBytes("/w/w.da3"), Slice(words, 0, 0x200));
+    }
+    EXPECT_FALSE(platform.HasFile("/w/w.tmp"));
+    ExpectReleased(platform);
+  }
 }
 
 }  // namespace

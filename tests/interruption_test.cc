@@ -19,7 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Only a word list, over two blocks.
-Bytes TwoBlockWordList(Bytes& words) {
+Bytes TwoBlockWordList() {
+  Bytes words;
   const std::u16string word(20, u'\u8a9e');
   for (int i = 0; i < 100; ++i) AppendWordRecord(words, word);  // 4800 bytes
   PackageLayout layout;
@@ -32,8 +33,7 @@ Bytes TwoBlockWordList(Bytes& words) {
 
 TEST(Interruption, StopsAtTheNextBlockAndRemovesTheTemporaryFile) {
   const ExamplePackage example = MakeExamplePackage();
-  Bytes words;
-  const Bytes wordList = TwoBlockWordList(words);
+  const Bytes wordList = TwoBlockWordList();
   struct Case {
     const char* name;
     Bytes package;
@@ -49,8 +49,7 @@ TEST(Interruption, StopsAtTheNextBlockAndRemovesTheTemporaryFile) {
        {{"w.xml", Bytes(example.xmlUtf8.begin(), example.xmlUtf8.end())}, {"w.da0", {}}}},
       {"second block of the word list", wordList, SIGTERM, "\b\b\b20%", 2,
        ProgressTo(20) + "\nERROR: Interrupted!\n",
-       {{"w.xml", Bytes{'<', 'x', '/', '>'}}, {"w.da0", {}}, {"w.da1", {}}, {"w.da2", {}},
-        {"w.da3", Bytes(words.begin(), words.begin() + 0x1000)}}},
+       {{"w.xml", Bytes{'<', 'x', '/', '>'}}, {"w.da0", {}}, {"w.da1", {}}, {"w.da2", {}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

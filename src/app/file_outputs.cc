@@ -30,22 +30,32 @@ Destination& FileOutputs::Xml() {
 }
 
 Destination& FileOutputs::Part(uint32_t part) {
-  constexpr FileMessages kDataFile = {kCreateDataMessage, kBlockWriteMessage,
-                                      ErrorLine::kBlankThenCode};
   current_.reset();
   if (part == 3 && !settings_.raw) {
-    auto words = std::make_unique<WordListFiles>(platform_, names_.Part(part),
-                                                 names_.Temporary(), kDataFile);
+    auto words = std::make_unique<WordListFiles>(platform_, names_.Part(part), names_.Temporary());
     wordList_ = words.get();
     current_ = std::move(words);
-  } else {
-    current_ = std::make_unique<FileDestination>(platform_, names_.Part(part), kDataFile);
+    return *current_;
   }
-  return *current_;
+  return DataFile(part);
 }
 
 StageResult FileOutputs::Complete() {
   return wordList_ != nullptr ? wordList_->Complete() : StageResult::Success();
+}
+
+Destination* FileOutputs::AsExtracted(uint32_t part) {
+  if (wordList_ == nullptr || part != 3) return nullptr;
+  return &DataFile(part);
+}
+
+Destination& FileOutputs::DataFile(uint32_t part) {
+  constexpr FileMessages kDataFile = {kCreateDataMessage, kBlockWriteMessage,
+                                      ErrorLine::kBlankThenCode};
+  current_.reset();  // a word list's texts go first
+  wordList_ = nullptr;
+  current_ = std::make_unique<FileDestination>(platform_, names_.Part(part), kDataFile);
+  return *current_;
 }
 
 }  // namespace vorlex

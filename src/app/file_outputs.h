@@ -34,8 +34,11 @@ class FileOutputs final : public PackageOutputs {
   Destination& Xml() override;
   Destination& Part(uint32_t part) override;
   StageResult Complete() override;
+  Destination* AsExtracted(uint32_t part) override;
 
  private:
+  Destination& DataFile(uint32_t part);
+
   Platform& platform_;
   const OutputNames& names_;
   ExtractionSettings settings_;

@@ -24,6 +24,8 @@ class CheckOutputs final : public PackageOutputs {
     return nowhere_;
   }
   StageResult Complete() override { return StageResult::Success(); }
+  // Read once more, so that a damaged block after a bad record is what shows.
+  Destination* AsExtracted(uint32_t part) override { return part == 3 ? &nowhere_ : nullptr; }
 
  private:
   DiscardDestination nowhere_;

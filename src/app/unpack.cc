@@ -13,15 +13,31 @@ namespace vorlex {
 namespace {
 
 // The blocks are released, and their threads end, before outputs complete.
+// reached is the part that failed, or kPartCount.
 StageResult UnpackDataParts(Platform& platform, const PackageFile& package,
                             const PackageHeader& header, const BlockDirectory& directory,
-                            PackageOutputs& outputs, const ProgressLine& progress) {
+                            PackageOutputs& outputs, const ProgressLine& progress,
+                            uint32_t& reached) {
   BlockStream blocks(platform, package, header, directory);
-  for (uint32_t part = 0; part < kPartCount; ++part) {
-    if (StageResult r = ExtractDataPart(blocks, part, outputs.Part(part)); !r.ok()) return r;
-    progress.Step(kProgressAfterPart[part]);
+  for (reached = 0; reached < kPartCount; ++reached) {
+    if (StageResult r = ExtractDataPart(blocks, reached, outputs.Part(reached)); !r.ok()) {
+      return r;
+    }
+    progress.Step(kProgressAfterPart[reached]);
   }
   return StageResult::Success();
+}
+
+// The word list's texts are all that is written while it converts. When they
+// fail, the part is extracted again as it is: its file is then whole, and a
+// failure of the part itself, met later in the part than the conversion's,
+// is the one reported.
+StageResult ExtractWordListAsIs(Platform& platform, const PackageFile& package,
+                                const PackageHeader& header, const BlockDirectory& directory,
+                                Destination& asExtracted) {
+  constexpr uint32_t kWordList = kPartCount - 1;
+  BlockStream blocks(platform, package, header, directory, 1u << kWordList);
+  return ExtractDataPart(blocks, kWordList, asExtracted);
 }
 
 }  // namespace
@@ -57,11 +73,22 @@ StageResult UnpackPackage(Platform& platform, const std::string& packagePath,
   ComputeBlockOffsets(header, directory);
   progress.Step(kProgress10);
 
-  if (StageResult r = UnpackDataParts(platform, package, header, directory, outputs, progress);
-      !r.ok()) {
-    return r;
+  uint32_t reached = 0;
+  StageResult result =
+      UnpackDataParts(platform, package, header, directory, outputs, progress, reached);
+  if (result.ok()) result = outputs.Complete();
+  Destination* asExtracted = nullptr;
+  if (!result.ok() && reached >= kPartCount - 1 && platform.InterruptSignal() == 0) {
+    asExtracted = outputs.AsExtracted(kPartCount - 1);
   }
-  return outputs.Complete();
+  if (asExtracted != nullptr) {
+    if (StageResult r = ExtractWordListAsIs(platform, package, header, directory, *asExtracted);
+        !r.ok()) {
+      return r;
+    }
+    if (reached < kPartCount) progress.Step(kProgressAfterPart[reached]);
+  }
+  return result;
 }
 
 }  // namespace vorlex

@@ -21,6 +21,9 @@ class PackageOutputs {
   virtual Destination& Part(uint32_t part) = 0;
   // After the last part.
   virtual StageResult Complete() = 0;
+  // Where part goes as it is when its converted form could not be had or
+  // could not take its place; null when the part is not converted.
+  virtual Destination* AsExtracted(uint32_t /*part*/) { return nullptr; }
 };
 
 // The progress line of the classic output, or nothing.

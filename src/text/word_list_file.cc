@@ -3,11 +3,10 @@
 namespace vorlex {
 
 WordListFiles::WordListFiles(Platform& platform, std::string partPath,
-                             std::string temporaryPath, const FileMessages& partMessages)
+                             std::string temporaryPath)
     : platform_(platform),
-      partPath_(partPath),
+      partPath_(std::move(partPath)),
       temporaryPath_(temporaryPath),
-      part_(platform, std::move(partPath), partMessages),
       texts_(platform, std::move(temporaryPath),
              {kDat3CreateMessage, kDat3WriteMessage, ErrorLine::kCode}),
       converter_(platform, texts_, {.lines = false, .keepConverted = false}) {}
@@ -19,28 +18,16 @@ WordListFiles::~WordListFiles() {
   (void)platform_.Remove(temporaryPath_);
 }
 
-StageResult WordListFiles::Open() {
-  if (StageResult r = part_.Open(); !r.ok()) return r;
-  conversion_ = converter_.Open();
-  return StageResult::Success();
-}
-
 StageResult WordListFiles::Write(const unsigned char* data, size_t size) {
-  if (StageResult r = part_.Write(data, size); !r.ok()) return r;
-  if (conversion_.ok() && !converter_.ended()) conversion_ = converter_.Write(data, size);
-  return StageResult::Success();
+  // Past the list's end the part's bytes are still read, so that a failure
+  // of the part itself shows.
+  return converter_.ended() ? StageResult::Success() : converter_.Write(data, size);
 }
-
-StageResult WordListFiles::Finish() { return part_.Finish(); }
 
 StageResult WordListFiles::Complete() {
-  if (conversion_.ok()) conversion_ = converter_.Finish();
-  if (!conversion_.ok()) return conversion_;
-  // Files still open cannot be replaced everywhere; both are closed by now.
+  // Files still open cannot be replaced everywhere; the texts' is closed by now.
   const Status replaced = platform_.Replace(temporaryPath_, partPath_);
-  if (!replaced.ok()) {
-    return StageResult::Error(kDat3ReplaceMessage, replaced.code());
-  }
+  if (!replaced.ok()) return StageResult::Error(kDat3ReplaceMessage, replaced.code());
   replaced_ = true;
   return StageResult::Success();
 }

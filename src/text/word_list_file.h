@@ -1,5 +1,5 @@
-// Part 3's file, written as extracted while its word records are converted
-// into a file beside it that takes its place once everything succeeded.
+// Part 3's word records converted into a file beside the part's own, which
+// takes the part's place once everything succeeded.
 #pragma once
 
 #include <string>
@@ -15,36 +15,30 @@ inline constexpr char kDat3WriteMessage[] = "\nERROR: Cannot write dat3 file!\n"
 inline constexpr char kDat3CreateMessage[] = "\nERROR: Cannot create dat3 file!\n";
 inline constexpr char kDat3ReplaceMessage[] = "\nERROR: Cannot replace dat3 file!\n";
 
-// A destination for part 3: its bytes go to partPath as they are and, through
-// the word-list converter, as texts to temporaryPath. A failure of the file at
-// partPath is the part's own and ends it at once; a failure of the conversion
-// is held until Complete, so the part is always written whole and a failing
-// part is reported before a failing conversion.
+// A destination for part 3 whose texts go to temporaryPath. Only the texts
+// are written: when they cannot be had, the run extracts the part again as
+// it is, so the part's file is whole and a failure of the part itself is the
+// one reported.
 class WordListFiles final : public Destination {
  public:
-  WordListFiles(Platform& platform, std::string partPath, std::string temporaryPath,
-                const FileMessages& partMessages);
+  WordListFiles(Platform& platform, std::string partPath, std::string temporaryPath);
   // Removes the texts' file unless it took the part's place.
   ~WordListFiles() override;
   WordListFiles(const WordListFiles&) = delete;
   WordListFiles& operator=(const WordListFiles&) = delete;
 
-  StageResult Open() override;
+  StageResult Open() override { return converter_.Open(); }
   StageResult Write(const unsigned char* data, size_t size) override;
-  // Completes the file at partPath.
-  StageResult Finish() override;
-  // After the part: the conversion's first failure, else the texts replace
-  // the part's file (which then holds the texts back to back).
+  StageResult Finish() override { return converter_.Finish(); }
+  // After the last part: the texts replace the part's file.
   StageResult Complete();
 
  private:
   Platform& platform_;
   std::string partPath_;
   std::string temporaryPath_;
-  FileDestination part_;
   FileDestination texts_;
   WordListConverter converter_;
-  StageResult conversion_;  // the first failure of the conversion
   bool replaced_ = false;
 };
 
