@@ -157,6 +157,37 @@ TEST(SystemFaults, ClaimsBeyondTheFileCostNoMemory) {
   }
 }
 
+// The blocks in flight take about two blocks' worth plus a fixed budget,
+// whatever the number of processors; parts without blocks take no buffer.
+TEST(SystemFaults, BlockMemoryFollowsTheBlockSizeNotTheMachine) {
+  constexpr uint32_t kBlockSize = 32u << 20;
+  PackageLayout layout;
+  layout.blockSize = kBlockSize;
+  layout.stream = Bytes(2 * size_t{kBlockSize}, 0);
+  layout.partSize = {2 * kBlockSize, 0, 0, 0};
+  const Bytes package = WritePackage(layout).bytes;
+  for (const uint32_t processors : {1u, 2u, 3u, 8u}) {
+    SCOPED_TRACE(processors);
+    MemoryPlatform platform;
+    platform.SetProcessorCount(processors);
+    platform.AddFile("w.dic", package);
+    EXPECT_EQ(RunInMemory(platform, {"w.dic", "/raw"}), 0);
+    EXPECT_EQ(platform.FileBytes("/w/w.da0").size(), 2 * size_t{kBlockSize});
+    EXPECT_LE(platform.LargestAllocation(), 2 * size_t{kBlockSize} + (64u << 20));
+  }
+
+  // Every part empty: no allocation is made for blocks, so none can fail.
+  layout.stream = Bytes(16, 0);
+  layout.partSize = {0, 0, 0, 0};
+  Bytes empty = WritePackage(layout).bytes;
+  SetHeaderField(empty, kBlockSizeAt, 0xFFFFFFF0);
+  SetHeaderField(empty, kUnpackedSizeAt, 0xFFFFFFF0);
+  MemoryPlatform platform;
+  platform.AddFile("w.dic", empty);
+  platform.Fail({MemoryPlatform::Op::kAllocate, "", "\b\b\b10%"});
+  EXPECT_EQ(RunInMemory(platform, {"w.dic", "/raw"}), 0) << platform.Output();
+}
+
 TEST(SystemFaults, PeakMemoryFollowsTheRealData) {
   // A block size near 4 GiB, on a package of a few hundred bytes.
   const ExamplePackage example = MakeExamplePackage();

@@ -53,6 +53,12 @@ StageResult BlockStream::BeginPart(uint32_t part) {
 StageResult BlockStream::Start() {
   if (started_) return startResult_;
   started_ = true;
+  // Parts without a block to visit need no buffer at all.
+  bool anyBlock = false;
+  for (uint32_t k = 0; k < plannedParts_; ++k) {
+    anyBlock |= (wantedParts_ >> k & 1) != 0 && ranges_[k].end > ranges_[k].start;
+  }
+  if (!anyBlock) return startResult_;
   // The buffers hold what real data can need: no block read beyond the file,
   // no inflation beyond a block's length or deflate's largest ratio.
   inputSize_ = static_cast<uint32_t>(std::max<uint64_t>(
@@ -61,10 +67,15 @@ StageResult BlockStream::Start() {
       std::min({uint64_t{header_.blockSize}, uint64_t{header_.unpackedSize},
                 InflateBound(inputSize_)}),
       1));
-  // One worker per further processor, up to two; a few blocks in flight each.
-  const uint32_t workers = std::min<uint32_t>(platform_.ProcessorCount() - 1, 2);
-  slotCount_ = workers == 0 ? 1 : std::min(kMaxSlots, 2 * (workers + 1) + 2);
+  // The block being written, and ahead of it up to two per worker (one per
+  // further processor, at most two), as far as kAheadBudget goes: memory
+  // follows the block size, not the machine.
   const uint64_t slotSize = uint64_t{inputSize_} + outputSize_;
+  uint32_t workers = std::min<uint32_t>(platform_.ProcessorCount() - 1, kMaxWorkers);
+  const uint32_t ahead =
+      static_cast<uint32_t>(std::min<uint64_t>(2 * workers, kAheadBudget / slotSize));
+  workers = std::min(workers, ahead);
+  slotCount_ = 1 + ahead;
   buffers_ = HeapBlock(platform_, slotCount_ * slotSize);
   if (!buffers_) {
     startResult_ = PartFailure(kNotEnoughMemoryMessage, buffers_.status().code());

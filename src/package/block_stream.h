@@ -77,7 +77,10 @@ class BlockStream {
     State state = State::kEmpty;
     StageResult failure;  // set when the block cannot be had
   };
-  static constexpr uint32_t kMaxSlots = 8;
+  static constexpr uint32_t kMaxWorkers = 2;
+  static constexpr uint32_t kMaxSlots = 1 + 2 * kMaxWorkers;
+  // What the blocks read ahead of the one being written may take.
+  static constexpr uint64_t kAheadBudget = uint64_t{64} << 20;
 
   bool NextVisit(uint32_t& block);
   void ReadAhead();
