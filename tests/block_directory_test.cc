@@ -1,9 +1,10 @@
 // The block directory: reading it, refusing what cannot be addressed, and
-// giving each block its file offset.
+// giving each block its file offset, a window of entries at a time.
 #include "package/block_directory.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "memory_platform.h"
@@ -21,24 +22,39 @@ struct Offsets {
   std::vector<uint32_t> offsets;
 };
 
+// A file that holds only the directory, at directoryOffset.
+Bytes DirectoryFile(uint32_t directoryOffset, const std::vector<uint32_t>& sizes) {
+  Bytes file(directoryOffset + 4 * sizes.size(), 0);
+  for (size_t i = 0; i < sizes.size(); ++i) testing::PutLe32(file, directoryOffset + 4 * i, sizes[i]);
+  return file;
+}
+
 Offsets Compute(uint32_t blockSize, uint32_t directoryOffset,
                 const std::vector<uint32_t>& sizes) {
   MemoryPlatform platform;
+  platform.AddFile("p", DirectoryFile(directoryOffset, sizes));
+  PackageFile package;
+  EXPECT_TRUE(OpenPackage(platform, "p", package).ok());
   PackageHeader header;
   header.blockSize = blockSize;
+  header.unpackedSize = static_cast<uint32_t>(
+      std::min<uint64_t>(uint64_t{blockSize} * sizes.size(), UINT32_MAX));
   header.directoryOffset = directoryOffset;
   BlockDirectory directory;
-  directory.blockCount = static_cast<uint32_t>(sizes.size());
-  directory.compressedSizes = HeapBlock(platform, 4 * sizes.size());
-  directory.fileOffsets = HeapBlock(platform, 4 * sizes.size());
-  for (size_t i = 0; i < sizes.size(); ++i) directory.compressedSizes.get<uint32_t>()[i] = sizes[i];
-  ComputeBlockOffsets(header, directory);
+  EXPECT_TRUE(ReadBlockDirectory(platform, package, header, directory).ok());
+  EXPECT_EQ(directory.blockCount, sizes.size());
   Offsets result{directory.acceptedCount, directory.largestAccepted, {}};
-  for (uint32_t i = 0; i < directory.acceptedCount; ++i) result.offsets.push_back(directory.offsets()[i]);
+  DirectoryReader reader(platform, package, directory);
+  for (uint32_t i = 0; i < directory.acceptedCount; ++i) {
+    uint32_t offset = 0, size = 0;
+    EXPECT_TRUE(reader.Locate(i, offset, size).ok());
+    EXPECT_EQ(size, sizes[i]);
+    result.offsets.push_back(offset);
+  }
   return result;
 }
 
-TEST(ComputeBlockOffsets, PlacesBlocksAfterTheDirectoryAndStopsAtImplausibleSizes) {
+TEST(BlockDirectory, PlacesBlocksAfterTheDirectoryAndStopsAtImplausibleSizes) {
   struct Case {
     const char* name;
     uint32_t blockSize;
@@ -55,8 +71,8 @@ TEST(ComputeBlockOffsets, PlacesBlocksAfterTheDirectoryAndStopsAtImplausibleSize
       {"empty blocks are placed", 0x100, 0x78, {0, 0x20}, {2, 0x20, {0x80, 0x80}}},
       {"large block size does not wrap the limit", 0x80000000u, 0x78, {0xFFFFFFF0u},
        {1, 0xFFFFFFF0u, {0x7C}}},
-      {"offsets past 4 GiB stop the scan", 0x80000000u, 0x78, {0xFFFFFF00u, 0x100, 0x10},
-       {2, 0xFFFFFF00u, {0x84, 0xFFFFFF84u}}},
+      {"offsets past 4 GiB stop the scan", 0x55555555u, 0x78, {0xAAAAAA00u, 0x55555600u, 0x10},
+       {2, 0xAAAAAA00u, {0x84, 0xAAAAAA84u}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -106,8 +122,11 @@ TEST(ReadBlockDirectory, ReadsSizesOrRefuses) {
       if (c.message == nullptr) {
         ASSERT_TRUE(result.ok());
         EXPECT_EQ(directory.blockCount, c.blockCount);
+        DirectoryReader reader(platform, package, directory);
         for (uint32_t i = 0; i < directory.blockCount; ++i) {
-          EXPECT_EQ(directory.sizes()[i], 0x50 + 4 * i);
+          uint32_t size = 0;
+          EXPECT_TRUE(reader.Size(i, size).ok());
+          EXPECT_EQ(size, 0x50 + 4 * i);
         }
       } else {
         EXPECT_EQ(result.line, ErrorLine::kCode);
@@ -119,6 +138,58 @@ TEST(ReadBlockDirectory, ReadsSizesOrRefuses) {
     package.file.Close();
     EXPECT_EQ(platform.LiveAllocations(), 0u);
   }
+}
+
+// A directory of many windows costs one window of memory; blocks are found
+// across window edges, skipping ahead as a single part's visits do, and a
+// failing read of a later window is reported in the directory's words.
+TEST(BlockDirectory, ReadsALargeDirectoryAWindowAtATime) {
+  constexpr uint32_t kBlocks = 5 * kDirectoryWindow / 2;
+  std::vector<uint32_t> sizes(kBlocks);
+  for (uint32_t i = 0; i < kBlocks; ++i) sizes[i] = 0x10 + i % 7;
+  sizes[kBlocks - 3] = 0x201;  // stops the accepted blocks there
+  const uint32_t directoryOffset = 0x78;
+  std::vector<uint64_t> expected(kBlocks);
+  expected[0] = directoryOffset + 4 * kBlocks;
+  for (uint32_t i = 1; i < kBlocks; ++i) expected[i] = expected[i - 1] + sizes[i - 1];
+
+  MemoryPlatform platform;
+  platform.AddFile("p", DirectoryFile(directoryOffset, sizes));
+  PackageFile package;
+  ASSERT_TRUE(OpenPackage(platform, "p", package).ok());
+  PackageHeader header;
+  header.blockSize = 0x100;
+  header.unpackedSize = 0x100 * kBlocks;
+  header.directoryOffset = directoryOffset;
+  {
+    BlockDirectory directory;
+    ASSERT_TRUE(ReadBlockDirectory(platform, package, header, directory).ok());
+    EXPECT_EQ(directory.acceptedCount, kBlocks - 3);
+    EXPECT_EQ(directory.largestAccepted, 0x16u);
+    uint64_t stored = 0;
+    for (uint32_t size : sizes) stored += size;
+    EXPECT_EQ(directory.storedSize, stored);
+    EXPECT_LE(platform.LargestAllocation(), 4 * kDirectoryWindow);
+
+    DirectoryReader reader(platform, package, directory);
+    for (const uint32_t block : {0u, 1u, kDirectoryWindow - 1, kDirectoryWindow,
+                                 2 * kDirectoryWindow + 5, kBlocks - 4}) {
+      SCOPED_TRACE(block);
+      uint32_t offset = 0, size = 0;
+      ASSERT_TRUE(reader.Locate(block, offset, size).ok());
+      EXPECT_EQ(offset, expected[block]);
+      EXPECT_EQ(size, sizes[block]);
+    }
+
+    platform.Fail({MemoryPlatform::Op::kRead, "p"});
+    DirectoryReader failing(platform, package, directory);
+    uint32_t offset = 0, size = 0;
+    const StageResult failed = failing.Locate(kDirectoryWindow, offset, size);
+    EXPECT_STREQ(failed.message, kDirectoryReadMessage);
+    EXPECT_EQ(failed.code, MemoryPlatform::InjectedError(MemoryPlatform::Op::kRead));
+  }
+  package.file.Close();
+  EXPECT_EQ(platform.LiveAllocations(), 0u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "collecting_destination.h"
 #include "example_package.h"
 #include "memory_platform.h"
+#include "memory_run.h"
 
 namespace vorlex {
 namespace {
@@ -30,7 +31,6 @@ TEST(ExtractDataPart, VisitsTheBlocksOfTheWorkedExampleOnce) {
   ASSERT_TRUE(ReadPackageHeader(platform, package, header).ok());
   BlockDirectory directory;
   ASSERT_TRUE(ReadBlockDirectory(platform, package, header, directory).ok());
-  ComputeBlockOffsets(header, directory);
 
   const std::vector<uint64_t> reads[4] = {
       {0xC4},   // block 0
@@ -49,6 +49,29 @@ TEST(ExtractDataPart, VisitsTheBlocksOfTheWorkedExampleOnce) {
     EXPECT_EQ(part.bytes, testing::PartOf(example.stream, testing::kExamplePartSizes, k));
   }
   EXPECT_EQ(platform.Output(), "");
+}
+
+// More blocks than one window of the directory holds: every part, and a
+// single part whose blocks lie windows ahead, come out whole.
+TEST(ExtractDataPart, ReadsADirectoryOfManyWindows) {
+  testing::PackageLayout layout;
+  layout.blockSize = 16;
+  const uint32_t blocks = 2 * kDirectoryWindow + 100;
+  for (uint32_t i = 0; i < 16 * blocks; ++i) layout.stream.push_back(static_cast<unsigned char>(i * 7 / 5));
+  layout.partSize = {100000, 200001, 100, static_cast<uint32_t>(16 * blocks - 300101)};
+  const Bytes package = testing::WritePackage(layout).bytes;
+
+  MemoryPlatform platform;
+  platform.AddFile("w.dic", package);
+  ASSERT_EQ(testing::RunInMemory(platform, {"w.dic", "/raw"}), 0);
+  for (uint32_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(platform.FileBytes("/w/w.da" + std::to_string(k)),
+              testing::PartOf(layout.stream, layout.partSize, k));
+  }
+  ASSERT_EQ(testing::RunInMemory(platform, {"-p", "da3", "w.dic"}), 0);
+  EXPECT_EQ(platform.Output().substr(platform.Output().size() - layout.partSize[3]),
+            testing::AsString(testing::PartOf(layout.stream, layout.partSize, 3)));
+  EXPECT_LT(platform.LargestAllocation(), 4 * kDirectoryWindow + 1024);
 }
 
 }  // namespace

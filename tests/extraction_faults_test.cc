@@ -95,8 +95,7 @@ TEST(ExtractionFaults, EachFailureReportsItselfAndReleasesEverything) {
       {{Op::kWrite, "words.xml"}, ProgressTo(2) + "\nERROR: Cannot write xml file!\nERROR=28\n",
        true, xmlText.size() / 2, kNoData},
       // The block directory.
-      {{Op::kAllocate, "", kAtDirectory, 1}, ProgressTo(5) + memory, true, xml, kNoData},
-      {{Op::kAllocate, "", kAtDirectory, 2}, ProgressTo(5) + memory, true, xml, kNoData},
+      {{Op::kAllocate, "", kAtDirectory}, ProgressTo(5) + memory, true, xml, kNoData},
       {{Op::kRead, "words.dic", kAtDirectory},
        ProgressTo(5) + "\nERROR: Cannot read directory data from source file!\nERROR=5\n", true,
        xml, kNoData},

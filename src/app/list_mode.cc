@@ -41,7 +41,7 @@ StageResult Summarise(Platform& platform, const std::string& path, Summary& summ
     return r;
   }
   summary.blockCount = directory.blockCount;
-  for (uint32_t i = 0; i < directory.blockCount; ++i) summary.storedSize += directory.sizes()[i];
+  summary.storedSize = directory.storedSize;
 
   // The name is a courtesy: a section that cannot be read just goes without.
   MemoryDestination xml;

@@ -26,7 +26,6 @@ StageResult PipeItemOf(Platform& platform, const std::string& path, PipeItem ite
   if (StageResult r = ReadBlockDirectory(platform, package, header, directory); !r.ok()) {
     return r;
   }
-  ComputeBlockOffsets(header, directory);
   const uint32_t part = item == PipeItem::kWords ? 3 : static_cast<uint32_t>(item) -
                                                            static_cast<uint32_t>(PipeItem::kPart0);
   BlockStream blocks(platform, package, header, directory, 1u << part);

@@ -70,7 +70,6 @@ StageResult UnpackPackage(Platform& platform, const std::string& packagePath,
     return r;
   }
   progress.Step(kProgress7);
-  ComputeBlockOffsets(header, directory);
   progress.Step(kProgress10);
 
   uint32_t reached = 0;

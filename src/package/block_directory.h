@@ -1,4 +1,6 @@
-// Where each compressed block lies in the package.
+// Where each compressed block lies in the package: the directory of stored
+// sizes, scanned once and then read again a window at a time, so that its
+// memory does not grow with the number of blocks.
 #pragma once
 
 #include <cstdint>
@@ -15,35 +17,56 @@ inline constexpr char kBlockSizeMessage[] =
 inline constexpr char kDirectoryReadMessage[] =
     "\nERROR: Cannot read directory data from source file!\n";
 
+// Entries read at a time; a directory this small is read once and kept.
+inline constexpr uint32_t kDirectoryWindow = 16384;
+
 struct BlockDirectory {
   uint32_t blockCount = 0;
-  // Blocks 0 to acceptedCount - 1 have a file offset; the scan that computes
-  // the offsets stops at the first implausible size.
+  uint32_t directoryOffset = 0;
+  // Blocks 0 to acceptedCount - 1 have a file offset: the block data begins
+  // right after the directory, each block right after the one before, up to
+  // the first size above 2 * blockSize or the first offset past 4 GiB.
   uint32_t acceptedCount = 0;
   // The largest accepted compressed size: what a block read needs to hold.
   uint32_t largestAccepted = 0;
-  // Declared so that compressedSizes is released before fileOffsets.
-  HeapBlock fileOffsets;
-  HeapBlock compressedSizes;
-
-  const uint32_t* sizes() const { return compressedSizes.get<uint32_t>(); }
-  const uint32_t* offsets() const { return fileOffsets.get<uint32_t>(); }
+  // Every stored size added up.
+  uint64_t storedSize = 0;
+  // The stored sizes as read, when they fit in one window.
+  HeapBlock whole;
 };
 
 // blockCount = unpackedSize / blockSize rounded up.
 uint32_t CountBlocks(const PackageHeader& header);
 
-// Allocates both tables and reads the compressed sizes from the package.
-// Refuses a blockSize of 0 and a directory that cannot lie below 4 GiB or
-// within the file.
+// Reads the directory and scans it. Refuses a blockSize of 0 and a directory
+// that cannot lie below 4 GiB or within the file.
 StageResult ReadBlockDirectory(Platform& platform, const PackageFile& package,
-                               const PackageHeader& header,
-                               BlockDirectory& directory);
+                               const PackageHeader& header, BlockDirectory& directory);
 
-// Gives each block its file offset: the block data begins right after the
-// directory, each block right after the one before. Stops at the first size
-// above 2 * blockSize or the first offset past 4 GiB; later blocks get none.
-void ComputeBlockOffsets(const PackageHeader& header,
-                         BlockDirectory& directory);
+// The directory's entries, asked for in ascending order; a window of them
+// is read when needed unless the directory is kept whole. Failures have the
+// directory stage's form.
+class DirectoryReader {
+ public:
+  DirectoryReader(Platform& platform, const PackageFile& package,
+                  const BlockDirectory& directory)
+      : platform_(platform), package_(package), directory_(directory),
+        nextOffset_(directory.directoryOffset + uint64_t{4} * directory.blockCount) {}
+
+  // The stored size of entry i (below blockCount).
+  StageResult Size(uint32_t i, uint32_t& size);
+  // Where accepted block lies in the file, and its stored size.
+  StageResult Locate(uint32_t block, uint32_t& offset, uint32_t& size);
+
+ private:
+  Platform& platform_;
+  const PackageFile& package_;
+  const BlockDirectory& directory_;
+  HeapBlock window_;
+  uint32_t first_ = 0;  // the entries in window_
+  uint32_t count_ = 0;
+  uint32_t nextBlock_ = 0;  // the first block not passed yet, and its offset
+  uint64_t nextOffset_;
+};
 
 }  // namespace vorlex

@@ -19,7 +19,7 @@ BlockStream::BlockStream(Platform& platform, const PackageFile& package,
                          const PackageHeader& header,
                          const BlockDirectory& directory, uint32_t wantedParts)
     : platform_(platform), package_(package), header_(header),
-      directory_(directory), wantedParts_(wantedParts) {
+      directory_(directory), locator_(platform, package, directory), wantedParts_(wantedParts) {
   uint64_t start = 0;
   for (uint32_t k = 0; k < kPartCount; ++k) {
     ranges_[k] = {start, start + header.partSize[k]};
@@ -122,8 +122,14 @@ void BlockStream::Read(Slot& slot) {
     slot.failure = PartFailure(kUnplacedBlockMessage, 0, slot.block);
     return;
   }
-  const uint32_t p = directory_.offsets()[slot.block];
-  const uint32_t s = directory_.sizes()[slot.block];
+  uint32_t p = 0;
+  uint32_t s = 0;
+  if (StageResult r = locator_.Locate(slot.block, p, s); !r.ok()) {
+    r.line = ErrorLine::kBlankThenCode;  // the data parts' form
+    slot.failure = r;
+    return;
+  }
+  slot.offset = p;
   size_t got = 0;
   // A block larger than the file cannot be read whole.
   const Status read = s > inputSize_ ? Status::Ok()
@@ -141,8 +147,7 @@ void BlockStream::Read(Slot& slot) {
 void BlockStream::Inflate(Slot& slot, Inflater& inflater) {
   if (!inflater.Inflate(slot.output, outputSize_, slot.expected, slot.input,
                         slot.compressedSize)) {
-    slot.failure = PartFailure(kDecompressMessage, 0, directory_.offsets()[slot.block],
-                               slot.compressedSize);
+    slot.failure = PartFailure(kDecompressMessage, 0, slot.offset, slot.compressedSize);
   }
 }
 

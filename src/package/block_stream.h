@@ -72,6 +72,7 @@ class BlockStream {
     unsigned char* output = nullptr;
     uint64_t visit = 0;
     uint32_t block = 0;
+    uint32_t offset = 0;  // in the package
     uint32_t compressedSize = 0;
     uint32_t expected = 0;
     State state = State::kEmpty;
@@ -94,6 +95,7 @@ class BlockStream {
   const PackageFile& package_;
   const PackageHeader& header_;
   const BlockDirectory& directory_;
+  DirectoryReader locator_;  // the calling thread's
 
   Range ranges_[kPartCount];
   uint32_t plannedParts_ = 0;  // parts before the first outside the stream
