@@ -60,6 +60,8 @@ class File {
 // What stands at a path.
 enum class PathKind { kNothing, kDirectory, kOther };
 
+enum class Stream { kOutput, kError };
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -108,8 +110,12 @@ class Platform {
   virtual Status Allocate(size_t bytes, void*& block) = 0;
   virtual void Free(void* block) = 0;
 
+  // Bytes to standard output as they are: the classic banner and progress
+  // line, an output piped there.
   virtual Status WriteStandardOutput(const char* text, size_t count) = 0;
-  virtual Status WriteStandardError(const char* text, size_t count) = 0;
+  // A message for the user, which may hold names: a console shows it as
+  // text, a pipe or file gets its bytes.
+  virtual Status WriteMessage(Stream stream, const char* text, size_t count) = 0;
 
   // How many processors this process may run on (at least 1).
   virtual uint32_t ProcessorCount() = 0;

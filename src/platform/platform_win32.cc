@@ -10,6 +10,7 @@
 
 #include "platform/platform.h"
 #include "text/code_page_label.h"
+#include "text/wide_names.h"
 
 namespace vorlex {
 namespace {
@@ -33,6 +34,31 @@ Status WriteLoop(HANDLE handle, const char* bytes, size_t count) {
     if (written == 0) return Status::Failure(ERROR_WRITE_FAULT);
     bytes += written;
     count -= written;
+  }
+  return Status::Ok();
+}
+
+std::wstring Wide(std::string_view text) {
+  const std::u16string units = WideFromUtf8(text);
+  return std::wstring(units.begin(), units.end());
+}
+
+std::string Utf8(const wchar_t* text, size_t length) {
+  return Utf8FromWide(std::u16string(text, text + length));
+}
+
+Status WriteConsoleLoop(HANDLE handle, const std::wstring& text) {
+  const wchar_t* units = text.data();
+  size_t left = text.size();
+  while (left > 0) {
+    // Bounded calls that never end between the halves of a surrogate pair.
+    DWORD chunk = left < 8192 ? static_cast<DWORD>(left) : 8192;
+    if (chunk < left && units[chunk - 1] >= 0xD800 && units[chunk - 1] <= 0xDBFF) --chunk;
+    DWORD written = 0;
+    if (!::WriteConsoleW(handle, units, chunk, &written, nullptr)) return LastError();
+    if (written == 0) return Status::Failure(ERROR_WRITE_FAULT);
+    units += written;
+    left -= written;
   }
   return Status::Ok();
 }
@@ -160,16 +186,23 @@ class Win32Platform final : public Platform {
     return WriteLoop(::GetStdHandle(STD_OUTPUT_HANDLE), text, count);
   }
 
-  Status WriteStandardError(const char* text, size_t count) override {
-    return WriteLoop(::GetStdHandle(STD_ERROR_HANDLE), text, count);
+  // A console shows the message's characters whatever its code page; a pipe
+  // or file gets UTF-8.
+  Status WriteMessage(Stream stream, const char* text, size_t count) override {
+    const HANDLE handle =
+        ::GetStdHandle(stream == Stream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    if (!::GetConsoleMode(handle, &mode)) return WriteLoop(handle, text, count);
+    return WriteConsoleLoop(handle, Wide(std::string_view(text, count)));
   }
 
+  // UTF-8, as every message.
   std::string DescribeError(SystemError code) override {
-    char* text = nullptr;
-    const DWORD length = ::FormatMessageA(
+    wchar_t* text = nullptr;
+    const DWORD length = ::FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string description = length != 0 ? std::string(text, length) : "error " + std::to_string(code);
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string description = length != 0 ? Utf8(text, length) : "error " + std::to_string(code);
     if (text != nullptr) ::LocalFree(text);
     while (!description.empty() && (description.back() == '\n' || description.back() == '\r' ||
                                     description.back() == '.')) {
