@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace vorlex {
@@ -151,5 +152,9 @@ void PrepareProcess();
 // The command line as one text, on systems that hand it over unsplit (the
 // program splits it by its own rules); false where the arguments come split.
 bool RawCommandLine(std::string& line);
+
+// How long a path is as the system counts it against a name's limit: in
+// bytes on POSIX, in UTF-16 code units on Windows.
+size_t PathLength(std::string_view path);
 
 }  // namespace vorlex

@@ -221,4 +221,6 @@ void PrepareProcess() {
 
 bool RawCommandLine(std::string&) { return false; }
 
+size_t PathLength(std::string_view path) { return path.size(); }
+
 }  // namespace vorlex

@@ -258,4 +258,6 @@ bool RawCommandLine(std::string& line) {
   return true;
 }
 
+size_t PathLength(std::string_view path) { return WideLength(path); }
+
 }  // namespace vorlex
