@@ -63,6 +63,8 @@ enum class PathKind { kNothing, kDirectory, kOther };
 
 enum class Stream { kOutput, kError };
 
+// Paths and names are bytes as the system gives them on POSIX, and UTF-8 on
+// Windows, whose implementation converts them at each call.
 class Platform {
  public:
   virtual ~Platform() = default;

@@ -1,11 +1,13 @@
 // Win32 implementation of the platform seam: kernel32's file calls with
 // explicit offsets, the process heap, the console and the active ANSI code
-// page.
+// page. Paths and messages are UTF-8 inside the program and go to the
+// system's wide calls, so that any name Windows can store works.
 #include <windows.h>
 
 #include <climits>
 #include <string>
 #include <cstring>
+#include <cwchar>
 #include <vector>
 
 #include "platform/platform.h"
@@ -120,23 +122,24 @@ class Win32Platform final : public Platform {
   }
 
   PathKind Exists(const std::string& path) override {
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::kNothing;
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::kDirectory
                                                         : PathKind::kOther;
   }
 
   Status MakeDirectory(const std::string& path) override {
-    return ::CreateDirectoryA(path.c_str(), nullptr) ? Status::Ok() : LastError();
+    return ::CreateDirectoryW(Wide(path).c_str(), nullptr) ? Status::Ok() : LastError();
   }
 
   Status Replace(const std::string& from, const std::string& to) override {
-    return ::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) ? Status::Ok()
-                                                                               : LastError();
+    return ::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING)
+               ? Status::Ok()
+               : LastError();
   }
 
   Status Remove(const std::string& path) override {
-    return ::DeleteFileA(path.c_str()) ? Status::Ok() : LastError();
+    return ::DeleteFileW(Wide(path).c_str()) ? Status::Ok() : LastError();
   }
 
   Status ConvertText(const void* utf16le, size_t unitCount, char* out, size_t capacity,
@@ -228,7 +231,7 @@ class Win32Platform final : public Platform {
   // refused since it cannot be read by offset.
   Status Open(const std::string& path, DWORD access, DWORD share, DWORD disposition,
               File& file) {
-    const HANDLE handle = ::CreateFileA(path.c_str(), access, share, nullptr, disposition,
+    const HANDLE handle = ::CreateFileW(Wide(path).c_str(), access, share, nullptr, disposition,
                                         FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return LastError();
     File opened(*this, reinterpret_cast<intptr_t>(handle));
@@ -253,8 +256,10 @@ Platform& SystemPlatform() {
 
 void PrepareProcess() {}
 
+// UTF-8, so that arguments hold any name the wide command line can.
 bool RawCommandLine(std::string& line) {
-  line = ::GetCommandLineA();
+  const wchar_t* wide = ::GetCommandLineW();
+  line = Utf8(wide, std::wcslen(wide));
   return true;
 }
 
