@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <set>
 
 #include "example_package.h"
@@ -257,6 +258,20 @@ TEST_P(Modes, ShowsNamesInAnyScript) {
     run = Vorlex({"-d", "Выход", package});
     EXPECT_EQ(run.errors, "vorlex: " + package + ": Directory already exists!\n");
   }
+}
+
+// A terminal (under wine, a console) shows names as characters. The names
+// stay within the BMP: wine's console shows a character beyond it as two
+// replacement characters.
+TEST_P(Modes, ShowsNamesOnATerminal) {
+  fs::copy_file(dir() / "words.dic", dir() / "Λεξικό Словарь.dic");
+  const BinaryRun run =
+      GetParam()->Run({"-t", "Λεξικό Словарь.dic", "日本語.dic"}, dir(), {.terminal = true});
+  EXPECT_EQ(run.status, 1);
+  static const std::regex kControls("\x1b\\[[?0-9;]*[A-Za-z]|\r");
+  const std::string shown = std::regex_replace(run.output, kControls, "");
+  EXPECT_EQ(shown.substr(0, shown.find(" (")),
+            "Λεξικό Словарь.dic: OK\nvorlex: 日本語.dic: Cannot open source file!");
 }
 
 TEST_P(Modes, ConvertsToTheCharacterSetAsked) {

@@ -25,6 +25,10 @@ struct RunOptions {
   // Standard output and error go to /dev/null instead of being collected,
   // so that background processes the child leaves cannot hold the pipe.
   bool discardOutput = false;
+  // Standard output and error go to one terminal, and output collects what
+  // it was sent (under wine: what the console shows, with the terminal's
+  // control sequences).
+  bool terminal = false;
   // More environment variables for the child.
   std::vector<std::pair<std::string, std::string>> environment = {};
 };
