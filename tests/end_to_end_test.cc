@@ -164,8 +164,8 @@ std::set<std::string> Tree(const fs::path& root) {
 // Packages and output directories named in any script, whose names come out
 // as given (UTF-8 on this side of wine). The limit on the output name counts
 // bytes natively and UTF-16 code units on Windows: the rows of 255 code units
-// (505 bytes) fit on Windows alone, and those of 256 code units (197
-// characters) would fit if characters beyond the BMP counted once.
+// with ".xml" (504 bytes) fit on Windows alone, and those of 256 code units
+// (196 characters) would fit if characters beyond the BMP counted once.
 TEST_P(EndToEnd, NamesInAnyScript) {
   const std::string parent = Repeat("Ж", 125);
   const std::string fits = parent + "/" + Repeat("Ж", 4) + Repeat("😀", 30) + "/" + Repeat("😀", 30);
