@@ -41,6 +41,8 @@ TEST(SplitCommandLine, FollowsTheQuotingRules) {
       {"adjacent quoted arguments", "prog \"a\"\"b\"", 3, "prog", {"a", "b"}},
       {"backslash escapes nothing", "prog \"a\\\"b\"", 3, "prog", {"a\\", "b\""}},
       {"line breaks are ordinary", "prog a\nb", 2, "prog", {"a\nb"}},
+      {"characters of any script stay whole", "prog \"Мой словарь\"\t日本語 📚", 4, "prog",
+       {"Мой словарь", "日本語", "📚"}},
   };
   for (const SplitCase& c : cases) {
     SCOPED_TRACE(c.name);

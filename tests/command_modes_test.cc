@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <set>
 
 #include "example_package.h"
@@ -83,6 +84,7 @@ TEST_P(Modes, UsageErrorsNameTheArgumentAndTouchNothing) {
     std::string error;
   } cases[] = {
       {{"-x", "words.dic"}, "unknown option '-x'"},
+      {{"-ж", "words.dic"}, "unknown option '-ж'"},
       {{"words.dic", "--raw=yes"}, "option '--raw' takes no value"},
       {{"words.dic", "-d"}, "option '-d' needs a value"},
       {{"-l", "-t", "words.dic"}, "'-t' cannot be used with '-l'"},
@@ -226,6 +228,50 @@ TEST_P(Modes, ExtractsManyPackagesIntoOneDirectory) {
     EXPECT_EQ(ReadFileBytes(dir() / "out" / name / (std::string(name) + ".da1")), Part(1));
   }
   EXPECT_FALSE(fs::exists(dir() / "out" / "missing"));
+}
+
+// Names in any script come out as given (UTF-8 on this side of wine) in
+// every line that shows one.
+TEST_P(Modes, ShowsNamesInAnyScript) {
+  const std::string separator = windows() ? "\\" : "/";
+  for (const std::string name : {"Словарь", "Λεξικό", "日本語", "📚"}) {
+    SCOPED_TRACE(name);
+    const std::string package = name + ".dic";
+    fs::copy_file(dir() / "words.dic", dir() / package);
+
+    BinaryRun run = Vorlex({"-t", package});
+    EXPECT_EQ(run.output, package + ": OK\n");
+    run = Vorlex({"-l", package});
+    EXPECT_EQ(run.output.substr(0, run.output.find('\n') + 1), package + "\n");
+    run = Vorlex({"-l", "--json", package});
+    EXPECT_EQ(nlohmann::json::parse(run.output)["package"], package);
+    run = Vorlex({"-t", "--json", "нет " + package});
+    EXPECT_EQ(nlohmann::json::parse(run.output)["package"], "нет " + package);
+    run = Vorlex({"-t", "нет " + package});
+    EXPECT_EQ(run.errors.substr(0, run.errors.find(" (")),
+              "vorlex: нет " + package + ": Cannot open source file!");
+
+    run = Vorlex({"-d", "Выход", package});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output, package + ": extracted to Выход" + separator + name + "\n");
+    EXPECT_EQ(ReadFileBytes(dir() / "Выход" / name / (name + ".da1")), Part(1));
+    run = Vorlex({"-d", "Выход", package});
+    EXPECT_EQ(run.errors, "vorlex: " + package + ": Directory already exists!\n");
+  }
+}
+
+// A terminal (under wine, a console) shows names as characters. The names
+// stay within the BMP: wine's console shows a character beyond it as two
+// replacement characters.
+TEST_P(Modes, ShowsNamesOnATerminal) {
+  fs::copy_file(dir() / "words.dic", dir() / "Λεξικό Словарь.dic");
+  const BinaryRun run =
+      GetParam()->Run({"-t", "Λεξικό Словарь.dic", "日本語.dic"}, dir(), {.terminal = true});
+  EXPECT_EQ(run.status, 1);
+  static const std::regex kControls("\x1b\\[[?0-9;]*[A-Za-z]|\r");
+  const std::string shown = std::regex_replace(run.output, kControls, "");
+  EXPECT_EQ(shown.substr(0, shown.find(" (")),
+            "Λεξικό Словарь.dic: OK\nvorlex: 日本語.dic: Cannot open source file!");
 }
 
 TEST_P(Modes, ConvertsToTheCharacterSetAsked) {

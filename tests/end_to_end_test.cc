@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
+#include <set>
 
 #include "example_package.h"
 #include "expected_output.h"
@@ -141,6 +143,85 @@ TEST_P(EndToEnd, ExtractsWellFormedPackagesOfEveryShape) {
       EXPECT_EQ(ReadFileBytes(temp.path() / "p" / name), part) << name;
       EXPECT_EQ(AsString(platform.FileBytes("/p/" + name)), part) << name;
     }
+  }
+}
+
+std::string Repeat(const std::string& text, int count) {
+  std::string repeated;
+  for (int i = 0; i < count; ++i) repeated += text;
+  return repeated;
+}
+
+// Every path below root.
+std::set<std::string> Tree(const fs::path& root) {
+  std::set<std::string> paths;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    paths.insert(fs::relative(entry.path(), root).generic_string());
+  }
+  return paths;
+}
+
+// Packages and output directories named in any script, whose names come out
+// as given (UTF-8 on this side of wine). The limit on the output name counts
+// bytes natively and UTF-16 code units on Windows: the rows of 255 code units
+// with ".xml" (504 bytes) fit on Windows alone, and those of 256 code units
+// (196 characters) would fit if characters beyond the BMP counted once.
+TEST_P(EndToEnd, NamesInAnyScript) {
+  const std::string parent = Repeat("Ж", 125);
+  const std::string fits = parent + "/" + Repeat("Ж", 4) + Repeat("😀", 30) + "/" + Repeat("😀", 30);
+  const std::string tooLong =
+      parent + "/" + Repeat("Ж", 5) + Repeat("😀", 30) + "/" + Repeat("😀", 30);
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string directory;       // empty: the name is too long everywhere
+    bool fitsOnWindows = false;  // too long where bytes are counted
+  };
+  const Case cases[] = {
+      {"Cyrillic", {"Словарь.dic"}, "Словарь"},
+      {"Cyrillic into Cyrillic", {"Словарь.dic", "Выход"}, "Выход"},
+      {"Greek", {"Λεξικό.dic"}, "Λεξικό"},
+      {"Greek into Greek", {"Λεξικό.dic", "Ελληνικά/λέξεις"}, "Ελληνικά/λέξεις"},
+      {"CJK", {"日本語.dic"}, "日本語"},
+      {"CJK into CJK with a space", {"日本語.dic", "出力 先"}, "出力 先"},
+      {"emoji", {"📚.dic"}, "📚"},
+      {"emoji into emoji", {"📚.dic", "Ж/😀"}, "Ж/😀"},
+      {"255 code units derived", {fits + ".dic"}, fits, true},
+      {"255 code units given", {"words.dic", fits}, fits, true},
+      {"256 code units derived", {tooLong + ".dic"}, ""},
+      {"256 code units given", {"words.dic", tooLong}, ""},
+  };
+  const ExamplePackage example = MakeExamplePackage();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryDirectory temp;
+    const fs::path package = temp.path() / c.arguments[0];
+    fs::create_directories(package.parent_path());
+    WriteFileBytes(package, AsString(example.built.bytes));
+    const std::string output = c.arguments.size() == 2 ? c.arguments[1] : c.directory;
+    if (!output.empty()) fs::create_directories((temp.path() / output).parent_path());
+    const std::set<std::string> before = Tree(temp.path());
+
+    const BinaryRun run = Vorlex(c.arguments, temp.path());
+    const std::set<std::string> after = Tree(temp.path());
+    std::set<std::string> made;
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
+                        std::inserter(made, made.end()));
+    if (c.directory.empty() || (c.fitsOnWindows && !runner().windows())) {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.output, kBannerText + "\nERROR: Output name is too long!\n");
+      EXPECT_EQ(made, std::set<std::string>());
+      continue;
+    }
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, kCompletedRun);
+    const std::string stem = c.directory.substr(c.directory.rfind('/') + 1);
+    const std::string base = c.directory + "/" + stem;
+    EXPECT_EQ(made, std::set<std::string>({c.directory, base + ".xml", base + ".da0",
+                                           base + ".da1", base + ".da2", base + ".da3"}));
+    EXPECT_EQ(ReadFileBytes(temp.path() / (base + ".da1")),
+              Part(example.stream, kExamplePartSizes, 1));
+    EXPECT_EQ(ReadFileBytes(temp.path() / (base + ".da3")), Encoded(runner(), example.wordsText));
   }
 }
 

@@ -56,6 +56,12 @@ TEST(OutputNames, RefuseADirectoryThatCannotHoldItsSuffix) {
   EXPECT_FALSE(OutputNames::FromPackage(std::string(248, 'a')));
   EXPECT_TRUE(OutputNames::FromPackage(std::string(251, 'a') + ".dic"));
   EXPECT_FALSE(OutputNames::FromPackage(std::string(4000, 'a')));
+  // Counted in bytes here (Windows counts UTF-16 code units): 126 letters of
+  // two bytes each and ".xml" take 256.
+  std::string cyrillic;
+  for (int i = 0; i < 126; ++i) cyrillic += "Ж";
+  EXPECT_FALSE(OutputNames::FromDirectory(cyrillic));
+  EXPECT_TRUE(OutputNames::FromDirectory(cyrillic.substr(2)));
 }
 
 }  // namespace

@@ -37,6 +37,10 @@ TEST(WindowsCommandLine, SplitsTheRawLineByItsOwnRules) {
       {"tabs separate", "vorlex.exe", "vorlex.exe\twords.dic\tout\t/raw", 0, "out"},
       {"no joining after a closing quote", "vorlex.exe", "vorlex.exe \"words.dic\"out", 0,
        "out"},
+      {"quoted program and argument in Cyrillic", "мои программы/vorlex.exe",
+       "\"мои программы\\vorlex.exe\" \"Мой словарь.dic\"", 0, "Мой словарь"},
+      {"CJK and emoji between tabs", "vorlex.exe", "vorlex.exe\t日本語.dic\t\"📚 出力\"", 0,
+       "📚 出力"},
       {"unclosed quote around the program name", "vorlex.exe", "\"vorlex.exe words.dic", 2, ""},
       {"200 arguments", "vorlex.exe", manyArguments, 2, ""},
   };
@@ -49,7 +53,9 @@ TEST(WindowsCommandLine, SplitsTheRawLineByItsOwnRules) {
     fs::copy_file(VORLEX_WINDOWS_LAUNCHER, temp.path() / "launch.exe");
     const std::string package(example.built.bytes.begin(), example.built.bytes.end());
     WriteFileBytes(temp.path() / "words.dic", package);
-    WriteFileBytes(temp.path() / "my words.dic", package);
+    for (const char* name : {"my words.dic", "Мой словарь.dic", "日本語.dic"}) {
+      WriteFileBytes(temp.path() / name, package);
+    }
 
     std::string program = c.program;
     std::replace(program.begin(), program.end(), '/', '\\');

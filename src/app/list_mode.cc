@@ -69,11 +69,12 @@ double Ratio(const Summary& summary) {
                                        static_cast<double>(summary.storedSize);
 }
 
-std::string AsText(const std::string& package, const Summary& summary) {
+// The lines below the package's name.
+std::string Details(const Summary& summary) {
   const PackageHeader& header = summary.header;
   char ratio[32];
   std::snprintf(ratio, sizeof ratio, "%.2f", Ratio(summary));
-  std::string text = package + "\n";
+  std::string text;
   auto line = [&](const std::string& label, const std::string& value) {
     text += "  " + label + std::string(label.size() < 16 ? 16 - label.size() : 1, ' ') + value + "\n";
   };
@@ -151,7 +152,11 @@ int ListPackages(Platform& platform, const Options& options) {
     if (options.json) {
       WriteOut(platform, AsJson(package, summary));
     } else {
-      WriteOut(platform, (first ? "" : "\n") + AsText(package, summary));
+      // The name as a message, so that a console shows it; the details as
+      // bytes, since the dictionary's name there is in the converted set.
+      WriteOut(platform, (first ? "" : "\n") + package + "\n");
+      const std::string details = Details(summary);
+      (void)platform.WriteStandardOutput(details.data(), details.size());
       first = false;
     }
   }

@@ -18,7 +18,7 @@ namespace {
 
 int UsageError(Platform& platform, const std::string& error) {
   const std::string text = "vorlex: " + error + "\n" + kUsageHint;
-  (void)platform.WriteStandardError(text.data(), text.size());
+  (void)platform.WriteMessage(Stream::kError, text.data(), text.size());
   return kExitUsage;
 }
 
@@ -61,7 +61,7 @@ std::optional<OutputNames> OutputNamesFor(const Options& options, const std::str
 }
 
 bool WriteOut(Platform& platform, const std::string& text) {
-  return platform.WriteStandardOutput(text.data(), text.size()).ok();
+  return platform.WriteMessage(Stream::kOutput, text.data(), text.size()).ok();
 }
 
 int RunWithOptions(Platform& platform, const ParsedCommandLine& parsed) {

@@ -1,5 +1,7 @@
 #include "app/output_names.h"
 
+#include "platform/platform.h"
+
 namespace vorlex {
 namespace {
 
@@ -16,6 +18,11 @@ bool IsSeparator(char c) {
 #else
   return c == '/';
 #endif
+}
+
+// Room for ".xml" after the directory, as the system counts a name's length.
+bool Fits(std::string_view directory) {
+  return PathLength(directory) + kXmlSuffix.size() <= OutputNames::kMaxLength;
 }
 
 size_t LastComponentStart(std::string_view path) {
@@ -36,13 +43,13 @@ std::optional<OutputNames> OutputNames::FromPackage(std::string_view packagePath
   const size_t dot = packagePath.find('.', start + 1);
   std::string directory(packagePath.substr(0, dot));
   if (dot == std::string_view::npos) directory += ".out";
-  if (directory.size() + kXmlSuffix.size() > kMaxLength) return std::nullopt;
+  if (!Fits(directory)) return std::nullopt;
   return OutputNames(std::move(directory));
 }
 
 std::optional<OutputNames> OutputNames::FromDirectory(std::string_view directory) {
   while (directory.size() > 1 && IsSeparator(directory.back())) directory.remove_suffix(1);
-  if (directory.size() + kXmlSuffix.size() > kMaxLength) return std::nullopt;
+  if (!Fits(directory)) return std::nullopt;
   return OutputNames(std::string(directory));
 }
 

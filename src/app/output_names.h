@@ -12,7 +12,8 @@ namespace vorlex {
 // component: directory "sub/words" holds "words.xml", "words.da0" and so on.
 class OutputNames {
  public:
-  // The longest directory path, with ".xml" after it, that is accepted.
+  // The longest directory path, with ".xml" after it, that is accepted, in
+  // bytes or, on Windows, in UTF-16 code units (PathLength).
   static constexpr size_t kMaxLength = 255;
 
   // From the package path alone: its last component cut at the first "."

@@ -32,7 +32,7 @@ std::string DescribeFailure(Platform& platform, const StageResult& failure) {
 void ReportToStandardError(Platform& platform, const std::string& subject,
                            const StageResult& failure) {
   const std::string line = "vorlex: " + subject + ": " + DescribeFailure(platform, failure) + "\n";
-  (void)platform.WriteStandardError(line.data(), line.size());  // nowhere else to tell
+  (void)platform.WriteMessage(Stream::kError, line.data(), line.size());  // nowhere else to tell
 }
 
 }  // namespace vorlex

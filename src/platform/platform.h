@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace vorlex {
@@ -60,6 +61,10 @@ class File {
 // What stands at a path.
 enum class PathKind { kNothing, kDirectory, kOther };
 
+enum class Stream { kOutput, kError };
+
+// Paths and names are bytes as the system gives them on POSIX, and UTF-8 on
+// Windows, whose implementation converts them at each call.
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -108,8 +113,12 @@ class Platform {
   virtual Status Allocate(size_t bytes, void*& block) = 0;
   virtual void Free(void* block) = 0;
 
+  // Bytes to standard output as they are: the classic banner and progress
+  // line, an output piped there.
   virtual Status WriteStandardOutput(const char* text, size_t count) = 0;
-  virtual Status WriteStandardError(const char* text, size_t count) = 0;
+  // A message for the user, which may hold names: a console shows it as
+  // text, a pipe or file gets its bytes.
+  virtual Status WriteMessage(Stream stream, const char* text, size_t count) = 0;
 
   // How many processors this process may run on (at least 1).
   virtual uint32_t ProcessorCount() = 0;
@@ -150,5 +159,9 @@ void PrepareProcess();
 // The command line as one text, on systems that hand it over unsplit (the
 // program splits it by its own rules); false where the arguments come split.
 bool RawCommandLine(std::string& line);
+
+// How long a path is as the system counts it against a name's limit: in
+// bytes on POSIX, in UTF-16 code units on Windows.
+size_t PathLength(std::string_view path);
 
 }  // namespace vorlex

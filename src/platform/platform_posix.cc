@@ -157,8 +157,8 @@ class PosixPlatform final : public Platform {
     return WriteLoop(STDOUT_FILENO, text, count);
   }
 
-  Status WriteStandardError(const char* text, size_t count) override {
-    return WriteLoop(STDERR_FILENO, text, count);
+  Status WriteMessage(Stream stream, const char* text, size_t count) override {
+    return WriteLoop(stream == Stream::kOutput ? STDOUT_FILENO : STDERR_FILENO, text, count);
   }
 
   std::string DescribeError(SystemError code) override {
@@ -249,5 +249,7 @@ void PrepareProcess() {
 }
 
 bool RawCommandLine(std::string&) { return false; }
+
+size_t PathLength(std::string_view path) { return path.size(); }
 
 }  // namespace vorlex

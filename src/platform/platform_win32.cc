@@ -1,6 +1,7 @@
 // Win32 implementation of the platform seam: kernel32's file calls with
 // explicit offsets, the process heap, the console and the active ANSI code
-// page.
+// page. Paths and messages are UTF-8 inside the program and go to the
+// system's wide calls, so that any name Windows can store works.
 #include <windows.h>
 
 #include <atomic>
@@ -8,10 +9,12 @@
 #include <csignal>
 #include <string>
 #include <cstring>
+#include <cwchar>
 #include <vector>
 
 #include "platform/platform.h"
 #include "text/code_page_label.h"
+#include "text/wide_names.h"
 
 namespace vorlex {
 namespace {
@@ -47,6 +50,31 @@ Status WriteLoop(HANDLE handle, const char* bytes, size_t count) {
     if (written == 0) return Status::Failure(ERROR_WRITE_FAULT);
     bytes += written;
     count -= written;
+  }
+  return Status::Ok();
+}
+
+std::wstring Wide(std::string_view text) {
+  const std::u16string units = WideFromUtf8(text);
+  return std::wstring(units.begin(), units.end());
+}
+
+std::string Utf8(const wchar_t* text, size_t length) {
+  return Utf8FromWide(std::u16string(text, text + length));
+}
+
+Status WriteConsoleLoop(HANDLE handle, const std::wstring& text) {
+  const wchar_t* units = text.data();
+  size_t left = text.size();
+  while (left > 0) {
+    // Bounded calls that never end between the halves of a surrogate pair.
+    DWORD chunk = left < 8192 ? static_cast<DWORD>(left) : 8192;
+    if (chunk < left && units[chunk - 1] >= 0xD800 && units[chunk - 1] <= 0xDBFF) --chunk;
+    DWORD written = 0;
+    if (!::WriteConsoleW(handle, units, chunk, &written, nullptr)) return LastError();
+    if (written == 0) return Status::Failure(ERROR_WRITE_FAULT);
+    units += written;
+    left -= written;
   }
   return Status::Ok();
 }
@@ -108,23 +136,24 @@ class Win32Platform final : public Platform {
   }
 
   PathKind Exists(const std::string& path) override {
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::kNothing;
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::kDirectory
                                                         : PathKind::kOther;
   }
 
   Status MakeDirectory(const std::string& path) override {
-    return ::CreateDirectoryA(path.c_str(), nullptr) ? Status::Ok() : LastError();
+    return ::CreateDirectoryW(Wide(path).c_str(), nullptr) ? Status::Ok() : LastError();
   }
 
   Status Replace(const std::string& from, const std::string& to) override {
-    return ::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) ? Status::Ok()
-                                                                               : LastError();
+    return ::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING)
+               ? Status::Ok()
+               : LastError();
   }
 
   Status Remove(const std::string& path) override {
-    return ::DeleteFileA(path.c_str()) ? Status::Ok() : LastError();
+    return ::DeleteFileW(Wide(path).c_str()) ? Status::Ok() : LastError();
   }
 
   Status ConvertText(const void* utf16le, size_t unitCount, char* out, size_t capacity,
@@ -174,16 +203,23 @@ class Win32Platform final : public Platform {
     return WriteLoop(::GetStdHandle(STD_OUTPUT_HANDLE), text, count);
   }
 
-  Status WriteStandardError(const char* text, size_t count) override {
-    return WriteLoop(::GetStdHandle(STD_ERROR_HANDLE), text, count);
+  // A console shows the message's characters whatever its code page; a pipe
+  // or file gets UTF-8.
+  Status WriteMessage(Stream stream, const char* text, size_t count) override {
+    const HANDLE handle =
+        ::GetStdHandle(stream == Stream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    if (!::GetConsoleMode(handle, &mode)) return WriteLoop(handle, text, count);
+    return WriteConsoleLoop(handle, Wide(std::string_view(text, count)));
   }
 
+  // UTF-8, as every message.
   std::string DescribeError(SystemError code) override {
-    char* text = nullptr;
-    const DWORD length = ::FormatMessageA(
+    wchar_t* text = nullptr;
+    const DWORD length = ::FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string description = length != 0 ? std::string(text, length) : "error " + std::to_string(code);
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string description = length != 0 ? Utf8(text, length) : "error " + std::to_string(code);
     if (text != nullptr) ::LocalFree(text);
     while (!description.empty() && (description.back() == '\n' || description.back() == '\r' ||
                                     description.back() == '.')) {
@@ -211,7 +247,7 @@ class Win32Platform final : public Platform {
   // refused since it cannot be read by offset.
   Status Open(const std::string& path, DWORD access, DWORD share, DWORD disposition,
               File& file) {
-    const HANDLE handle = ::CreateFileA(path.c_str(), access, share, nullptr, disposition,
+    const HANDLE handle = ::CreateFileW(Wide(path).c_str(), access, share, nullptr, disposition,
                                         FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return LastError();
     File opened(*this, reinterpret_cast<intptr_t>(handle));
@@ -236,9 +272,13 @@ Platform& SystemPlatform() {
 
 void PrepareProcess() { ::SetConsoleCtrlHandler(NoteInterrupt, TRUE); }
 
+// UTF-8, so that arguments hold any name the wide command line can.
 bool RawCommandLine(std::string& line) {
-  line = ::GetCommandLineA();
+  const wchar_t* wide = ::GetCommandLineW();
+  line = Utf8(wide, std::wcslen(wide));
   return true;
 }
+
+size_t PathLength(std::string_view path) { return WideLength(path); }
 
 }  // namespace vorlex

@@ -263,8 +263,8 @@ Status MemoryPlatform::WriteStandardOutput(const char* text, size_t count) {
   return Status::Ok();
 }
 
-Status MemoryPlatform::WriteStandardError(const char* text, size_t count) {
-  errorOutput_.append(text, count);
+Status MemoryPlatform::WriteMessage(Stream stream, const char* text, size_t count) {
+  (stream == Stream::kOutput ? output_ : errorOutput_).append(text, count);
   return Status::Ok();
 }
 

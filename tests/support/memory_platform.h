@@ -98,7 +98,7 @@ class MemoryPlatform : public Platform {
   Status Allocate(size_t bytes, void*& block) override;
   void Free(void* block) override;
   Status WriteStandardOutput(const char* text, size_t count) override;
-  Status WriteStandardError(const char* text, size_t count) override;
+  Status WriteMessage(Stream stream, const char* text, size_t count) override;
   uint32_t ProcessorCount() override { return processors_; }
   int InterruptSignal() override;
 

@@ -34,12 +34,29 @@ BinaryRun RunBinary(const std::string& binary,
     ::close(pipeEnds[1]);
     return run;
   }
+  // The child gets the terminal's other side from the start, so that the
+  // master never reads as hung up before the child has it.
+  int terminal = -1;
+  int terminalSide = -1;
+  if (options.terminal) {
+    char name[64];
+    terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0 ||
+        ::ptsname_r(terminal, name, sizeof name) != 0 ||
+        (terminalSide = ::open(name, O_RDWR | O_NOCTTY)) < 0) {
+      std::abort();
+    }
+  }
   const pid_t child = ::fork();
   if (child == 0) {
     const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(options.discardOutput ? null : pipeEnds[1], STDOUT_FILENO);
-    ::dup2(options.discardOutput ? null : errorEnds[1], STDERR_FILENO);
-    for (int end : {pipeEnds[0], pipeEnds[1], errorEnds[0], errorEnds[1]}) ::close(end);
+    ::dup2(options.discardOutput ? null : terminalSide >= 0 ? terminalSide : pipeEnds[1],
+           STDOUT_FILENO);
+    ::dup2(options.discardOutput ? null : terminalSide >= 0 ? terminalSide : errorEnds[1],
+           STDERR_FILENO);
+    for (int end : {pipeEnds[0], pipeEnds[1], errorEnds[0], errorEnds[1], terminal, terminalSide}) {
+      if (end >= 0) ::close(end);
+    }
     ::dup2(null, STDIN_FILENO);
     if (::chdir(directory.c_str()) != 0) ::_exit(127);
     ::setenv("LC_ALL", options.locale.c_str(), 1);
@@ -73,17 +90,25 @@ BinaryRun RunBinary(const std::string& binary,
   }
   ::close(pipeEnds[1]);
   ::close(errorEnds[1]);
+  if (terminal >= 0) {
+    ::close(terminalSide);
+    ::close(pipeEnds[0]);
+    pipeEnds[0] = terminal;
+  }
   // Both at once, so that neither pipe fills up while the other is read.
   // Once the child has exited, what it wrote is drained and reading stops:
-  // a background process it left (wine's) may hold the pipes open.
+  // a background process it left (wine's) may hold the pipes open. A
+  // terminal is read until every process has let go of it (wine's console
+  // writes for the child), or for 5 seconds more at most.
   struct pollfd ends[2] = {{pipeEnds[0], POLLIN, 0}, {errorEnds[0], POLLIN, 0}};
   std::string* into[2] = {&run.output, &run.errors};
   int waitStatus = 0;
   struct rusage usage = {};
   bool exited = false;
+  int quietPolls = 0;
   char buffer[4096];
   for (;;) {
-    const int ready = ::poll(ends, 2, exited ? 0 : 50);
+    const int ready = ::poll(ends, 2, exited && terminal < 0 ? 0 : 50);
     if (ready < 0 && errno != EINTR) break;
     bool read = false;
     for (int i = 0; i < 2 && ready > 0; ++i) {
@@ -98,7 +123,7 @@ BinaryRun RunBinary(const std::string& binary,
       }
     }
     if (ends[0].fd < 0 && ends[1].fd < 0) break;
-    if (exited && !read) break;
+    if (exited && !read && (terminal < 0 || ++quietPolls == 100)) break;
     if (!exited) exited = ::wait4(child, &waitStatus, WNOHANG, &usage) == child;
   }
   for (const struct pollfd& end : ends) {

@@ -29,6 +29,10 @@ struct RunOptions {
   // blocked across exec): it arrives as soon as vorlex lets it through,
   // before any work, so that an interrupt can be tested without racing.
   int pendingSignal = 0;
+  // Standard output and error go to one terminal, and output collects what
+  // it was sent (under wine: what the console shows, with the terminal's
+  // control sequences).
+  bool terminal = false;
   // More environment variables for the child.
   std::vector<std::pair<std::string, std::string>> environment = {};
 };

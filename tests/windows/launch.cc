@@ -1,18 +1,20 @@
 // Starts a program with exactly the raw command line given in the variable
 // VORLEX_COMMAND_LINE, so that tests can show how vorlex.exe splits it:
 //   vorlex_launch.exe <program.exe>
+// Wide throughout, so that a line in any script arrives unchanged.
 // Exits with the program's exit code; 125 or 126 when it could not start it.
 #include <windows.h>
 
-int main(int argc, char** argv) {
+int wmain(int argc, wchar_t** argv) {
   if (argc != 2) return 125;
-  static char line[32768];
-  const DWORD length = ::GetEnvironmentVariableA("VORLEX_COMMAND_LINE", line, sizeof line);
-  if (length == 0 || length >= sizeof line) return 125;
-  STARTUPINFOA startup = {};
+  static wchar_t line[32768];
+  const DWORD capacity = sizeof line / sizeof line[0];
+  const DWORD length = ::GetEnvironmentVariableW(L"VORLEX_COMMAND_LINE", line, capacity);
+  if (length == 0 || length >= capacity) return 125;
+  STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
-  if (!::CreateProcessA(argv[1], line, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+  if (!::CreateProcessW(argv[1], line, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                         &process)) {
     return 126;
   }
