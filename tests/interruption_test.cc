@@ -1,6 +1,7 @@
-// A signal stops the run at its next block: the message is the usual kind,
-// the status is 128 plus the signal, files already complete stay and the
-// temporary file of the word list goes.
+// A signal stops the run at its next block or piece of the XML section: the
+// message is the usual kind, the status is 128 plus the signal, files already
+// complete stay and incomplete ones (the XML file, the word list's temporary
+// file) go.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -31,7 +32,15 @@ Bytes TwoBlockWordList() {
   return WritePackage(layout).bytes;
 }
 
-TEST(Interruption, StopsAtTheNextBlockAndRemovesTheTemporaryFile) {
+// Only an XML section of two pieces or more.
+Bytes LargeXml() {
+  PackageLayout layout;
+  layout.stream = Bytes(16, 0);
+  layout.xml = Utf16Le(u"<x>" + std::u16string(600000, u'a') + u"</x>");
+  return WritePackage(layout).bytes;
+}
+
+TEST(Interruption, StopsAtTheNextBlockOrPieceAndRemovesWhatIsIncomplete) {
   const ExamplePackage example = MakeExamplePackage();
   const Bytes wordList = TwoBlockWordList();
   struct Case {
@@ -50,6 +59,8 @@ TEST(Interruption, StopsAtTheNextBlockAndRemovesTheTemporaryFile) {
       {"second block of the word list", wordList, SIGTERM, "\b\b\b20%", 2,
        ProgressTo(20) + "\nERROR: Interrupted!\n",
        {{"w.xml", Bytes{'<', 'x', '/', '>'}}, {"w.da0", {}}, {"w.da1", {}}, {"w.da2", {}}}},
+      {"second piece of the XML section", LargeXml(), SIGINT, "\b\b2%", 1,
+       ProgressTo(2) + "\nERROR: Interrupted!\n", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -17,6 +17,9 @@ class Destination {
   virtual StageResult Write(const unsigned char* data, size_t size) = 0;
   // After the last bytes: completes the output.
   virtual StageResult Finish() = 0;
+  // Instead of Finish, when what the bytes come from failed after some were
+  // written: takes them back where that can be done (a file is removed).
+  virtual void Discard() {}
 };
 
 }  // namespace vorlex

@@ -26,6 +26,14 @@ StageResult FileDestination::Finish() {
   return StageResult::Success();
 }
 
+void FileDestination::Discard() {
+  if (!created_) return;
+  file_.Close();
+  created_ = false;
+  // The failure being reported matters more than one to remove the file.
+  (void)platform_.Remove(path_);
+}
+
 StageResult StandardOutputDestination::Write(const unsigned char* data, size_t size) {
   const Status written =
       platform_.WriteStandardOutput(reinterpret_cast<const char*>(data), size);

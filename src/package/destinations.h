@@ -25,6 +25,7 @@ class FileDestination final : public Destination {
   StageResult Open() override;
   StageResult Write(const unsigned char* data, size_t size) override;
   StageResult Finish() override;
+  void Discard() override;
   // Whether Open made the file.
   bool created() const { return created_; }
 

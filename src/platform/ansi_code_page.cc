@@ -30,12 +30,13 @@ constexpr const char* kCodePoints =
 
 bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
-// What one character becomes from the initial state, shift back included:
-// the byte count, or -1 when the set has no mapping for it.
-int ConvertOne(iconv_t cd, char32_t c, char* out, size_t capacity) {
+// What count characters become from the initial state, shift back
+// included: the byte count, or -1 when the set has no mapping for one.
+int ConvertCharacters(iconv_t cd, const char32_t* text, size_t count, char* out,
+                      size_t capacity) {
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  char* in = reinterpret_cast<char*>(&c);
-  size_t inLeft = sizeof c;
+  char* in = reinterpret_cast<char*>(const_cast<char32_t*>(text));
+  size_t inLeft = count * sizeof(char32_t);
   char* next = out;
   size_t left = capacity;
   if (iconv(cd, &in, &inLeft, &next, &left) == static_cast<size_t>(-1) ||
@@ -43,6 +44,10 @@ int ConvertOne(iconv_t cd, char32_t c, char* out, size_t capacity) {
     return -1;
   }
   return static_cast<int>(next - out);
+}
+
+int ConvertOne(iconv_t cd, char32_t c, char* out, size_t capacity) {
+  return ConvertCharacters(cd, &c, 1, out, capacity);
 }
 
 // The characters bytes stand for, or -1 when they do not read back.
@@ -69,6 +74,8 @@ struct AnsiCodePage::Facts {
   // C0 and DEL bytes that the set gives to other characters (TCVN puts
   // capital letters there): written, they would read as controls.
   bool lentControl[0x80] = {};
+  // Whether each character is written alike wherever it stands.
+  bool stateless = true;
 };
 
 namespace {
@@ -103,6 +110,33 @@ bool IsUtf8Name(const std::string& name) {
   return plain == "UTF8";
 }
 
+// Whether two characters, written together, give the bytes each gives
+// alone. Sets with shift states (ISO-2022-JP, UTF-7, EBCDIC with SO and SI)
+// write a character differently after another, and some mark the start of
+// every text (a byte-order mark, ISO-2022-KR's announcement); a few
+// characters of the scripts such sets serve show it.
+bool WritesCharactersAlike(iconv_t probe, const AnsiCodePage::Facts& facts) {
+  constexpr char32_t kProbes[] = {U'a',    U'\u00A4', U'\u00E9', U'\u0439', U'\u05D0',
+                                  U'\u0E01', U'\u3042', U'\u65E5', U'\uAC00'};
+  auto has = [&facts](char32_t c) { return (facts.has[c >> 6] >> (c & 63) & 1) != 0; };
+  char alone[2 * kMaxCharBytes];
+  char together[2 * kMaxCharBytes];
+  for (const char32_t first : kProbes) {
+    for (const char32_t second : kProbes) {
+      if (!has(first) || !has(second)) continue;
+      const int a = ConvertOne(probe, first, alone, kMaxCharBytes);
+      if (a < 0) return false;
+      const int b = ConvertOne(probe, second, alone + a, kMaxCharBytes);
+      const char32_t pair[] = {first, second};
+      const int ab = ConvertCharacters(probe, pair, 2, together, sizeof together);
+      if (b < 0 || ab != a + b || std::memcmp(alone, together, static_cast<size_t>(ab)) != 0) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 // Learns the whole BMP once, one character at a time (a few milliseconds
 // for most sets): the bound on bytes per unit needs every character.
 std::shared_ptr<const AnsiCodePage::Facts> Learn(iconv_t probe, iconv_t reader, bool utf8) {
@@ -127,6 +161,7 @@ std::shared_ptr<const AnsiCodePage::Facts> Learn(iconv_t probe, iconv_t reader, 
     facts->has[c >> 6] |= uint64_t{1} << (c & 63);
     facts->maxBytesPerUnit = std::max(facts->maxBytesPerUnit, static_cast<uint32_t>(count));
   }
+  facts->stateless = WritesCharactersAlike(probe, *facts);
   return facts;
 }
 
@@ -174,6 +209,8 @@ AnsiCodePage::~AnsiCodePage() {
 uint32_t AnsiCodePage::MaxBytesPerUnit() const {
   return facts_ != nullptr ? facts_->maxBytesPerUnit : 1;
 }
+
+bool AnsiCodePage::ConvertsInPieces() const { return facts_ != nullptr && facts_->stateless; }
 
 bool AnsiCodePage::Has(int32_t codePoint) {
   if (codePoint <= 0xFFFF) return (facts_->has[codePoint >> 6] >> (codePoint & 63) & 1) != 0;

@@ -29,6 +29,9 @@ class AnsiCodePage {
   bool ok() const { return converter_ != Closed(); }
   // The most bytes one UTF-16 code unit can become.
   uint32_t MaxBytesPerUnit() const;
+  // Whether the set keeps no state from one character to the next, as the
+  // platform's ConvertsInPieces tells.
+  bool ConvertsInPieces() const;
 
   // Converts unitCount code units of UTF-16LE text (any alignment) into out.
   // A base character followed by a nonspacing mark becomes the precomposed

@@ -102,6 +102,11 @@ class Platform {
   // The most bytes one UTF-16 code unit can become in that set (1 for
   // KOI8-R, 2 for Shift_JIS, 3 for UTF-8 and EUC-JP, 4 for GB18030).
   virtual uint32_t MaxBytesPerUnit() = 0;
+  // Whether the set keeps no state from one character to the next, so that
+  // text cut between two characters that do not compose converts piece by
+  // piece to the bytes it converts to whole. Sets with shift states
+  // (ISO-2022-JP, UTF-7) or a mark at the start of each text (UTF-16) do not.
+  virtual bool ConvertsInPieces() = 0;
   // The set's name as an XML declaration gives it ("UTF-8", "windows-1251").
   virtual std::string XmlCharsetName() = 0;
   // Converts to the set of that name from now on instead of the locale's;

@@ -136,6 +136,8 @@ class PosixPlatform final : public Platform {
 
   uint32_t MaxBytesPerUnit() override { return CodePage().MaxBytesPerUnit(); }
 
+  bool ConvertsInPieces() override { return CodePage().ConvertsInPieces(); }
+
   std::string XmlCharsetName() override { return CharsetLabel(CharsetName()); }
 
   Status SelectCharset(const std::string& name) override {

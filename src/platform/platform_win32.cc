@@ -87,6 +87,14 @@ bool AcceptsFlags(UINT page) {
          page != 42;
 }
 
+// Pages that write a character differently after another (shift states)
+// or mark the start of each text: ISO-2022 (50220 to 50229), EBCDIC with
+// double-byte shifts (50930 to 50939), HZ, ISCII and UTF-7.
+bool KeepsState(UINT page) {
+  return (page >= 50220 && page <= 50229) || (page >= 50930 && page <= 50939) ||
+         page == 52936 || (page >= 57002 && page <= 57011) || page == CP_UTF7;
+}
+
 class Win32Platform final : public Platform {
  public:
   Status OpenForRead(const std::string& path, File& file) override {
@@ -186,6 +194,8 @@ class Win32Platform final : public Platform {
     codePage_ = page;
     return Status::Ok();
   }
+
+  bool ConvertsInPieces() override { return !KeepsState(CodePage()); }
 
   uint32_t MaxBytesPerUnit() override {
     CPINFO info;

@@ -1,6 +1,24 @@
 #include "text/convert_wide.h"
 
 namespace vorlex {
+namespace {
+
+char16_t UnitAt(const unsigned char* utf16le, size_t i) {
+  return static_cast<char16_t>(utf16le[2 * i] | utf16le[2 * i + 1] << 8);
+}
+
+// Characters that never compose with what precedes them: letters, digits
+// and punctuation of Latin (markup among them), Cyrillic, CJK and Hangul.
+// Marks begin at U+0300; the spacing modifiers from U+02B0 on are left out
+// too, since some sets pair them (tone letters in EUC-JISX0213).
+bool StartsAfresh(char16_t unit) {
+  return unit < 0x02B0 || (unit >= 0x0400 && unit <= 0x0482) ||
+         (unit >= 0x4E00 && unit <= 0x9FFF) || (unit >= 0xAC00 && unit <= 0xD7A3);
+}
+
+bool IsLeadSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+
+}  // namespace
 
 Status ConvertWideToAnsi(Platform& platform, const unsigned char* wide, size_t byteLength,
                          unsigned char* out, size_t capacity, size_t& length) {
@@ -17,6 +35,18 @@ Status ConvertWideToAnsi(Platform& platform, const unsigned char* wide, size_t b
 
 uint64_t WorstCaseAnsiSize(Platform& platform, uint64_t unitCount) {
   return unitCount * platform.MaxBytesPerUnit();
+}
+
+size_t WidePieceLength(const unsigned char* utf16le, size_t unitCount) {
+  for (size_t i = unitCount; i-- > 1;) {
+    if (StartsAfresh(UnitAt(utf16le, i))) return i;
+  }
+  // Nothing but marks and letters of other scripts, without markup, for a
+  // whole piece: a mark at the cut that would have composed with the letter
+  // before it is written alone. A surrogate pair is never cut, since its
+  // halves would each become a replacement character.
+  if (unitCount >= 2 && IsLeadSurrogate(UnitAt(utf16le, unitCount - 1))) return unitCount - 1;
+  return unitCount;
 }
 
 }  // namespace vorlex

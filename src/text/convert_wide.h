@@ -19,4 +19,12 @@ Status ConvertWideToAnsi(Platform& platform, const unsigned char* wide, size_t b
 // The capacity that holds any conversion of unitCount code units.
 uint64_t WorstCaseAnsiSize(Platform& platform, uint64_t unitCount);
 
+// Where to end a piece of a longer UTF-16LE text: of its next unitCount
+// units, after which more follow, how many to convert now (at least one).
+// In a set that ConvertsInPieces, the piece converts alone to the bytes it
+// has in the whole text as long as the unit after it cannot compose with the
+// ones before it, and that is where the piece ends; only when no such unit
+// is among them does it end after the last, short of a lead surrogate.
+size_t WidePieceLength(const unsigned char* utf16le, size_t unitCount);
+
 }  // namespace vorlex

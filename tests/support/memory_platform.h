@@ -92,6 +92,7 @@ class MemoryPlatform : public Platform {
   Status ConvertText(const void* utf16le, size_t unitCount, char* out, size_t capacity,
                      size_t& written) override;
   uint32_t MaxBytesPerUnit() override { return charset_->MaxBytesPerUnit(); }
+  bool ConvertsInPieces() override { return charset_->ConvertsInPieces(); }
   std::string XmlCharsetName() override;
   Status SelectCharset(const std::string& name) override;
   std::string DescribeError(SystemError code) override;
