@@ -131,7 +131,7 @@ class Platform {
   virtual std::string DescribeError(SystemError code) = 0;
   // The signal that asked the run to stop (SIGINT, SIGTERM, SIGHUP; on
   // Windows Ctrl-C as SIGINT and Ctrl-Break as 21), or 0. The run stops at
-  // its next block and exits with 128 plus this number.
+  // its next block or piece of XML and exits with 128 plus this number.
   virtual int InterruptSignal() = 0;
 
  private:
