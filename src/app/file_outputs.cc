@@ -44,9 +44,8 @@ StageResult FileOutputs::Complete() {
   return wordList_ != nullptr ? wordList_->Complete() : StageResult::Success();
 }
 
-Destination* FileOutputs::AsExtracted(uint32_t part) {
-  if (wordList_ == nullptr || part != 3) return nullptr;
-  return &DataFile(part);
+Destination* FileOutputs::WordListAsExtracted() {
+  return wordList_ != nullptr ? &DataFile(3) : nullptr;
 }
 
 Destination& FileOutputs::DataFile(uint32_t part) {

@@ -34,7 +34,7 @@ class FileOutputs final : public PackageOutputs {
   Destination& Xml() override;
   Destination& Part(uint32_t part) override;
   StageResult Complete() override;
-  Destination* AsExtracted(uint32_t part) override;
+  Destination* WordListAsExtracted() override;
 
  private:
   Destination& DataFile(uint32_t part);

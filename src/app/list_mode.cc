@@ -8,12 +8,12 @@
 #include "app/extraction_run.h"
 #include "app/option_run.h"
 #include "console/report.h"
+#include "console/texts.h"
 #include "package/block_directory.h"
 #include "package/destinations.h"
 #include "package/package_file.h"
 #include "package/package_header.h"
 #include "text/xml_export.h"
-#include "console/texts.h"
 #include "text/xml_root.h"
 
 namespace vorlex {

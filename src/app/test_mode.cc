@@ -25,7 +25,7 @@ class CheckOutputs final : public PackageOutputs {
   }
   StageResult Complete() override { return StageResult::Success(); }
   // Read once more, so that a damaged block after a bad record is what shows.
-  Destination* AsExtracted(uint32_t part) override { return part == 3 ? &nowhere_ : nullptr; }
+  Destination* WordListAsExtracted() override { return &nowhere_; }
 
  private:
   DiscardDestination nowhere_;

@@ -12,6 +12,8 @@
 namespace vorlex {
 namespace {
 
+constexpr uint32_t kWordList = kPartCount - 1;
+
 // The blocks are released, and their threads end, before outputs complete.
 // reached is the part that failed, or kPartCount.
 StageResult UnpackDataParts(Platform& platform, const PackageFile& package,
@@ -35,7 +37,6 @@ StageResult UnpackDataParts(Platform& platform, const PackageFile& package,
 StageResult ExtractWordListAsIs(Platform& platform, const PackageFile& package,
                                 const PackageHeader& header, const BlockDirectory& directory,
                                 Destination& asExtracted) {
-  constexpr uint32_t kWordList = kPartCount - 1;
   BlockStream blocks(platform, package, header, directory, 1u << kWordList);
   return ExtractDataPart(blocks, kWordList, asExtracted);
 }
@@ -76,16 +77,14 @@ StageResult UnpackPackage(Platform& platform, const std::string& packagePath,
   StageResult result =
       UnpackDataParts(platform, package, header, directory, outputs, progress, reached);
   if (result.ok()) result = outputs.Complete();
-  Destination* asExtracted = nullptr;
-  if (!result.ok() && reached >= kPartCount - 1 && platform.InterruptSignal() == 0) {
-    asExtracted = outputs.AsExtracted(kPartCount - 1);
-  }
-  if (asExtracted != nullptr) {
+  // Only a failure of the word list or of what follows it, not a signal.
+  if (result.ok() || reached < kWordList || platform.InterruptSignal() != 0) return result;
+  if (Destination* asExtracted = outputs.WordListAsExtracted()) {
     if (StageResult r = ExtractWordListAsIs(platform, package, header, directory, *asExtracted);
         !r.ok()) {
       return r;
     }
-    if (reached < kPartCount) progress.Step(kProgressAfterPart[reached]);
+    if (reached == kWordList) progress.Step(kProgressAfterPart[kWordList]);
   }
   return result;
 }

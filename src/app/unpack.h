@@ -21,9 +21,9 @@ class PackageOutputs {
   virtual Destination& Part(uint32_t part) = 0;
   // After the last part.
   virtual StageResult Complete() = 0;
-  // Where part goes as it is when its converted form could not be had or
-  // could not take its place; null when the part is not converted.
-  virtual Destination* AsExtracted(uint32_t /*part*/) { return nullptr; }
+  // Where the word list (part 3) goes as it is when its converted form could
+  // not be had or could not take its place; null when it is not converted.
+  virtual Destination* WordListAsExtracted() { return nullptr; }
 };
 
 // The progress line of the classic output, or nothing.

@@ -55,9 +55,7 @@ StageResult BlockStream::Start() {
   started_ = true;
   // Parts without a block to visit need no buffer at all.
   bool anyBlock = false;
-  for (uint32_t k = 0; k < plannedParts_; ++k) {
-    anyBlock |= (wantedParts_ >> k & 1) != 0 && ranges_[k].end > ranges_[k].start;
-  }
+  for (uint32_t k = 0; k < plannedParts_; ++k) anyBlock |= HasBlocksToVisit(k);
   if (!anyBlock) return startResult_;
   // The buffers hold what real data can need: no block read beyond the file,
   // no inflation beyond a block's length or deflate's largest ratio.
@@ -109,7 +107,7 @@ bool BlockStream::NextVisit(uint32_t& block) {
     if (nextPlanned_ >= plannedParts_) return false;
     const uint32_t part = nextPlanned_++;
     const Range& range = ranges_[part];
-    if ((wantedParts_ >> part & 1) != 0 && range.end > range.start) {
+    if (HasBlocksToVisit(part)) {
       nextBlock_ = range.start / header_.blockSize;
       lastBlock_ = (range.end - 1) / header_.blockSize;
     }

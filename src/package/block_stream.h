@@ -83,6 +83,10 @@ class BlockStream {
   // What the blocks read ahead of the one being written may take.
   static constexpr uint64_t kAheadBudget = uint64_t{64} << 20;
 
+  // Whether part is wanted and holds any bytes.
+  bool HasBlocksToVisit(uint32_t part) const {
+    return (wantedParts_ >> part & 1) != 0 && ranges_[part].end > ranges_[part].start;
+  }
   bool NextVisit(uint32_t& block);
   void ReadAhead();
   void Read(Slot& slot);

@@ -26,8 +26,6 @@ class FileDestination final : public Destination {
   StageResult Write(const unsigned char* data, size_t size) override;
   StageResult Finish() override;
   void Discard() override;
-  // Whether Open made the file.
-  bool created() const { return created_; }
 
  private:
   Platform& platform_;

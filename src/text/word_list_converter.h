@@ -37,8 +37,6 @@ class WordListConverter final : public Destination {
   // Refuses a list that ends inside a text, then flushes and finishes output.
   StageResult Finish() override;
 
-  // Whether a record of length 0 ended the list: the rest is not read.
-  bool ended() const { return ended_; }
   // Reports failure, after handing on what was converted where the form asks.
   StageResult Fail(const StageResult& failure);
 
@@ -58,7 +56,7 @@ class WordListConverter final : public Destination {
   WordRecordReader reader_{nullptr};
   uint64_t flushed_ = 0;
   uint64_t pending_ = 0;
-  bool ended_ = false;
+  bool ended_ = false;  // a record of length 0 ended the list: the rest is not read
 };
 
 }  // namespace vorlex

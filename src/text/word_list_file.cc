@@ -12,16 +12,7 @@ WordListFiles::WordListFiles(Platform& platform, std::string partPath,
       converter_(platform, texts_, {.lines = false, .keepConverted = false}) {}
 
 WordListFiles::~WordListFiles() {
-  if (replaced_ || !texts_.created()) return;
-  (void)texts_.Finish();
-  // The failure being reported matters more than one to remove the file.
-  (void)platform_.Remove(temporaryPath_);
-}
-
-StageResult WordListFiles::Write(const unsigned char* data, size_t size) {
-  // Past the list's end the part's bytes are still read, so that a failure
-  // of the part itself shows.
-  return converter_.ended() ? StageResult::Success() : converter_.Write(data, size);
+  if (!replaced_) texts_.Discard();
 }
 
 StageResult WordListFiles::Complete() {

@@ -28,7 +28,11 @@ class WordListFiles final : public Destination {
   WordListFiles& operator=(const WordListFiles&) = delete;
 
   StageResult Open() override { return converter_.Open(); }
-  StageResult Write(const unsigned char* data, size_t size) override;
+  // Past the list's end the part's bytes are still read, so that a failure
+  // of the part itself shows.
+  StageResult Write(const unsigned char* data, size_t size) override {
+    return converter_.Write(data, size);
+  }
   StageResult Finish() override { return converter_.Finish(); }
   // After the last part: the texts replace the part's file.
   StageResult Complete();
