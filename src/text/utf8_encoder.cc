@@ -290,7 +290,24 @@ VORLEX_TARGET inline bool AnyMayCompose(__m256i v, const ComposeTable& table) {
       _mm256_and_si256(_mm256_shuffle_epi8(high, _mm256_srli_epi16(v, 12)),
                        _mm256_shuffle_epi8(low, _mm256_and_si256(_mm256_srli_epi16(v, 8), nibble))),
       _mm256_set1_epi16(0xFF));
-  if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(screened, zero)) == -1) return false;
+  const __m256i passes = _mm256_cmpeq_epi16(screened, zero);
+  const uint32_t passed = static_cast<uint32_t>(_mm256_movemask_epi8(passes));
+  if (passed == 0xFFFFFFFF) return false;
+  // Where the units the page screen stops share a page, as a word in one
+  // script does, the rows of that page decide.
+  alignas(32) uint16_t values[16];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(values), v);
+  const uint32_t page = values[__builtin_ctz(~passed) / 2] >> 8;
+  const __m256i stopped = _mm256_andnot_si256(passes, _mm256_set1_epi16(0xFF));
+  const __m256i inPage =
+      _mm256_cmpeq_epi16(_mm256_srli_epi16(v, 8), _mm256_set1_epi16(static_cast<short>(page)));
+  if (_mm256_testc_si256(inPage, stopped)) {
+    const __m256i rows = _mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(table.rowScreen[page])));
+    const __m256i marked =
+        _mm256_shuffle_epi8(rows, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble));
+    if (_mm256_testz_si256(marked, stopped)) return false;
+  }
   // The exact bits of all 16, two gathers of the words that hold them.
   const __m256i units0 = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(v));
   const __m256i units1 = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(v, 1));
@@ -428,6 +445,10 @@ bool Supported(Kernel kernel) {
 }  // namespace
 
 void PrepareComposeTable(ComposeTable& table) {
+  for (uint32_t row = 0; row < 4096; ++row) {
+    const bool any = (table.bmp[row >> 1] >> (16 * (row & 1)) & 0xFFFF) != 0;
+    table.rowScreen[row >> 4][row & 15] = any ? 0xFF : 0;
+  }
   // Row r of the BMP's pages (pages r*16 to r*16+15) as a set of columns.
   uint16_t rows[16] = {};
   for (uint32_t page = 0; page < 256; ++page) {

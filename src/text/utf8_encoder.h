@@ -20,6 +20,10 @@ struct ComposeTable {
   // 15] is zero) so that SIMD code looks at the bits only where it must.
   uint8_t pageScreenHigh[16] = {};
   uint8_t pageScreenLow[16] = {};
+  // Also derived: for each page, 0xFF for each row of 16 characters that
+  // holds one that may compose. Scripts whose page holds marks (Greek,
+  // Cyrillic, kana) pass the page screen but rarely a row of marks.
+  uint8_t rowScreen[256][16] = {};
 };
 
 // Derives the page screen from bmp; the screen may let too much through to
