@@ -6,8 +6,10 @@
 namespace vorlex {
 namespace {
 
-// Converted texts collect up to this much before they are handed on.
-constexpr uint64_t kBatchSize = 2 * kMaxTextLength;
+// Converted texts are handed on once this much has collected, while the
+// processor's cache still holds them; the buffer has room for the longest
+// text besides.
+constexpr uint64_t kBatchSize = 64 * 1024;
 
 }  // namespace
 
@@ -45,7 +47,7 @@ StageResult WordListConverter::Write(const unsigned char* data, size_t size) {
 
 StageResult WordListConverter::Convert(const WordRecord& record) {
   const uint64_t textCapacity = uint64_t{record.length / 2} * maxBytesPerUnit_;
-  if (batchSize_ - pending_ < textCapacity + (form_.lines ? 1 : 0)) {
+  if (pending_ >= kBatchSize || batchSize_ - pending_ < textCapacity + (form_.lines ? 1 : 0)) {
     if (StageResult r = Flush(); !r.ok()) return r;
   }
   unsigned char* room = batch_.get() + pending_;
