@@ -178,7 +178,7 @@ std::shared_ptr<const AnsiCodePage::Facts> FactsFor(const std::string& name, ico
 
 }  // namespace
 
-AnsiCodePage::AnsiCodePage(const std::string& charsetName) {
+AnsiCodePage::AnsiCodePage(const std::string& charsetName) : mayCompose_(IcuComposeTable()) {
   // "" is the locale's set to iconv; options after "//" change what it does
   // with characters the set lacks.
   if (charsetName.empty() || charsetName.find('/') != std::string::npos) return;
@@ -260,7 +260,6 @@ void AnsiCodePage::PrepareText(const unsigned char* bytes, int unitCount) {
   text_.resize(static_cast<size_t>(unitCount));
   size_t kept = 0;
   auto unit = [bytes](int i) { return static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8); };
-  const utf8::ComposeTable& mayCompose = IcuComposeTable();
   for (int i = 0; i < unitCount;) {
     int32_t current = unit(i++);
     if (U16_IS_SURROGATE(current)) {
@@ -273,7 +272,7 @@ void AnsiCodePage::PrepareText(const unsigned char* bytes, int unitCount) {
     }
     // A mark that composes with what precedes it is never "yes" to the NFC
     // quick check: the bit test spares most units the property lookup.
-    while (i < unitCount && utf8::BmpMayCompose(mayCompose, unit(i)) &&
+    while (i < unitCount && utf8::BmpMayCompose(mayCompose_, unit(i)) &&
            u_charType(unit(i)) == U_NON_SPACING_MARK) {
       const UChar32 composite = unorm2_composePair(compose_, current, unit(i));
       if (composite < 0 || composite > 0xFFFF || !Has(composite)) break;
@@ -288,7 +287,7 @@ void AnsiCodePage::PrepareText(const unsigned char* bytes, int unitCount) {
 // The quick way to UTF-8 for text in which nothing can compose.
 int AnsiCodePage::ConvertToUtf8(const unsigned char* bytes, int unitCount,
                                 char* out, int capacity) {
-  return utf8::Encode(bytes, unitCount, out, capacity, IcuComposeTable());
+  return utf8::Encode(bytes, unitCount, out, capacity, mayCompose_);
 }
 
 int AnsiCodePage::Convert(const void* utf16le, int unitCount, char* out,

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "text/utf8_encoder.h"
+
 struct UNormalizer2;
 
 namespace vorlex {
@@ -69,6 +71,8 @@ class AnsiCodePage {
   iconv_t probe_ = Closed();      // the same, for one character at a time
   iconv_t reader_ = Closed();     // back, to see which characters it wrote
   std::shared_ptr<const Facts> facts_;
+  // Which characters may compose, asked once rather than for each text.
+  const utf8::ComposeTable& mayCompose_;
   const UNormalizer2* compose_ = nullptr;
   const UNormalizer2* decompose_ = nullptr;
   bool isUtf8_ = false;
