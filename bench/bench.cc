@@ -128,8 +128,8 @@ double ThreadSeconds() {
 }
 
 // Converts every text with convert(text, units, out, capacity) -> bytes,
-// with 3 bytes of room a unit as the word-list converter gives, one after
-// another; best of several rounds; prints GB/s of UTF-16 read and the UTF-8
+// one after another, with the rest of the buffer as room, as the word-list
+// converter gives; best of several rounds; prints GB/s of UTF-16 read and the UTF-8
 // written.
 template <typename Convert>
 uint64_t TimeConversion(const char* name, const Texts& texts, int rounds, Convert convert) {
@@ -143,7 +143,8 @@ uint64_t TimeConversion(const char* name, const Texts& texts, int rounds, Conver
     for (const size_t end : texts.ends) {
       const int units = static_cast<int>((end - start) / 2);
       written += static_cast<uint64_t>(
-          convert(texts.bytes.data() + start, units, out.data() + written, 3 * units));
+          convert(texts.bytes.data() + start, units, out.data() + written,
+                  static_cast<int>(out.size() - written)));
       start = end;
     }
     best = std::min(best, ThreadSeconds() - begin);

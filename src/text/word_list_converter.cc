@@ -47,13 +47,16 @@ StageResult WordListConverter::Write(const unsigned char* data, size_t size) {
 
 StageResult WordListConverter::Convert(const WordRecord& record) {
   const uint64_t textCapacity = uint64_t{record.length / 2} * maxBytesPerUnit_;
-  if (pending_ >= kBatchSize || batchSize_ - pending_ < textCapacity + (form_.lines ? 1 : 0)) {
+  const uint64_t separator = form_.lines ? 1 : 0;
+  if (pending_ >= kBatchSize || batchSize_ - pending_ < textCapacity + separator) {
     if (StageResult r = Flush(); !r.ok()) return r;
   }
   unsigned char* room = batch_.get() + pending_;
   size_t length = 0;
-  const Status converted =
-      ConvertWideToAnsi(platform_, record.text, record.length, room, textCapacity, length);
+  // All the room left, not only the text's worst case: with bytes to spare
+  // at the end, the SIMD encoder need not stop short of it.
+  const Status converted = ConvertWideToAnsi(platform_, record.text, record.length, room,
+                                             batchSize_ - pending_ - separator, length);
   if (!converted.ok()) {
     return Fail(StageResult::Error(kDat3ConvertMessage, converted.code(),
                             static_cast<uint32_t>(position()),
