@@ -331,6 +331,7 @@ int main(int argc, char** argv) {
     configs.push_back({"vorlex /raw, one core, real words", mbReal, vorlex("preal", true)});
     configs.push_back(
         {"vorlex default, one core, real words", mbReal, vorlex("preal", true, false)});
+    configs.push_back({"vorlex /raw, both cores, real words", mbReal, vorlex("preal", false)});
     configs.push_back(
         {"vorlex default, both cores, real words", mbReal, vorlex("preal", false, false)});
   }
@@ -369,6 +370,22 @@ int main(int argc, char** argv) {
               medians["vorlex /raw, both cores, 1 GiB, 64 KiB"].peakKiB / 1024.0,
               medians["vorlex /raw, both cores, 64 KiB"].peakKiB / 1024.0);
   if (realWords.empty()) return 0;
+  // Runs taken in turn, A B A B ..., each ratio within a pair, so that a
+  // change in the shared machine's speed moves both sides alike.
+  auto inPairs = [&](const std::function<Measure()>& a, const std::function<Measure()>& b) {
+    std::vector<double> ratios;
+    for (int i = 0; i < std::max(runs, 15); ++i) {
+      const double first = a().seconds;
+      ratios.push_back(first / b().seconds);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    return ratios[ratios.size() / 2];
+  };
+  std::printf("  default / /raw, real words, both cores, in pairs: %.2f   (target <= 1.20)\n",
+              inPairs(vorlex("preal", false, false), vorlex("preal", false)));
+  std::printf("  /raw, both cores / (b), real words, in pairs:     %.2f   (target <= 0.60)\n",
+              inPairs(vorlex("preal", false), baseline("libdeflate", "preal")));
+  clean();
   std::printf("  default / /raw, real words, one core: %.2f\n",
               ratio("vorlex default, one core, real words", "vorlex /raw, one core, real words"));
   std::printf("  /raw / (b), real words, one core:     %.2f\n",
