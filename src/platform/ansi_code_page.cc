@@ -284,20 +284,8 @@ void AnsiCodePage::PrepareText(const unsigned char* bytes, int unitCount) {
   text_.resize(kept);
 }
 
-// The quick way to UTF-8 for text in which nothing can compose.
-int AnsiCodePage::ConvertToUtf8(const unsigned char* bytes, int unitCount,
-                                char* out, int capacity) {
-  return utf8::Encode(bytes, unitCount, out, capacity, mayCompose_);
-}
-
-int AnsiCodePage::Convert(const void* utf16le, int unitCount, char* out,
-                          int capacity) {
-  if (!ok() || unitCount <= 0 || capacity <= 0) return 0;
-  const auto* bytes = static_cast<const unsigned char*>(utf16le);
-  if (isUtf8_) {
-    const int length = ConvertToUtf8(bytes, unitCount, out, capacity);
-    if (length >= 0) return length;
-  }
+int AnsiCodePage::ConvertGeneral(const unsigned char* bytes, int unitCount, char* out,
+                                 int capacity) {
   PrepareText(bytes, unitCount);
   // The whole text in one call; each text starts and ends in the initial
   // shift state, and characters a set holds back are written at the end.

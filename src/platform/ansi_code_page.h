@@ -42,7 +42,17 @@ class AnsiCodePage {
   // surrogate becomes U+FFFD where representable, else "?". No character but
   // a control itself becomes a control. Returns the bytes written, or 0 when
   // unitCount or capacity is 0 or the output does not fit.
-  int Convert(const void* utf16le, int unitCount, char* out, int capacity);
+  // Inline, as it is called for each word: the quick way to UTF-8 for text
+  // in which nothing can compose, else the general way.
+  int Convert(const void* utf16le, int unitCount, char* out, int capacity) {
+    if (!ok() || unitCount <= 0 || capacity <= 0) return 0;
+    const auto* bytes = static_cast<const unsigned char*>(utf16le);
+    if (isUtf8_) {
+      const int length = utf8::Encode(bytes, unitCount, out, capacity, mayCompose_);
+      if (length != utf8::kNeedsGeneralPath) return length;
+    }
+    return ConvertGeneral(bytes, unitCount, out, capacity);
+  }
 
   // The substitute bytes for a character the set cannot represent.
   std::string SubstituteFor(int32_t codePoint);
@@ -60,9 +70,8 @@ class AnsiCodePage {
   bool Has(int32_t codePoint);
   // The character written in place of one the set lacks.
   int32_t SubstituteCodePoint(int32_t codePoint);
-  // The quick way to UTF-8 for text in which nothing can compose: the bytes
-  // written, 0 when they do not fit, -1 when the text needs the general way.
-  int ConvertToUtf8(const unsigned char* bytes, int unitCount, char* out, int capacity);
+  // Converts with iconv, composing and putting substitutes first.
+  int ConvertGeneral(const unsigned char* bytes, int unitCount, char* out, int capacity);
   // Copies the text into text_ as code points, composing base + mark pairs
   // the set has and putting substitutes for characters it lacks.
   void PrepareText(const unsigned char* bytes, int unitCount);

@@ -414,8 +414,6 @@ VORLEX_TARGET inline int Step(Units v, unsigned char* out, ptrdiff_t room, unsig
 
 #endif  // VORLEX_UTF8_X86
 
-using EncodeFunction = int (*)(const unsigned char*, int, char*, int, const ComposeTable&);
-
 EncodeFunction FunctionFor(Kernel kernel) {
   switch (kernel) {
 #if VORLEX_UTF8_X86
@@ -503,11 +501,6 @@ int EncodeWith(Kernel kernel, const unsigned char* utf16le, int unitCount, char*
   return FunctionFor(kernel)(utf16le, unitCount, out, capacity, table);
 }
 
-int Encode(const unsigned char* utf16le, int unitCount, char* out, int capacity,
-           const ComposeTable& table) {
-  static const EncodeFunction best = FunctionFor(BestKernel());
-  if (unitCount <= 0 || capacity <= 0) return 0;
-  return best(utf16le, unitCount, out, capacity, table);
-}
+EncodeFunction BestEncodeFunction() { return FunctionFor(BestKernel()); }
 
 }  // namespace vorlex::utf8

@@ -37,13 +37,22 @@ inline bool BmpMayCompose(const ComposeTable& table, uint32_t unit) {
 // What Encode returns when a character may compose.
 inline constexpr int kNeedsGeneralPath = -1;
 
+using EncodeFunction = int (*)(const unsigned char*, int, char*, int, const ComposeTable&);
+// The implementation for the processor, chosen on the first call.
+EncodeFunction BestEncodeFunction();
+
 // Converts unitCount UTF-16LE code units (any alignment) into out: surrogate
 // pairs become four bytes, a lone surrogate U+FFFD. Returns the bytes
 // written, 0 when they do not fit in capacity, kNeedsGeneralPath when a
 // character may compose; of the last two, the one met first in the text.
-// Bytes of out past the length returned may be overwritten.
-int Encode(const unsigned char* utf16le, int unitCount, char* out, int capacity,
-           const ComposeTable& table);
+// Bytes of out past the length returned may be overwritten. Inline, as it is
+// called for each word.
+inline int Encode(const unsigned char* utf16le, int unitCount, char* out, int capacity,
+                  const ComposeTable& table) {
+  static const EncodeFunction best = BestEncodeFunction();
+  if (unitCount <= 0 || capacity <= 0) return 0;
+  return best(utf16le, unitCount, out, capacity, table);
+}
 
 // The implementations, for tests and the benchmark; Encode uses the best
 // one the processor runs.
