@@ -295,8 +295,8 @@ VORLEX_TARGET inline bool AnyMayCompose(__m256i v, const ComposeTable& table) {
   if (passed == 0xFFFFFFFF) return false;
   // Where the units the page screen stops share a page, as a word in one
   // script does, the rows of that page decide.
-  alignas(32) uint16_t values[16];
-  _mm256_store_si256(reinterpret_cast<__m256i*>(values), v);
+  uint16_t values[16];
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(values), v);
   const uint32_t page = values[__builtin_ctz(~passed) / 2] >> 8;
   const __m256i stopped = _mm256_andnot_si256(passes, _mm256_set1_epi16(0xFF));
   const __m256i inPage =
@@ -323,6 +323,10 @@ VORLEX_TARGET inline bool AnyMayCompose(__m256i v, const ComposeTable& table) {
 }
 
 using Units = __m256i;
+
+VORLEX_TARGET inline Units Load(const unsigned char* in) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+}
 
 // count units, then units of zero: a masked load of the whole pairs (it
 // touches no byte past them), and the odd last unit put in its lane; no
