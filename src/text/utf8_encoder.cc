@@ -349,12 +349,16 @@ VORLEX_TARGET inline int Step(Units v, unsigned char* out, ptrdiff_t room, unsig
   const __m256i ones = _mm256_set1_epi8(-1);
   const __m256i upperBits = _mm256_set1_epi16(-0x800);
   const __m256i upper = _mm256_and_si256(v, upperBits);
-  if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(upper, _mm256_set1_epi16(-0x2800))) != 0) {
-    return -1;  // a surrogate
-  }
-  if (AnyMayCompose(v, table)) return -1;
   const __m256i isAscii = _mm256_cmpeq_epi16(_mm256_and_si256(v, _mm256_set1_epi16(-0x80)), zero);
-  if (_mm256_movemask_epi8(isAscii) == -1) {
+  const bool allAscii = _mm256_movemask_epi8(isAscii) == -1;
+  // Nothing else to ask of ASCII alone where no ASCII character may compose.
+  if (!allAscii || table.asciiMayCompose) {
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(upper, _mm256_set1_epi16(-0x2800))) != 0) {
+      return -1;  // a surrogate
+    }
+    if (AnyMayCompose(v, table)) return -1;
+  }
+  if (allAscii) {
     const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(v, v), 0x08);
     spared = room < 16;
     _mm_storeu_si128(reinterpret_cast<__m128i*>(spared ? spare : out),
@@ -447,6 +451,7 @@ bool Supported(Kernel kernel) {
 }  // namespace
 
 void PrepareComposeTable(ComposeTable& table) {
+  table.asciiMayCompose = (table.bmp[0] | table.bmp[1] | table.bmp[2] | table.bmp[3]) != 0;
   for (uint32_t row = 0; row < 4096; ++row) {
     const bool any = (table.bmp[row >> 1] >> (16 * (row & 1)) & 0xFFFF) != 0;
     table.rowScreen[row >> 4][row & 15] = any ? 0xFF : 0;

@@ -24,6 +24,8 @@ struct ComposeTable {
   // holds one that may compose. Scripts whose page holds marks (Greek,
   // Cyrillic, kana) pass the page screen but rarely a row of marks.
   uint8_t rowScreen[256][16] = {};
+  // Also derived: whether any ASCII character may compose.
+  bool asciiMayCompose = true;
 };
 
 // Derives the page screen from bmp; the screen may let too much through to
