@@ -122,10 +122,11 @@ bool WritesCharactersAlike(iconv_t probe, const AnsiCodePage::Facts& facts) {
   char alone[2 * kMaxCharBytes];
   char together[2 * kMaxCharBytes];
   for (const char32_t first : kProbes) {
+    if (!has(first)) continue;
+    const int a = ConvertOne(probe, first, alone, kMaxCharBytes);
+    if (a < 0) return false;
     for (const char32_t second : kProbes) {
-      if (!has(first) || !has(second)) continue;
-      const int a = ConvertOne(probe, first, alone, kMaxCharBytes);
-      if (a < 0) return false;
+      if (!has(second)) continue;
       const int b = ConvertOne(probe, second, alone + a, kMaxCharBytes);
       const char32_t pair[] = {first, second};
       const int ab = ConvertCharacters(probe, pair, 2, together, sizeof together);

@@ -41,9 +41,10 @@ class ConvertedText {
       if (StageResult r = destination_.Write(head, label.head.size()); !r.ok()) return r;
       from = label.consumed;
     }
-    for (; heldZeros_ > 0; heldZeros_ -= std::min<uint64_t>(heldZeros_, sizeof kZeros)) {
+    while (heldZeros_ > 0) {
       const size_t zeros = static_cast<size_t>(std::min<uint64_t>(heldZeros_, sizeof kZeros));
       if (StageResult r = destination_.Write(kZeros, zeros); !r.ok()) return r;
+      heldZeros_ -= zeros;
     }
     if (StageResult r = destination_.Write(bytes + from, end - from); !r.ok()) return r;
     heldZeros_ = count - end;
