@@ -8,6 +8,8 @@
 #include "collecting_destination.h"
 #include "expect_released.h"
 #include "memory_platform.h"
+#include "package_writer.h"
+#include "text/convert_wide.h"
 
 namespace vorlex::testing {
 namespace {
@@ -112,19 +114,81 @@ TEST(WordListConverter, EndsOrRefusesTheListAsItsBytesSay) {
   }
 }
 
+// UTF-8 texts are converted joined; a failed joined conversion is reported
+// as its first text's would be alone.
 TEST(WordListConverter, ReportsAFailedConversionWithItsPositions) {
-  for (bool keep : {false, true}) {
-    SCOPED_TRACE(keep);
+  struct Case {
+    const char* name;
+    const char* charset;
+    Bytes list;
+    long failedCall;
+    uint32_t numbers[2];
+    const char* kept;
+  };
+  const Case cases[] = {
+      {"alone, the third", "windows-1252", Records({u"ab", u"cd", u"ef", u"gh"}), 3, {4, 36}, "abcd"},
+      {"joined", "UTF-8", Records({u"ab", u"cd", u"ef", u"gh"}), 1, {0, 12}, ""},
+      // The mark cannot join: the two texts before it are converted first.
+      {"alone after joined ones", "UTF-8", Records({u"ab", u"cd", u"\u0301x", u"gh"}), 2, {4, 36},
+       "abcd"},
+  };
+  for (const Case& c : cases) {
+    for (bool keep : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << c.name << (keep ? ", kept" : ""));
+      MemoryPlatform platform;
+      platform.SetCharset(c.charset);
+      platform.Fail({Op::kConvert, "", "", c.failedCall});
+      const Outcome outcome = Convert(platform, c.list, {.keepConverted = keep});
+      EXPECT_STREQ(outcome.result.message, kDat3ConvertMessage);
+      EXPECT_EQ(outcome.result.numbers[0], c.numbers[0]);
+      EXPECT_EQ(outcome.result.numbers[1], c.numbers[1]);
+      EXPECT_EQ(outcome.result.code, MemoryPlatform::InjectedError(Op::kConvert));
+      EXPECT_EQ(outcome.text, keep ? c.kept : "");
+    }
+  }
+}
+
+// Joined, texts keep the bytes each has alone: no mark composes with the text
+// before it, a lead surrogate at a text's end is not paired with a trail at
+// the next one's start, and a text's trailing U+0000 is dropped.
+TEST(WordListConverter, JoinedTextsConvertAsEachAlone) {
+  struct Case {
+    const char* name;
+    std::vector<std::u16string> texts;
+  };
+  const Case cases[] = {
+      {"plain words", {u"abeille", u"\u00e9cole", u"\u043a\u043e\u0442", u"\u65e5\u672c"}},
+      {"a mark after a base", {u"e", u"\u0301", u"a\u0301", u"o"}},
+      {"a pair cut between texts", {u"x\xD83D", u"\xDE00y", u"\xD83D\xDE00"}},
+      {"U+0000 at the end", {u"ab", std::u16string(u"c\0", 2), std::u16string(u"d\0\0", 3), u"e"}},
+      {"Greek and kana start no join", {u"\u03b1\u03b2", u"\u304b\u3099", u"z"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     MemoryPlatform platform;
-    platform.Fail({Op::kConvert, "", "", 3});
-    const Outcome outcome =
-        Convert(platform, Records({u"ab", u"cd", u"ef", u"gh"}), {.keepConverted = keep});
-    EXPECT_STREQ(outcome.result.message, kDat3ConvertMessage);
-    // Four bytes converted before it; the third record ends at 36.
-    EXPECT_EQ(outcome.result.numbers[0], 4u);
-    EXPECT_EQ(outcome.result.numbers[1], 36u);
-    EXPECT_EQ(outcome.result.code, MemoryPlatform::InjectedError(Op::kConvert));
-    EXPECT_EQ(outcome.text, keep ? "abcd" : "");
+    platform.SetCharset("UTF-8");
+    Bytes list;
+    std::string alone;
+    for (const std::u16string& text : c.texts) {
+      AppendWordRecord(list, text);
+      const Bytes units = Utf16Le(text);
+      std::string out(3 * text.size(), '\0');
+      size_t length = 0;
+      ASSERT_TRUE(ConvertWideToAnsi(platform, units.data(), units.size(),
+                                    reinterpret_cast<unsigned char*>(out.data()), out.size(), length)
+                      .ok());
+      alone += out.substr(0, length) + "\n";
+    }
+    EXPECT_EQ(Convert(platform, list, {.lines = true}).text, alone);
+    std::string backToBack = alone;
+    std::erase(backToBack, '\n');
+    const long callsBefore = platform.CallCount();
+    EXPECT_EQ(Convert(platform, list, {}).text, backToBack);
+    if (std::string(c.name) == "plain words") {
+      // One conversion for all four, besides the buffers' allocations.
+      const std::vector<Op>& log = platform.CallLog();
+      EXPECT_EQ(std::count(log.begin() + callsBefore, log.end(), Op::kConvert), 1);
+    }
   }
 }
 

@@ -7,18 +7,16 @@ char16_t UnitAt(const unsigned char* utf16le, size_t i) {
   return static_cast<char16_t>(utf16le[2 * i] | utf16le[2 * i + 1] << 8);
 }
 
-// Characters that never compose with what precedes them: letters, digits
-// and punctuation of Latin (markup among them), Cyrillic, CJK and Hangul.
+bool IsLeadSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+
+}  // namespace
+
 // Marks begin at U+0300; the spacing modifiers from U+02B0 on are left out
 // too, since some sets pair them (tone letters in EUC-JISX0213).
 bool StartsAfresh(char16_t unit) {
   return unit < 0x02B0 || (unit >= 0x0400 && unit <= 0x0482) ||
          (unit >= 0x4E00 && unit <= 0x9FFF) || (unit >= 0xAC00 && unit <= 0xD7A3);
 }
-
-bool IsLeadSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-
-}  // namespace
 
 Status ConvertWideToAnsi(Platform& platform, const unsigned char* wide, size_t byteLength,
                          unsigned char* out, size_t capacity, size_t& length) {

@@ -19,6 +19,12 @@ Status ConvertWideToAnsi(Platform& platform, const unsigned char* wide, size_t b
 // The capacity that holds any conversion of unitCount code units.
 uint64_t WorstCaseAnsiSize(Platform& platform, uint64_t unitCount);
 
+// Whether a character never composes with what precedes it: letters,
+// digits and punctuation of Latin (markup among them), Cyrillic, CJK and
+// Hangul. Text cut before one converts piece by piece in a set that
+// ConvertsInPieces.
+bool StartsAfresh(char16_t unit);
+
 // Where to end a piece of a longer UTF-16LE text: of its next unitCount
 // units, after which more follow, how many to convert now (at least one).
 // In a set that ConvertsInPieces, the piece converts alone to the bytes it

@@ -1,5 +1,7 @@
 #include "text/word_list_converter.h"
 
+#include <cstring>
+
 #include "console/texts.h"
 #include "text/convert_wide.h"
 
@@ -10,6 +12,13 @@ namespace {
 // processor's cache still holds them; the buffer has room for the longest
 // text besides.
 constexpr uint64_t kBatchSize = 64 * 1024;
+// UTF-16 collected before a joined conversion; small, since text in which a
+// character may compose takes the converter's slower general way whole.
+constexpr size_t kJoinSize = 8 * 1024;
+
+char16_t UnitAt(const unsigned char* text, size_t i) {
+  return static_cast<char16_t>(text[2 * i] | text[2 * i + 1] << 8);
+}
 
 }  // namespace
 
@@ -19,10 +28,12 @@ StageResult WordListConverter::Open() {
   batchSize_ = kBatchSize + largestText;
   carry_ = HeapBlock(platform_, kRecordCarrySize);
   batch_ = HeapBlock(platform_, batchSize_);
-  for (const HeapBlock* buffer : {&carry_, &batch_}) {
+  joined_ = HeapBlock(platform_, kJoinSize);
+  for (const HeapBlock* buffer : {&carry_, &batch_, &joined_}) {
     if (!*buffer) return StageResult::Error(kNotEnoughMemoryMessage, buffer->status().code());
   }
   reader_ = WordRecordReader(carry_.get());
+  joins_ = platform_.XmlCharsetName() == "UTF-8";
   return output_.Open();
 }
 
@@ -39,13 +50,57 @@ StageResult WordListConverter::Write(const unsigned char* data, size_t size) {
       case WordRecordReader::Step::kTooLong:
         return Fail(StageResult::Error(kDat3TooLongMessage, 0, record.factors[0], record.factors[1]));
       case WordRecordReader::Step::kRecord:
-        if (StageResult r = Convert(record); !r.ok()) return r;
+        if (StageResult r = Joinable(record) ? Join(record) : Convert(record); !r.ok()) return r;
         break;
     }
   }
 }
 
+bool WordListConverter::Joinable(const WordRecord& record) const {
+  const size_t units = record.length / 2;
+  if (!joins_ || units == 0 || 2 * (units + 1) > kJoinSize) return false;
+  return StartsAfresh(UnitAt(record.text, 0)) && UnitAt(record.text, units - 1) != 0;
+}
+
+StageResult WordListConverter::Join(const WordRecord& record) {
+  const size_t bytes = record.length & ~size_t{1};
+  if (kJoinSize - joinedBytes_ < bytes + 2) {
+    if (StageResult r = ConvertJoined(); !r.ok()) return r;
+  }
+  if (joinedBytes_ == 0) firstJoinedEnd_ = record.end;
+  unsigned char* at = joined_.get() + joinedBytes_;
+  std::memcpy(at, record.text, bytes);
+  joinedBytes_ += bytes;
+  if (form_.lines) {
+    at[bytes] = '\n';
+    at[bytes + 1] = 0;
+    joinedBytes_ += 2;
+  }
+  return StageResult::Success();
+}
+
+// A failure is reported as the first of the joined texts' alone would be.
+StageResult WordListConverter::ConvertJoined() {
+  if (joinedBytes_ == 0) return StageResult::Success();
+  const uint64_t capacity = uint64_t{joinedBytes_ / 2} * maxBytesPerUnit_;
+  if (pending_ >= kBatchSize || batchSize_ - pending_ < capacity) {
+    if (StageResult r = Flush(); !r.ok()) return r;
+  }
+  size_t length = 0;
+  const Status converted = ConvertWideToAnsi(platform_, joined_.get(), joinedBytes_,
+                                             batch_.get() + pending_, batchSize_ - pending_, length);
+  joinedBytes_ = 0;
+  if (!converted.ok()) {
+    return Fail(StageResult::Error(kDat3ConvertMessage, converted.code(),
+                                   static_cast<uint32_t>(position()),
+                                   static_cast<uint32_t>(firstJoinedEnd_)));
+  }
+  pending_ += length;
+  return StageResult::Success();
+}
+
 StageResult WordListConverter::Convert(const WordRecord& record) {
+  if (StageResult r = ConvertJoined(); !r.ok()) return r;
   const uint64_t textCapacity = uint64_t{record.length / 2} * maxBytesPerUnit_;
   const uint64_t separator = form_.lines ? 1 : 0;
   if (pending_ >= kBatchSize || batchSize_ - pending_ < textCapacity + separator) {
@@ -76,6 +131,8 @@ StageResult WordListConverter::Flush() {
 }
 
 StageResult WordListConverter::Fail(const StageResult& failure) {
+  // Texts joined before the failure come before it.
+  if (StageResult r = ConvertJoined(); !r.ok()) return r;
   if (form_.keepConverted) {
     if (StageResult r = Flush(); !r.ok()) return r;
   }
@@ -83,6 +140,7 @@ StageResult WordListConverter::Fail(const StageResult& failure) {
 }
 
 StageResult WordListConverter::Finish() {
+  if (StageResult r = ConvertJoined(); !r.ok()) return r;
   if (!ended_ && reader_.EndsInsideText()) {
     return Fail(StageResult::Error(kDat3TextReadMessage, 0, static_cast<uint32_t>(position()),
                             static_cast<uint32_t>(reader_.offset())));

@@ -41,6 +41,13 @@ class WordListConverter final : public Destination {
   StageResult Fail(const StageResult& failure);
 
  private:
+  // Whether the record's text converts joined to its neighbours' exactly as
+  // alone: UTF-8 keeps no state, and a character that starts afresh neither
+  // composes with nor completes a pair with what precedes it. U+0000 at the
+  // end is dropped from a text alone, so such a text is not joined.
+  bool Joinable(const WordRecord& record) const;
+  StageResult Join(const WordRecord& record);
+  StageResult ConvertJoined();
   StageResult Convert(const WordRecord& record);
   StageResult Flush();
   uint64_t position() const { return flushed_ + pending_; }
@@ -48,9 +55,15 @@ class WordListConverter final : public Destination {
   Platform& platform_;
   Destination& output_;
   Form form_;
-  // Released in reverse: the batch, then the carry buffer.
+  // Released in reverse: the joined texts, the batch, then the carry buffer.
   HeapBlock carry_;
   HeapBlock batch_;
+  HeapBlock joined_;
+  // UTF-8 texts are joined and converted together: one call for many short
+  // words, and the SIMD encoder runs over long text.
+  bool joins_ = false;
+  size_t joinedBytes_ = 0;
+  uint64_t firstJoinedEnd_ = 0;  // for the report of a failed conversion
   uint64_t batchSize_ = 0;
   uint32_t maxBytesPerUnit_ = 1;  // the set's, asked once
   WordRecordReader reader_{nullptr};
