@@ -33,7 +33,9 @@ Outcome Convert(MemoryPlatform& platform, const Bytes& list, WordListConverter::
     for (size_t i = 0; result.ok() && at < list.size(); ++i) {
       const size_t size = i < pieces.size() ? std::min(pieces[i], list.size() - at)
                                             : list.size() - at;
-      result = converter.Write(list.data() + at, size);
+      // Each piece in a buffer of its own, so that reading past it is caught.
+      const Bytes piece(list.begin() + static_cast<long>(at), list.begin() + static_cast<long>(at + size));
+      result = converter.Write(piece.data(), piece.size());
       at += size;
     }
     if (result.ok()) result = converter.Finish();

@@ -46,6 +46,8 @@ WordRecordReader::Step WordRecordReader::Next(WordRecord& record) {
   if (!Gather(kRecordHeaderSize + length, at)) return Step::kNeedMore;
   record.text = at + kRecordHeaderSize;
   record.length = length;
+  record.readable = carried_ == 0 ? size_ - used_ - kRecordHeaderSize
+                                  : kRecordCarrySize - kRecordHeaderSize;
   record.start = offset_;
   record.end = offset_ + kRecordHeaderSize + length;
   if (carried_ == 0) {
