@@ -25,9 +25,12 @@
 #include <vector>
 
 #include "bench_package.h"
+#include "package/destinations.h"
+#include "platform/platform.h"
 #include "platform/ansi_code_page.h"
 #include "platform/compose_table_icu.h"
 #include "text/utf8_encoder.h"
+#include "text/word_list_converter.h"
 
 namespace {
 
@@ -211,6 +214,27 @@ void TimeInMemory(const fs::path& dat3, int rounds) {
         u_strToUTF8(out, capacity, &length, reinterpret_cast<const UChar*>(text), units, &error);
         return U_SUCCESS(error) ? length : 0;
       });
+  // As a run does it: the list's records, in pieces of a block, to the texts
+  // of UTF-8 output (joined where that changes nothing).
+  std::ifstream in(dat3, std::ios::binary);
+  const std::vector<unsigned char> list((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
+  vorlex::Platform& platform = vorlex::SystemPlatform();
+  if (!platform.SelectCharset("UTF-8").ok()) return;
+  double best = 1e9;
+  for (int round = 0; round < std::max(rounds, 3); ++round) {
+    vorlex::DiscardDestination nowhere;
+    vorlex::WordListConverter converter(platform, nowhere, {});
+    const double begin = ThreadSeconds();
+    bool ok = converter.Open().ok();
+    for (size_t at = 0; ok && at < list.size(); at += 64 << 10) {
+      ok = converter.Write(list.data() + at, std::min<size_t>(64 << 10, list.size() - at)).ok();
+    }
+    if (!ok || !converter.Finish().ok()) return;
+    best = std::min(best, ThreadSeconds() - begin);
+  }
+  std::printf("  %-40s %6.2f GB/s  (of UTF-16 texts, records read)\n",
+              "WordListConverter (as a run converts)", texts.bytes.size() / best / 1e9);
   if (icu != expected) std::printf("  different output sizes: %llu vs %llu\n",
                                    static_cast<unsigned long long>(expected),
                                    static_cast<unsigned long long>(icu));
