@@ -163,7 +163,7 @@ TEST(WordListConverter, JoinedTextsConvertAsEachAlone) {
       {"a mark after a base", {u"e", u"\u0301", u"a\u0301", u"o"}},
       {"a pair cut between texts", {u"x\xD83D", u"\xDE00y", u"\xD83D\xDE00"}},
       {"U+0000 at the end", {u"ab", std::u16string(u"c\0", 2), std::u16string(u"d\0\0", 3), u"e"}},
-      {"Greek and kana start no join", {u"\u03b1\u03b2", u"\u304b\u3099", u"z"}},
+      {"marks after Greek and kana", {u"\u03b1", u"\u0301\u03b2", u"\u304b", u"\u3099"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -33,14 +33,16 @@ class WatchedPlatform final : public MemoryPlatform {
 };
 
 // Text that puts every kind of neighbour on each side of a cut: markup,
-// letters and their marks (e + acute, и + breve, か + handakuten, Ê + macron,
-// which Big5-HKSCS writes as one), tone letters that EUC-JISX0213 pairs,
-// CJK, Hangul, Thai, surrogate pairs, lone surrogates and a zero unit.
+// letters and their marks (e + acute, и + breve, α + acute, か + handakuten,
+// Ê + macron, which Big5-HKSCS writes as one), tone letters that
+// EUC-JISX0213 pairs, CJK, Hangul, Thai, surrogate pairs, lone surrogates
+// and a zero unit.
 std::u16string MixedText() {
   std::u16string text =
       u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<a b='\u00e9'>e\u0301 \u0438\u0306\u0439"
       u"\u65e5\u672c\u8a9e\ud55c\uad6d\uc5b4\u304b\u309a\u02e9\u02e5\u00ca\u0304\u00ea\u030c"
-      u"\U0001F600\U00020000\u0e01\u0e34a\u0308\u0301Z\u0301\u0410\u0411\u0300";
+      u"\U0001F600\U00020000\u0e01\u0e34a\u0308\u0301Z\u0301\u0410\u0411\u0300"
+      u"\u0386\u03b1\u0301\u03c9\u30ab\u3099\u30a2";
   text += std::u16string{0xD800, u'x', 0xDC00, 0xDBFF, 0, u'q'};
   text += u"\u4e00\u0301\uac00\u0301\u00e0</a>";
   return text;
@@ -68,16 +70,16 @@ TEST(XmlPieces, EndsOnlyBeforeUnitsThatNothingComposesWith) {
         << std::hex << static_cast<uint32_t>(u);
     EXPECT_EQ(u_getCombiningClass(static_cast<UChar32>(u)), 0) << std::hex << static_cast<uint32_t>(u);
   }
-  // Markup, Latin, Cyrillic, CJK and Hangul at least.
+  // Markup, Latin, Greek, Cyrillic, kana, CJK and Hangul at least.
   EXPECT_GT(cuts, 0x5000);
   const struct {
     std::u16string text;
     size_t length;
   } cases[] = {
-      {u"\u3042\u3044\u3046\u3048", 4},                // no such unit: the whole piece
-      {std::u16string{0x3042, 0x3044, 0x3046, 0xD83D}, 3},  // short of the lead surrogate
-      {u"\u3042\u3044\U0001F600", 4},                      // the pair ends the piece
-      {u"\u3042a\u3044b\u3046", 3},                    // before the last ASCII
+      {u"\u0e01\u0e02\u0e04\u0e07", 4},                // no such unit: the whole piece
+      {std::u16string{0x0E01, 0x0E02, 0x0E04, 0xD83D}, 3},  // short of the lead surrogate
+      {u"\u0e01\u0e02\U0001F600", 4},                      // the pair ends the piece
+      {u"\u0e01a\u0e02b\u0e04", 3},                    // before the last ASCII
       {u"ab\u0301", 1},                                // never before the mark
   };
   for (const auto& c : cases) {

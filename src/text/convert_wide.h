@@ -20,8 +20,8 @@ Status ConvertWideToAnsi(Platform& platform, const unsigned char* wide, size_t b
 uint64_t WorstCaseAnsiSize(Platform& platform, uint64_t unitCount);
 
 // Whether a character never composes with what precedes it: letters,
-// digits and punctuation of Latin (markup among them), Cyrillic, CJK and
-// Hangul. Text cut before one converts piece by piece in a set that
+// digits and punctuation of Latin (markup among them), Greek, Cyrillic,
+// kana, CJK and Hangul. Text cut before one converts piece by piece in a set that
 // ConvertsInPieces.
 bool StartsAfresh(char16_t unit);
 
