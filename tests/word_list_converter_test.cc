@@ -150,6 +150,26 @@ TEST(WordListConverter, ReportsAFailedConversionWithItsPositions) {
   }
 }
 
+// Many texts of every length that start with a letter, from pieces of the
+// most common kinds, so that joined texts fill the buffer many times over
+// and texts lie at every distance from a piece's end.
+std::vector<std::u16string> ManyTexts() {
+  const std::u16string kinds[] = {u"a",      u"Z",      u"\u00e9",     u"\u043a",      u"\u03b1",
+                                  u"\u304b", u"\u65e5", u"\uac00", u"\U0001F600", u"e\u0301"};
+  std::vector<std::u16string> texts;
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t range) {
+    seed = seed * 1103515245 + 12345;
+    return (seed >> 8) % range;
+  };
+  for (int i = 0; i < 3000; ++i) {
+    std::u16string text = kinds[next(8)];
+    for (uint32_t units = 1 + next(70); text.size() < units;) text += kinds[next(std::size(kinds))];
+    texts.push_back(text);
+  }
+  return texts;
+}
+
 // Joined, texts keep the bytes each has alone: no mark composes with the text
 // before it, a lead surrogate at a text's end is not paired with a trail at
 // the next one's start, and a text's trailing U+0000 is dropped.
@@ -164,6 +184,7 @@ TEST(WordListConverter, JoinedTextsConvertAsEachAlone) {
       {"a pair cut between texts", {u"x\xD83D", u"\xDE00y", u"\xD83D\xDE00"}},
       {"U+0000 at the end", {u"ab", std::u16string(u"c\0", 2), std::u16string(u"d\0\0", 3), u"e"}},
       {"marks after Greek and kana", {u"\u03b1", u"\u0301\u03b2", u"\u304b", u"\u3099"}},
+      {"many texts", ManyTexts()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -181,15 +202,19 @@ TEST(WordListConverter, JoinedTextsConvertAsEachAlone) {
                       .ok());
       alone += out.substr(0, length) + "\n";
     }
-    EXPECT_EQ(Convert(platform, list, {.lines = true}).text, alone);
     std::string backToBack = alone;
     std::erase(backToBack, '\n');
-    const long callsBefore = platform.CallCount();
-    EXPECT_EQ(Convert(platform, list, {}).text, backToBack);
-    if (std::string(c.name) == "plain words") {
-      // One conversion for all four, besides the buffers' allocations.
-      const std::vector<Op>& log = platform.CallLog();
-      EXPECT_EQ(std::count(log.begin() + callsBefore, log.end(), Op::kConvert), 1);
+    for (size_t piece : {list.size(), size_t{4099}, size_t{333}}) {
+      SCOPED_TRACE(::testing::Message() << "pieces of " << piece);
+      const std::vector<size_t> pieces(list.size() / piece + 1, piece);
+      EXPECT_EQ(Convert(platform, list, {.lines = true}, pieces).text, alone);
+      const long callsBefore = platform.CallCount();
+      EXPECT_EQ(Convert(platform, list, {}, pieces).text, backToBack);
+      if (std::string(c.name) == "plain words") {
+        // One conversion for all four, besides the buffers' allocations.
+        const std::vector<Op>& log = platform.CallLog();
+        EXPECT_EQ(std::count(log.begin() + callsBefore, log.end(), Op::kConvert), 1);
+      }
     }
   }
 }

@@ -15,7 +15,7 @@ constexpr uint64_t kBatchSize = 64 * 1024;
 // UTF-16 collected before a joined conversion; small, since text in which a
 // character may compose takes the converter's slower general way whole.
 constexpr size_t kJoinSize = 8 * 1024;
-constexpr size_t kChunk = 32;
+constexpr size_t kShortText = 96;
 
 char16_t UnitAt(const unsigned char* text, size_t i) {
   return static_cast<char16_t>(text[2 * i] | text[2 * i + 1] << 8);
@@ -29,7 +29,7 @@ StageResult WordListConverter::Open() {
   batchSize_ = kBatchSize + largestText;
   carry_ = HeapBlock(platform_, kRecordCarrySize);
   batch_ = HeapBlock(platform_, batchSize_);
-  joined_ = HeapBlock(platform_, kJoinSize + kChunk);
+  joined_ = HeapBlock(platform_, kJoinSize + kShortText);
   for (const HeapBlock* buffer : {&carry_, &batch_, &joined_}) {
     if (!*buffer) return StageResult::Error(kNotEnoughMemoryMessage, buffer->status().code());
   }
@@ -70,13 +70,12 @@ StageResult WordListConverter::Join(const WordRecord& record) {
   }
   if (joinedBytes_ == 0) firstJoinedEnd_ = record.end;
   unsigned char* at = joined_.get() + joinedBytes_;
-  // Short texts, most of them, are copied in whole chunks where the bytes
-  // after them may be read: a copy of any length is slower than a few more
-  // bytes; the buffer has room for the last chunk's excess.
-  if (record.readable >= bytes + kChunk - 1) {
-    for (size_t done = 0; done < bytes; done += kChunk) {
-      std::memcpy(at + done, record.text + done, kChunk);
-    }
+  // Short texts, nearly all, are copied as a block of fixed size where the
+  // bytes after them may be read: a copy of any length, or a loop whose
+  // count varies, is slower than a few more bytes. The buffer has room for
+  // the excess.
+  if (bytes <= kShortText && record.readable >= kShortText) {
+    std::memcpy(at, record.text, kShortText);
   } else {
     std::memcpy(at, record.text, bytes);
   }
