@@ -1,11 +1,9 @@
 #include "text/convert_wide.h"
 
+#include "package/little_endian.h"
+
 namespace vorlex {
 namespace {
-
-char16_t UnitAt(const unsigned char* utf16le, size_t i) {
-  return static_cast<char16_t>(utf16le[2 * i] | utf16le[2 * i + 1] << 8);
-}
 
 bool IsLeadSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 
@@ -40,13 +38,13 @@ uint64_t WorstCaseAnsiSize(Platform& platform, uint64_t unitCount) {
 
 size_t WidePieceLength(const unsigned char* utf16le, size_t unitCount) {
   for (size_t i = unitCount; i-- > 1;) {
-    if (StartsAfresh(UnitAt(utf16le, i))) return i;
+    if (StartsAfresh(LoadLe16(utf16le + 2 * i))) return i;
   }
   // Nothing but marks and letters of other scripts, without markup, for a
   // whole piece: a mark at the cut that would have composed with the letter
   // before it is written alone. A surrogate pair is never cut, since its
   // halves would each become a replacement character.
-  if (unitCount >= 2 && IsLeadSurrogate(UnitAt(utf16le, unitCount - 1))) return unitCount - 1;
+  if (unitCount >= 2 && IsLeadSurrogate(LoadLe16(utf16le + 2 * (unitCount - 1)))) return unitCount - 1;
   return unitCount;
 }
 

@@ -21,8 +21,8 @@ uint64_t WorstCaseAnsiSize(Platform& platform, uint64_t unitCount);
 
 // Whether a character never composes with what precedes it: letters,
 // digits and punctuation of Latin (markup among them), Greek, Cyrillic,
-// kana, CJK and Hangul. Text cut before one converts piece by piece in a set that
-// ConvertsInPieces.
+// kana, CJK and Hangul. Text cut before one converts piece by piece in a
+// set that ConvertsInPieces.
 bool StartsAfresh(char16_t unit);
 
 // Where to end a piece of a longer UTF-16LE text: of its next unitCount

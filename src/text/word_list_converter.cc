@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "console/texts.h"
+#include "package/little_endian.h"
 #include "text/convert_wide.h"
 
 namespace vorlex {
@@ -15,11 +16,8 @@ constexpr uint64_t kBatchSize = 64 * 1024;
 // UTF-16 collected before a joined conversion; small, since text in which a
 // character may compose takes the converter's slower general way whole.
 constexpr size_t kJoinSize = 8 * 1024;
+// Nearly all texts are this short.
 constexpr size_t kShortText = 96;
-
-char16_t UnitAt(const unsigned char* text, size_t i) {
-  return static_cast<char16_t>(text[2 * i] | text[2 * i + 1] << 8);
-}
 
 }  // namespace
 
@@ -60,7 +58,7 @@ StageResult WordListConverter::Write(const unsigned char* data, size_t size) {
 bool WordListConverter::Joinable(const WordRecord& record) const {
   const size_t units = record.length / 2;
   if (!joins_ || units == 0 || 2 * (units + 1) > kJoinSize) return false;
-  return StartsAfresh(UnitAt(record.text, 0)) && UnitAt(record.text, units - 1) != 0;
+  return StartsAfresh(LoadLe16(record.text)) && LoadLe16(record.text + 2 * (units - 1)) != 0;
 }
 
 StageResult WordListConverter::Join(const WordRecord& record) {

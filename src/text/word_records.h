@@ -17,7 +17,7 @@ inline constexpr uint32_t kRecordCarrySize = kRecordHeaderSize + kMaxTextLength;
 struct WordRecord {
   const unsigned char* text = nullptr;
   uint32_t length = 0;
-  size_t readable = 0;       // bytes from text on that may be read, length and more
+  size_t readable = 0;       // bytes from text on that may be read: length or more
   uint32_t factors[2] = {};  // as stored, for the report of a record too long
   uint64_t start = 0;        // offsets in the list
   uint64_t end = 0;
