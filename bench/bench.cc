@@ -409,6 +409,8 @@ int main(int argc, char** argv) {
               inPairs(vorlex("preal", false, false), vorlex("preal", false)));
   std::printf("  /raw, both cores / (b), real words, in pairs:     %.2f   (target <= 0.60)\n",
               inPairs(vorlex("preal", false), baseline("libdeflate", "preal")));
+  std::printf("  /raw, both cores / (b), 64 KiB, in pairs:         %.2f   (target <= 0.60)\n",
+              inPairs(vorlex("p64k", false), baseline("libdeflate", "p64k")));
   clean();
   std::printf("  default / /raw, real words, one core: %.2f\n",
               ratio("vorlex default, one core, real words", "vorlex /raw, one core, real words"));
