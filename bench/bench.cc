@@ -102,10 +102,13 @@ struct Texts {
   std::vector<size_t> ends;
 };
 
-Texts ReadTexts(const fs::path& dat3) {
-  std::ifstream in(dat3, std::ios::binary);
-  const std::vector<unsigned char> list((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
+std::vector<unsigned char> ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The texts of a word list's records, back to back.
+Texts TextsOf(const std::vector<unsigned char>& list) {
   Texts texts;
   texts.bytes.reserve(list.size());
   for (size_t at = 0; at + 8 <= list.size();) {
@@ -132,8 +135,8 @@ double ThreadSeconds() {
 
 // Converts every text with convert(text, units, out, capacity) -> bytes,
 // one after another, with the rest of the buffer as room, as the word-list
-// converter gives; best of several rounds; prints GB/s of UTF-16 read and the UTF-8
-// written.
+// converter gives; best of several rounds; prints GB/s of UTF-16 read and
+// the UTF-8 written.
 template <typename Convert>
 uint64_t TimeConversion(const char* name, const Texts& texts, int rounds, Convert convert) {
   std::vector<char> out(3 * texts.bytes.size() / 2);
@@ -158,7 +161,8 @@ uint64_t TimeConversion(const char* name, const Texts& texts, int rounds, Conver
 }
 
 void TimeInMemory(const fs::path& dat3, int rounds) {
-  const Texts texts = ReadTexts(dat3);
+  const std::vector<unsigned char> list = ReadFile(dat3);
+  const Texts texts = TextsOf(list);
   uint64_t perLength[5] = {};
   size_t start = 0;
   for (const size_t end : texts.ends) {
@@ -216,9 +220,6 @@ void TimeInMemory(const fs::path& dat3, int rounds) {
       });
   // As a run does it: the list's records, in pieces of a block, to the texts
   // of UTF-8 output (joined where that changes nothing).
-  std::ifstream in(dat3, std::ios::binary);
-  const std::vector<unsigned char> list((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
   vorlex::Platform& platform = vorlex::SystemPlatform();
   if (!platform.SelectCharset("UTF-8").ok()) return;
   double best = 1e9;

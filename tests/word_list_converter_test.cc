@@ -177,9 +177,10 @@ TEST(WordListConverter, JoinedTextsConvertAsEachAlone) {
   struct Case {
     const char* name;
     std::vector<std::u16string> texts;
+    bool oneConversion = false;  // all texts joined
   };
   const Case cases[] = {
-      {"plain words", {u"abeille", u"\u00e9cole", u"\u043a\u043e\u0442", u"\u65e5\u672c"}},
+      {"plain words", {u"abeille", u"\u00e9cole", u"\u043a\u043e\u0442", u"\u65e5\u672c"}, true},
       {"a mark after a base", {u"e", u"\u0301", u"a\u0301", u"o"}},
       {"a pair cut between texts", {u"x\xD83D", u"\xDE00y", u"\xD83D\xDE00"}},
       {"U+0000 at the end", {u"ab", std::u16string(u"c\0", 2), std::u16string(u"d\0\0", 3), u"e"}},
@@ -210,8 +211,8 @@ TEST(WordListConverter, JoinedTextsConvertAsEachAlone) {
       EXPECT_EQ(Convert(platform, list, {.lines = true}, pieces).text, alone);
       const long callsBefore = platform.CallCount();
       EXPECT_EQ(Convert(platform, list, {}, pieces).text, backToBack);
-      if (std::string(c.name) == "plain words") {
-        // One conversion for all four, besides the buffers' allocations.
+      if (c.oneConversion) {
+        // Besides the buffers' allocations.
         const std::vector<Op>& log = platform.CallLog();
         EXPECT_EQ(std::count(log.begin() + callsBefore, log.end(), Op::kConvert), 1);
       }

@@ -89,42 +89,36 @@ StageResult WordListConverter::Join(const WordRecord& record) {
 // A failure is reported as the first of the joined texts' alone would be.
 StageResult WordListConverter::ConvertJoined() {
   if (joinedBytes_ == 0) return StageResult::Success();
-  const uint64_t capacity = uint64_t{joinedBytes_ / 2} * maxBytesPerUnit_;
-  if (pending_ >= kBatchSize || batchSize_ - pending_ < capacity) {
-    if (StageResult r = Flush(); !r.ok()) return r;
-  }
-  size_t length = 0;
-  const Status converted = ConvertWideToAnsi(platform_, joined_.get(), joinedBytes_,
-                                             batch_.get() + pending_, batchSize_ - pending_, length);
+  const size_t bytes = joinedBytes_;
   joinedBytes_ = 0;
-  if (!converted.ok()) {
-    return Fail(StageResult::Error(kDat3ConvertMessage, converted.code(),
-                                   static_cast<uint32_t>(position()),
-                                   static_cast<uint32_t>(firstJoinedEnd_)));
-  }
-  pending_ += length;
-  return StageResult::Success();
+  return ConvertToBatch(joined_.get(), bytes, firstJoinedEnd_, 0);
 }
 
 StageResult WordListConverter::Convert(const WordRecord& record) {
   if (StageResult r = ConvertJoined(); !r.ok()) return r;
-  const uint64_t textCapacity = uint64_t{record.length / 2} * maxBytesPerUnit_;
   const uint64_t separator = form_.lines ? 1 : 0;
-  if (pending_ >= kBatchSize || batchSize_ - pending_ < textCapacity + separator) {
+  if (StageResult r = ConvertToBatch(record.text, record.length, record.end, separator); !r.ok()) {
+    return r;
+  }
+  if (form_.lines) batch_.get()[pending_++] = '\n';
+  return StageResult::Success();
+}
+
+StageResult WordListConverter::ConvertToBatch(const unsigned char* wide, size_t bytes,
+                                              uint64_t end, uint64_t reserve) {
+  const uint64_t capacity = uint64_t{bytes / 2} * maxBytesPerUnit_ + reserve;
+  if (pending_ >= kBatchSize || batchSize_ - pending_ < capacity) {
     if (StageResult r = Flush(); !r.ok()) return r;
   }
-  unsigned char* room = batch_.get() + pending_;
   size_t length = 0;
   // All the room left, not only the text's worst case: with bytes to spare
   // at the end, the SIMD encoder need not stop short of it.
-  const Status converted = ConvertWideToAnsi(platform_, record.text, record.length, room,
-                                             batchSize_ - pending_ - separator, length);
+  const Status converted = ConvertWideToAnsi(platform_, wide, bytes, batch_.get() + pending_,
+                                             batchSize_ - pending_ - reserve, length);
   if (!converted.ok()) {
     return Fail(StageResult::Error(kDat3ConvertMessage, converted.code(),
-                            static_cast<uint32_t>(position()),
-                            static_cast<uint32_t>(record.end)));
+                                   static_cast<uint32_t>(position()), static_cast<uint32_t>(end)));
   }
-  if (form_.lines) room[length++] = '\n';
   pending_ += length;
   return StageResult::Success();
 }

@@ -49,6 +49,10 @@ class WordListConverter final : public Destination {
   StageResult Join(const WordRecord& record);
   StageResult ConvertJoined();
   StageResult Convert(const WordRecord& record);
+  // Converts bytes of UTF-16LE into the batch with reserve bytes to spare
+  // after them; a failure names end, where the text ends in the list.
+  StageResult ConvertToBatch(const unsigned char* wide, size_t bytes, uint64_t end,
+                             uint64_t reserve);
   StageResult Flush();
   uint64_t position() const { return flushed_ + pending_; }
 
