@@ -20,7 +20,12 @@ int main(int argc, char** argv) {
   const std::string path = argv[1];
   vorlex::File list;
   if (!platform.OpenForRead(path, list).ok()) return 1;
-  vorlex::FileDestination texts(platform, path.substr(0, path.size() - 3) + "tmp",
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  vorlex::Directory directory;
+  if (!platform.OpenDirectory(folder, directory).ok()) return 1;
+  vorlex::FileDestination texts(platform, directory, name.substr(0, name.size() - 3) + "tmp",
                                 {"create\n", "write\n", vorlex::ErrorLine::kNone});
   vorlex::WordListConverter converter(platform, texts, {});
   if (!converter.Open().ok()) return 1;

@@ -135,7 +135,7 @@ TEST(ReadBlockDirectory, ReadsSizesOrRefuses) {
         EXPECT_EQ(directory.blockCount, c.blockCount);
       }
     }
-    package.file.Close();
+    (void)package.file.Close();
     EXPECT_EQ(platform.LiveAllocations(), 0u);
   }
 }
@@ -188,7 +188,7 @@ TEST(BlockDirectory, ReadsALargeDirectoryAWindowAtATime) {
     EXPECT_STREQ(failed.message, kDirectoryReadMessage);
     EXPECT_EQ(failed.code, MemoryPlatform::InjectedError(MemoryPlatform::Op::kRead));
   }
-  package.file.Close();
+  (void)package.file.Close();
   EXPECT_EQ(platform.LiveAllocations(), 0u);
 }
 

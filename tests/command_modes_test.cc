@@ -299,5 +299,23 @@ TEST(Modes, NeverWritesThroughASymbolicLink) {
   EXPECT_EQ(ReadFileBytes(temp.path() / "victim"), "keep");
 }
 
+// -d's directory may be a link to one (the user's own choice), and only the
+// directory made counts against the name limit, not the package's path.
+TEST(Modes, DirectoryMayBeALinkAndThePackagePathLong) {
+  TemporaryDirectory temp;
+  const ExamplePackage example = MakeExamplePackage();
+  const fs::path deep = temp.path() / std::string(200, 'd') / std::string(100, 'e');
+  fs::create_directories(deep);
+  WriteFileBytes(deep / "w.dic", AsString(example.built.bytes));
+  fs::create_directory(temp.path() / "real");
+  fs::create_directory_symlink("real", temp.path() / "lnk");
+  const std::string package = fs::relative(deep / "w.dic", temp.path()).string();
+  ASSERT_GT(package.size(), 255u);
+  const BinaryRun run = NativeRunner().Run({"-d", "lnk", package}, temp.path());
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.output, package + ": extracted to lnk/w\n");
+  EXPECT_EQ(ReadFileBytes(temp.path() / "real" / "w" / "w.da3"), example.wordsUtf8);
+}
+
 }  // namespace
 }  // namespace vorlex::testing

@@ -65,7 +65,6 @@ void RunFaultCases(const std::vector<FaultCase>& cases, const std::string& chars
             << name;
       }
     }
-    EXPECT_FALSE(platform.HasFile("/words/words.tmp"));
     ExpectReleased(platform);
   }
 }
@@ -117,19 +116,27 @@ TEST(ExtractionFaults, EachFailureReportsItselfAndReleasesEverything) {
        {0x20, 0x120, kAbsent, kAbsent}},
       {{Op::kWrite, "words.da2"}, ProgressTo(15) + "\nERROR: Cannot write block file!\n\nERROR=28\n",
        true, xml, {0x20, 0x120, 0x60, kAbsent}},
+      // A failure that the file system reports only when the file closes.
+      {{Op::kClose, "words.xml"}, ProgressTo(2) + "\nERROR: Cannot write xml file!\nERROR=122\n",
+       true, xml, kNoData},
+      {{Op::kClose, "words.da1"},
+       ProgressTo(12) + "\nERROR: Cannot write block file!\n\nERROR=122\n", true, xml,
+       {0x20, 0x120, kAbsent, kAbsent}},
+      {{Op::kClose, ".tmp"}, ProgressTo(65) + "\nERROR: Cannot write dat3 file!\nERROR=122\n",
+       true, xml, kAllParts},
       // The word list, converted as part 3 arrives: a failure of the
       // conversion is reported after the part is complete, and leaves the
       // part as extracted.
       {{Op::kAllocate, "", kAtPart3, 1}, ProgressTo(65) + memory, true, xml, kAllParts},
       {{Op::kAllocate, "", kAtPart3, 2}, ProgressTo(65) + memory, true, xml, kAllParts},
-      {{Op::kCreate, "words.tmp"}, ProgressTo(65) + "\nERROR: Cannot create dat3 file!\nERROR=13\n",
+      {{Op::kCreate, ".tmp"}, ProgressTo(65) + "\nERROR: Cannot create dat3 file!\nERROR=13\n",
        true, xml, kAllParts},
       {{Op::kConvert, "", kAtPart3},
        ProgressTo(65) + "\nERROR: Cannot convert dat3 data! [p0=0,p1=96]\nERROR=7\n", true, xml,
        kAllParts},
-      {{Op::kWrite, "words.tmp"}, ProgressTo(65) + "\nERROR: Cannot write dat3 file!\nERROR=28\n",
+      {{Op::kWrite, ".tmp"}, ProgressTo(65) + "\nERROR: Cannot write dat3 file!\nERROR=28\n",
        true, xml, kAllParts},
-      {{Op::kReplace, "words.tmp"},
+      {{Op::kReplace, ".tmp"},
        ProgressTo(65) + "\nERROR: Cannot replace dat3 file!\nERROR=13\n", true, xml, kAllParts},
   }, "UTF-8", xmlText);
 }
@@ -170,7 +177,6 @@ TEST(ExtractionFaults, AFailureOfTheWordListItselfComesBeforeItsConversion) {
     if (c.arguments.size() == 1) {
       EXPECT_EQ(platform.FileBytes("/w/w.da3"), Slice(words, 0, 0x200));
     }
-    EXPECT_FALSE(platform.HasFile("/w/w.tmp"));
     ExpectReleased(platform);
   }
 }

@@ -117,7 +117,7 @@ TEST(Interruption, TheBinaryStopsOnEachSignal) {
     EXPECT_EQ(run.output, kBannerText + ProgressTo(10) + "\nERROR: Interrupted!\n");
     EXPECT_EQ(ReadFileBytes(temp.path() / "w" / "w.xml"), example.xmlUtf8);
     EXPECT_FALSE(fs::exists(temp.path() / "w" / "w.da1"));
-    EXPECT_FALSE(fs::exists(temp.path() / "w" / "w.tmp"));
+    EXPECT_TRUE(TemporaryFilesIn(temp.path() / "w").empty());
   }
 }
 

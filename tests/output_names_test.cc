@@ -13,26 +13,26 @@ TEST(OutputNames, NameTheDirectoryAndItsFiles) {
     const char* argument;
     bool fromPackage;  // the package alone; otherwise the argument is the directory
     std::string directory;
-    std::string xml;  // the parts and the temporary file are named alike
+    std::string xml;  // within the directory; the parts are named alike
   };
   const Case cases[] = {
-      {"words.dic", true, "words", "words/words.xml"},
-      {"words", true, "words.out", "words.out/words.out.xml"},
-      {"words.tar.dic", true, "words", "words/words.xml"},
-      {"sub/words.dic", true, "sub/words", "sub/words/words.xml"},
-      {"./words.dic", true, "./words", "./words/words.xml"},
-      {"my.dicts/words.dic", true, "my.dicts/words", "my.dicts/words/words.xml"},
-      {"my.dicts/words", true, "my.dicts/words.out", "my.dicts/words.out/words.out.xml"},
-      {"../words.dic", true, "../words", "../words/words.xml"},
-      {"/abs/path/w.dic", true, "/abs/path/w", "/abs/path/w/w.xml"},
+      {"words.dic", true, "words", "words.xml"},
+      {"words", true, "words.out", "words.out.xml"},
+      {"words.tar.dic", true, "words", "words.xml"},
+      {"sub/words.dic", true, "sub/words", "words.xml"},
+      {"./words.dic", true, "./words", "words.xml"},
+      {"my.dicts/words.dic", true, "my.dicts/words", "words.xml"},
+      {"my.dicts/words", true, "my.dicts/words.out", "words.out.xml"},
+      {"../words.dic", true, "../words", "words.xml"},
+      {"/abs/path/w.dic", true, "/abs/path/w", "w.xml"},
       // A leading dot belongs to the name.
-      {".words.dic", true, ".words", ".words/.words.xml"},
-      {"sub/.words", true, "sub/.words.out", "sub/.words.out/.words.out.xml"},
-      {"out.dir", false, "out.dir", "out.dir/out.dir.xml"},
-      {"out/", false, "out", "out/out.xml"},
-      {"a/b//", false, "a/b", "a/b/b.xml"},
-      {"/tmp/x", false, "/tmp/x", "/tmp/x/x.xml"},
-      {"my dir", false, "my dir", "my dir/my dir.xml"},
+      {".words.dic", true, ".words", ".words.xml"},
+      {"sub/.words", true, "sub/.words.out", ".words.out.xml"},
+      {"out.dir", false, "out.dir", "out.dir.xml"},
+      {"out/", false, "out", "out.xml"},
+      {"a/b//", false, "a/b", "b.xml"},
+      {"/tmp/x", false, "/tmp/x", "x.xml"},
+      {"my dir", false, "my dir", "my dir.xml"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.argument);
@@ -43,7 +43,6 @@ TEST(OutputNames, NameTheDirectoryAndItsFiles) {
     EXPECT_EQ(names->Xml(), c.xml);
     const std::string base = c.xml.substr(0, c.xml.size() - 4);
     for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(names->Part(k), base + ".da" + std::to_string(k));
-    EXPECT_EQ(names->Temporary(), base + ".tmp");
   }
 }
 
@@ -56,6 +55,14 @@ TEST(OutputNames, RefuseADirectoryThatCannotHoldItsSuffix) {
   EXPECT_FALSE(OutputNames::FromPackage(std::string(248, 'a')));
   EXPECT_TRUE(OutputNames::FromPackage(std::string(251, 'a') + ".dic"));
   EXPECT_FALSE(OutputNames::FromPackage(std::string(4000, 'a')));
+  // Inside another directory only the directory made counts, however long
+  // the package's own path.
+  const std::string deep = std::string(300, 'd') + "/words.dic";
+  const std::optional<OutputNames> inside = OutputNames::Inside("out", deep);
+  ASSERT_TRUE(inside);
+  EXPECT_EQ(inside->directory(), "out/words");
+  EXPECT_TRUE(OutputNames::Inside("o", std::string(249, 'a') + ".dic"));
+  EXPECT_FALSE(OutputNames::Inside("o", std::string(250, 'a') + ".dic"));
   // Counted in bytes here (Windows counts UTF-16 code units): 126 letters of
   // two bytes each and ".xml" take 256.
   std::string cyrillic;

@@ -74,7 +74,6 @@ std::string PartText(const FullPackage& package, int k) {
 void ExpectSoundOutcome(const MemoryPlatform& platform, int status, const FullPackage& package) {
   const std::string& output = platform.Output();
   ExpectReleased(platform);
-  EXPECT_FALSE(platform.HasFile("/p/p.tmp"));
   if (status == 0) {
     EXPECT_EQ(output, kCompletedRun);
     EXPECT_EQ(platform.FileText("/p/p.xml"), package.xml);
@@ -145,7 +144,10 @@ std::vector<std::string> MessagesFor(Op op) {
               "Cannot read block data from source file!", "Cannot read dat3 file!"};
     case Op::kWrite:
       return {"Cannot write xml file!", "Cannot write block file!", "Cannot write dat3 file!"};
-    case Op::kMakeDirectory: return {"Cannot create directory!"};
+    case Op::kMakeDirectory:
+    case Op::kOpenDirectory: return {"Cannot create directory!"};
+    case Op::kClose:
+      return {"Cannot write xml file!", "Cannot write block file!", "Cannot write dat3 file!"};
     case Op::kAllocate: return {"Not enough memory!"};
     case Op::kConvert: return {"Cannot convert xml data!", "Cannot convert dat3 data!"};
     case Op::kReplace: return {"Cannot replace dat3 file!"};

@@ -67,7 +67,7 @@ TEST(SystemFaults, AFullDiskStopsTheRunAndKeepsWhatWasWritten) {
     for (const auto& [name, content] : c.files) {
       EXPECT_TRUE(ReadFileBytes(temp.path() / "w" / name) == content) << name;
     }
-    EXPECT_FALSE(fs::exists(temp.path() / "w" / "w.tmp"));
+    EXPECT_TRUE(TemporaryFilesIn(temp.path() / "w").empty());
   }
 }
 

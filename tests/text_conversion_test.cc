@@ -49,7 +49,7 @@ Outcome RunBinaryOn(const Bytes& package, const std::string& locale = "C.UTF-8",
   WriteFileBytes(temp.path() / "w.dic", AsString(package));
   const BinaryRun run = runner.Run({"w.dic"}, temp.path(), {.locale = locale});
   const fs::path xml = temp.path() / "w" / "w.xml";
-  EXPECT_FALSE(fs::exists(temp.path() / "w" / "w.tmp"));
+  EXPECT_TRUE(TemporaryFilesIn(temp.path() / "w").empty());
   return {run.status, MaskErrorCodes(run.output),
           fs::exists(xml) ? ReadFileBytes(xml) : "<none>",
           ReadFileBytes(temp.path() / "w" / "w.da3")};
@@ -61,7 +61,6 @@ Outcome RunInMemoryOn(const Bytes& package, const std::string& codePage) {
   platform.AddFile("w.dic", package);
   const int status = RunInMemory(platform, {"w.dic"});
   ExpectReleased(platform);
-  EXPECT_FALSE(platform.HasFile("/w/w.tmp"));
   return {status, MaskErrorCodes(platform.Output()),
           platform.HasFile("/w/w.xml") ? AsString(platform.FileBytes("/w/w.xml")) : "<none>",
           AsString(platform.FileBytes("/w/w.da3"))};

@@ -5,8 +5,9 @@
 
 namespace vorlex {
 
-StageResult PrepareDirectory(Platform& platform, const std::string& path, bool reuse) {
-  switch (platform.Exists(path)) {
+StageResult PrepareDirectory(Platform& platform, const std::string& path, bool reuse,
+                             Links links) {
+  switch (platform.Exists(path, links)) {
     case PathKind::kDirectory:
       return reuse ? StageResult::Success() : StageResult::Refusal(kDirectoryExistsMessage);
     case PathKind::kOther:
@@ -19,20 +20,41 @@ StageResult PrepareDirectory(Platform& platform, const std::string& path, bool r
   return StageResult::Success();
 }
 
-StageResult FileOutputs::Prepare() {
-  return PrepareDirectory(platform_, names_.directory(), settings_.force);
+// Every path is resolved once, here: the files are made through the open
+// directory, whatever happens to its name meanwhile.
+StageResult FileOutputs::Prepare(const File& package) {
+  if (StageResult r = PrepareDirectory(platform_, names_.directory(), settings_.force); !r.ok()) {
+    return r;
+  }
+  const Status opened = platform_.OpenDirectory(names_.directory(), directory_);
+  if (!opened.ok()) return StageResult::Error(kCreateDirectoryMessage, opened.code());
+  if (ReplacesPackage(package)) return StageResult::Refusal(kOutputIsPackageMessage);
+  return StageResult::Success();
+}
+
+bool FileOutputs::ReplacesPackage(const File& package) {
+  FileIdentity source;
+  if (!platform_.Identify(package, source).ok()) return false;
+  FileIdentity found;
+  if (platform_.Identify(directory_, found).ok() && found == source) return true;
+  for (const std::string& name :
+       {names_.Xml(), names_.Part(0), names_.Part(1), names_.Part(2), names_.Part(3)}) {
+    if (platform_.IdentifyIn(directory_, name, found).ok() && found == source) return true;
+  }
+  return false;
 }
 
 Destination& FileOutputs::Xml() {
   current_ = std::make_unique<FileDestination>(
-      platform_, names_.Xml(), FileMessages{kXmlCreateMessage, kXmlWriteMessage, ErrorLine::kCode});
+      platform_, directory_, names_.Xml(),
+      FileMessages{kXmlCreateMessage, kXmlWriteMessage, ErrorLine::kCode});
   return *current_;
 }
 
 Destination& FileOutputs::Part(uint32_t part) {
   current_.reset();
   if (part == 3 && !settings_.raw) {
-    auto words = std::make_unique<WordListFiles>(platform_, names_.Part(part), names_.Temporary());
+    auto words = std::make_unique<WordListFiles>(platform_, directory_, names_.Part(part));
     wordList_ = words.get();
     current_ = std::move(words);
     return *current_;
@@ -53,7 +75,7 @@ Destination& FileOutputs::DataFile(uint32_t part) {
                                       ErrorLine::kBlankThenCode};
   current_.reset();  // a word list's texts go first
   wordList_ = nullptr;
-  current_ = std::make_unique<FileDestination>(platform_, names_.Part(part), kDataFile);
+  current_ = std::make_unique<FileDestination>(platform_, directory_, names_.Part(part), kDataFile);
   return *current_;
 }
 

@@ -13,10 +13,14 @@ namespace vorlex {
 inline constexpr char kDirectoryExistsMessage[] = "\nERROR: Directory already exists!\n";
 inline constexpr char kNotADirectoryMessage[] = "\nERROR: Output path is not a directory!\n";
 inline constexpr char kCreateDirectoryMessage[] = "\nERROR: Cannot create directory!\n";
+inline constexpr char kOutputIsPackageMessage[] =
+    "\nERROR: Output would replace the source file!\n";
 
 // Makes the last component of path a new directory. With reuse an existing
-// directory is taken as it is; anything else at path is refused.
-StageResult PrepareDirectory(Platform& platform, const std::string& path, bool reuse);
+// directory is taken as it is, as what a link there points to when links
+// asks so; anything else at path is refused.
+StageResult PrepareDirectory(Platform& platform, const std::string& path, bool reuse,
+                             Links links = Links::kAsThemselves);
 
 struct ExtractionSettings {
   bool raw = false;    // part 3 stays as extracted
@@ -30,7 +34,7 @@ class FileOutputs final : public PackageOutputs {
  public:
   FileOutputs(Platform& platform, const OutputNames& names, ExtractionSettings settings)
       : platform_(platform), names_(names), settings_(settings) {}
-  StageResult Prepare() override;
+  StageResult Prepare(const File& package) override;
   Destination& Xml() override;
   Destination& Part(uint32_t part) override;
   StageResult Complete() override;
@@ -39,9 +43,15 @@ class FileOutputs final : public PackageOutputs {
  private:
   Destination& DataFile(uint32_t part);
 
+  // Whether any output's name is already the package's, or the directory
+  // is the package.
+  bool ReplacesPackage(const File& package);
+
   Platform& platform_;
   const OutputNames& names_;
   ExtractionSettings settings_;
+  // Closed after the files in it.
+  Directory directory_;
   std::unique_ptr<Destination> current_;
   WordListFiles* wordList_ = nullptr;  // part 3's, while it is current_
 };

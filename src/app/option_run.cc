@@ -25,8 +25,10 @@ int UsageError(Platform& platform, const std::string& error) {
 // Each package in turn; with -d a failed one does not stop the others.
 int Extract(Platform& platform, const Options& options) {
   if (options.directory) {
-    // The parent is made when it is not there yet.
-    if (StageResult r = PrepareDirectory(platform, *options.directory, true); !r.ok()) {
+    // The parent is made when it is not there yet; a link to a directory is
+    // the user's own choice.
+    if (StageResult r = PrepareDirectory(platform, *options.directory, true, Links::kFollowed);
+        !r.ok()) {
       ReportToStandardError(platform, *options.directory, r);
       return kExitFailed;
     }

@@ -31,6 +31,16 @@ size_t LastComponentStart(std::string_view path) {
   return start;
 }
 
+// The directory beside the package, however long.
+std::string BesidePackage(std::string_view packagePath) {
+  const size_t start = LastComponentStart(packagePath);
+  // A leading dot belongs to the name (".words.dic"), not to its extension.
+  const size_t dot = packagePath.find('.', start + 1);
+  std::string directory(packagePath.substr(0, dot));
+  if (dot == std::string_view::npos) directory += ".out";
+  return directory;
+}
+
 }  // namespace
 
 OutputNames::OutputNames(std::string directory)
@@ -38,11 +48,7 @@ OutputNames::OutputNames(std::string directory)
       stem_(directory_.substr(LastComponentStart(directory_))) {}
 
 std::optional<OutputNames> OutputNames::FromPackage(std::string_view packagePath) {
-  const size_t start = LastComponentStart(packagePath);
-  // A leading dot belongs to the name (".words.dic"), not to its extension.
-  const size_t dot = packagePath.find('.', start + 1);
-  std::string directory(packagePath.substr(0, dot));
-  if (dot == std::string_view::npos) directory += ".out";
+  std::string directory = BesidePackage(packagePath);
   if (!Fits(directory)) return std::nullopt;
   return OutputNames(std::move(directory));
 }
@@ -53,27 +59,19 @@ std::optional<OutputNames> OutputNames::FromDirectory(std::string_view directory
   return OutputNames(std::string(directory));
 }
 
+// Only the directory made counts against the limit, not the one that would
+// lie beside the package.
 std::optional<OutputNames> OutputNames::Inside(std::string_view parent,
                                                std::string_view packagePath) {
-  const std::optional<OutputNames> beside = FromPackage(packagePath);
-  if (!beside) return std::nullopt;
+  const std::string beside = BesidePackage(packagePath);
   std::string directory(parent);
   if (!directory.empty() && !IsSeparator(directory.back())) directory += kSeparator;
-  directory += beside->stem_;
+  directory += beside.substr(LastComponentStart(beside));
   return FromDirectory(directory);
 }
 
 std::string OutputNames::Part(uint32_t part) const {
-  const char suffix[] = {'.', 'd', 'a', static_cast<char>('0' + part)};
-  return File(std::string_view(suffix, sizeof suffix));
-}
-
-std::string OutputNames::File(std::string_view suffix) const {
-  std::string name = directory_;
-  if (!name.empty() && !IsSeparator(name.back())) name += kSeparator;
-  name += stem_;
-  name += suffix;
-  return name;
+  return stem_ + ".da" + static_cast<char>('0' + part);
 }
 
 }  // namespace vorlex

@@ -28,15 +28,13 @@ class OutputNames {
   static std::optional<OutputNames> Inside(std::string_view parent, std::string_view packagePath);
 
   const std::string& directory() const { return directory_; }
-  std::string Xml() const { return File(".xml"); }
+  // The files' names within the directory.
+  std::string Xml() const { return stem_ + ".xml"; }
   // Data part 0 to 3: "<stem>.da0" to "<stem>.da3".
   std::string Part(uint32_t part) const;
-  // Where a converted word list is written before it replaces part 3's file.
-  std::string Temporary() const { return File(".tmp"); }
 
  private:
   explicit OutputNames(std::string directory);
-  std::string File(std::string_view suffix) const;
 
   std::string directory_;
   std::string stem_;

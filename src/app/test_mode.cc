@@ -17,7 +17,7 @@ class CheckOutputs final : public PackageOutputs {
  public:
   explicit CheckOutputs(Platform& platform)
       : words_(platform, nowhere_, {.lines = false, .keepConverted = false}) {}
-  StageResult Prepare() override { return StageResult::Success(); }
+  StageResult Prepare(const File&) override { return StageResult::Success(); }
   Destination& Xml() override { return nowhere_; }
   Destination& Part(uint32_t part) override {
     if (part == 3) return words_;

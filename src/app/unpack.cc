@@ -59,7 +59,7 @@ StageResult UnpackPackage(Platform& platform, const std::string& packagePath,
   if (StageResult r = ReadPackageHeader(platform, package, header); !r.ok()) return r;
   progress.Step(kProgress1);
 
-  if (StageResult r = outputs.Prepare(); !r.ok()) return r;
+  if (StageResult r = outputs.Prepare(package.file); !r.ok()) return r;
   progress.Step(kProgress2);
 
   if (StageResult r = ExportXmlSection(platform, package, header, outputs.Xml()); !r.ok()) {

@@ -14,8 +14,9 @@ namespace vorlex {
 class PackageOutputs {
  public:
   virtual ~PackageOutputs() = default;
-  // After the header: makes what holds the outputs.
-  virtual StageResult Prepare() = 0;
+  // After the header: makes what holds the outputs, and refuses outputs
+  // that would replace the package itself.
+  virtual StageResult Prepare(const File& package) = 0;
   virtual Destination& Xml() = 0;
   // Data part 0 to 3, asked for in this order.
   virtual Destination& Part(uint32_t part) = 0;

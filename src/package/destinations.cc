@@ -3,7 +3,10 @@
 namespace vorlex {
 
 StageResult FileDestination::Open() {
-  const Status created = platform_.Create(path_, file_);
+  const std::string prefix = name_;
+  const Status created = naming_ == Naming::kTemporary
+                             ? platform_.CreateTemporary(directory_, prefix, file_, name_)
+                             : platform_.Create(directory_, name_, file_);
   if (!created.ok()) {
     return StageResult::Failure(messages_.line, messages_.create, created.code());
   }
@@ -22,16 +25,17 @@ StageResult FileDestination::Write(const unsigned char* data, size_t size) {
 }
 
 StageResult FileDestination::Finish() {
-  file_.Close();
+  const Status closed = file_.Close();
+  if (!closed.ok()) return StageResult::Failure(messages_.line, messages_.write, closed.code());
   return StageResult::Success();
 }
 
 void FileDestination::Discard() {
   if (!created_) return;
-  file_.Close();
+  (void)file_.Close();
   created_ = false;
   // The failure being reported matters more than one to remove the file.
-  (void)platform_.Remove(path_);
+  (void)platform_.Remove(directory_, name_);
 }
 
 StageResult StandardOutputDestination::Write(const unsigned char* data, size_t size) {

@@ -16,21 +16,33 @@ struct FileMessages {
   ErrorLine line;
 };
 
-// A new file at path (an existing one is emptied), closed by Finish or when
-// the destination goes away.
+// A new file called name in directory (one already there is replaced, never
+// written into), closed by Finish or when the destination goes away. With
+// temporary, name is the start of a name that no file there has yet.
 class FileDestination final : public Destination {
  public:
-  FileDestination(Platform& platform, std::string path, const FileMessages& messages)
-      : platform_(platform), path_(std::move(path)), messages_(messages) {}
+  enum class Naming { kExact, kTemporary };
+  FileDestination(Platform& platform, const Directory& directory, std::string name,
+                  const FileMessages& messages, Naming naming = Naming::kExact)
+      : platform_(platform),
+        directory_(directory),
+        name_(std::move(name)),
+        messages_(messages),
+        naming_(naming) {}
   StageResult Open() override;
   StageResult Write(const unsigned char* data, size_t size) override;
+  // Closes the file; a failure the system reports only then is a write's.
   StageResult Finish() override;
   void Discard() override;
+  // The file's name, once it is open.
+  const std::string& name() const { return name_; }
 
  private:
   Platform& platform_;
-  std::string path_;
+  const Directory& directory_;
+  std::string name_;
   FileMessages messages_;
+  Naming naming_;
   File file_;
   uint64_t written_ = 0;
   bool created_ = false;

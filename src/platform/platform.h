@@ -38,28 +38,54 @@ class [[nodiscard]] Status {
 
 class Platform;
 
-// An open file, closed once by its owner.
-class File {
+// An open file or directory, closed once by its owner.
+class Handle {
  public:
-  File() = default;
-  File(Platform& platform, intptr_t id) : platform_(&platform), id_(id) {}
-  File(const File&) = delete;
-  File& operator=(const File&) = delete;
-  File(File&& other) noexcept { *this = std::move(other); }
-  File& operator=(File&& other) noexcept;
-  ~File() { Close(); }
+  Handle() = default;
+  Handle(Platform& platform, intptr_t id) : platform_(&platform), id_(id) {}
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  Handle(Handle&& other) noexcept { *this = std::move(other); }
+  Handle& operator=(Handle&& other) noexcept;
+  // A failure to close, which some file systems report only then, is lost
+  // here: an owner that wrote closes explicitly and checks.
+  ~Handle() { (void)Close(); }
 
   bool is_open() const { return platform_ != nullptr; }
   intptr_t id() const { return id_; }
-  void Close();
+  Status Close();
 
  private:
   Platform* platform_ = nullptr;
   intptr_t id_ = -1;
 };
 
+class File : public Handle {
+ public:
+  using Handle::Handle;
+};
+
+// An output directory held open: its files are created, replaced and removed
+// through it, so that a directory moved or swapped for a link during the run
+// cannot redirect them.
+class Directory : public Handle {
+ public:
+  using Handle::Handle;
+};
+
+// What makes two names one file: device and inode on POSIX, volume and file
+// index on Windows.
+struct FileIdentity {
+  uint64_t volume = 0;
+  uint64_t index = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 // What stands at a path.
 enum class PathKind { kNothing, kDirectory, kOther };
+
+// Whether a symbolic link at a path counts as what it points to.
+enum class Links { kAsThemselves, kFollowed };
 
 enum class Stream { kOutput, kError };
 
@@ -72,9 +98,15 @@ class Platform {
   // Opens an existing regular file for reading. A directory, pipe or device
   // is refused without waiting for a writer.
   virtual Status OpenForRead(const std::string& path, File& file) = 0;
-  // Creates a file, or empties an existing one, for writing. A symbolic link
-  // at path is refused, never followed.
-  virtual Status Create(const std::string& path, File& file) = 0;
+  // Creates a new file called name in directory, for writing. A file
+  // already there is removed first, never written into, so that other names
+  // of it (hard links) keep their contents; a symbolic link there is refused,
+  // never followed.
+  virtual Status Create(const Directory& directory, const std::string& name, File& file) = 0;
+  // Creates a new file in directory under a name no file there has: prefix,
+  // a random part, ".tmp". Nothing is ever replaced.
+  virtual Status CreateTemporary(const Directory& directory, const std::string& prefix,
+                                 File& file, std::string& name) = 0;
   // Reads up to count bytes from offset on; got is less than count only at
   // the end of the file.
   virtual Status ReadAt(const File& file, uint64_t offset, void* buffer,
@@ -83,14 +115,24 @@ class Platform {
   virtual Status WriteAt(const File& file, uint64_t offset, const void* data,
                          size_t count) = 0;
   virtual Status Size(const File& file, uint64_t& size) = 0;
+  virtual Status Identify(const Handle& handle, FileIdentity& identity) = 0;
+  // What stands at name in directory; a symbolic link is itself, not what
+  // it points to. Fails when nothing is there.
+  virtual Status IdentifyIn(const Directory& directory, const std::string& name,
+                            FileIdentity& identity) = 0;
 
-  // A dangling symbolic link counts as something that is there.
-  virtual PathKind Exists(const std::string& path) = 0;
+  // What stands at path. With Links::kAsThemselves a symbolic link there,
+  // a dangling one too, counts as something other than a directory.
+  virtual PathKind Exists(const std::string& path, Links links) = 0;
   // Creates the last component of path.
   virtual Status MakeDirectory(const std::string& path) = 0;
-  // Puts the file at from in the place of the one at to.
-  virtual Status Replace(const std::string& from, const std::string& to) = 0;
-  virtual Status Remove(const std::string& path) = 0;
+  // Opens the directory at path to create files in; a symbolic link as its
+  // last component is refused.
+  virtual Status OpenDirectory(const std::string& path, Directory& directory) = 0;
+  // Puts the file at from in the place of the one at to, both in directory.
+  virtual Status Replace(const Directory& directory, const std::string& from,
+                         const std::string& to) = 0;
+  virtual Status Remove(const Directory& directory, const std::string& name) = 0;
 
   // Converts unitCount UTF-16LE code units (any alignment) into out, in the
   // user's character set. A base character and a following nonspacing mark
@@ -135,22 +177,24 @@ class Platform {
   virtual int InterruptSignal() = 0;
 
  private:
-  friend class File;
-  virtual void Close(intptr_t id) = 0;
+  friend class Handle;
+  virtual Status Close(intptr_t id) = 0;
 };
 
-inline File& File::operator=(File&& other) noexcept {
+inline Handle& Handle::operator=(Handle&& other) noexcept {
   if (this != &other) {
-    Close();
+    (void)Close();
     platform_ = std::exchange(other.platform_, nullptr);
     id_ = std::exchange(other.id_, -1);
   }
   return *this;
 }
 
-inline void File::Close() {
-  if (platform_ != nullptr) std::exchange(platform_, nullptr)->Close(id_);
+inline Status Handle::Close() {
+  if (platform_ == nullptr) return Status::Ok();
+  const Status closed = std::exchange(platform_, nullptr)->Close(id_);
   id_ = -1;
+  return closed;
 }
 
 // The implementation for the system the program was built for.

@@ -1,6 +1,7 @@
 // POSIX implementation of the platform seam.
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,12 +58,24 @@ class PosixPlatform final : public Platform {
     return OpenRegular(path, O_RDONLY, file);
   }
 
-  Status Create(const std::string& path, File& file) override {
-    const int fd =
-        Adopt(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666));
-    if (fd < 0) return LastError();
-    file = File(*this, fd);
-    return Status::Ok();
+  Status Create(const Directory& directory, const std::string& name, File& file) override {
+    struct stat info;
+    if (::fstatat(Fd(directory), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+      if (S_ISLNK(info.st_mode)) return Status::Failure(ELOOP);
+      if (S_ISDIR(info.st_mode)) return Status::Failure(EISDIR);
+      if (::unlinkat(Fd(directory), name.c_str(), 0) != 0 && errno != ENOENT) return LastError();
+    }
+    // Whatever appears at the name meanwhile is refused, never written into.
+    return CreateNew(directory, name, file);
+  }
+
+  Status CreateTemporary(const Directory& directory, const std::string& prefix, File& file,
+                         std::string& name) override {
+    for (int attempt = 0;; ++attempt) {
+      name = prefix + RandomName() + ".tmp";
+      const Status created = CreateNew(directory, name, file);
+      if (created.ok() || created.code() != EEXIST || attempt == 99) return created;
+    }
   }
 
   Status ReadAt(const File& file, uint64_t offset, void* buffer, size_t count,
@@ -103,10 +116,29 @@ class PosixPlatform final : public Platform {
     return Status::Ok();
   }
 
-  PathKind Exists(const std::string& path) override {
+  Status Identify(const Handle& handle, FileIdentity& identity) override {
+    struct stat info;
+    if (::fstat(Fd(handle), &info) != 0) return LastError();
+    identity = IdentityOf(info);
+    return Status::Ok();
+  }
+
+  Status IdentifyIn(const Directory& directory, const std::string& name,
+                    FileIdentity& identity) override {
+    struct stat info;
+    if (::fstatat(Fd(directory), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+      return LastError();
+    }
+    identity = IdentityOf(info);
+    return Status::Ok();
+  }
+
+  PathKind Exists(const std::string& path, Links links) override {
     struct stat info;
     // lstat: a dangling link is still a name that mkdir would refuse.
-    if (::lstat(path.c_str(), &info) != 0) return PathKind::kNothing;
+    const int found =
+        links == Links::kFollowed ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info);
+    if (found != 0) return PathKind::kNothing;
     return S_ISDIR(info.st_mode) ? PathKind::kDirectory : PathKind::kOther;
   }
 
@@ -114,12 +146,23 @@ class PosixPlatform final : public Platform {
     return ::mkdir(path.c_str(), 0777) == 0 ? Status::Ok() : LastError();
   }
 
-  Status Replace(const std::string& from, const std::string& to) override {
-    return std::rename(from.c_str(), to.c_str()) == 0 ? Status::Ok() : LastError();
+  Status OpenDirectory(const std::string& path, Directory& directory) override {
+    const int fd =
+        Adopt(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (fd < 0) return LastError();
+    directory = Directory(*this, fd);
+    return Status::Ok();
   }
 
-  Status Remove(const std::string& path) override {
-    return ::unlink(path.c_str()) == 0 ? Status::Ok() : LastError();
+  Status Replace(const Directory& directory, const std::string& from,
+                 const std::string& to) override {
+    return ::renameat(Fd(directory), from.c_str(), Fd(directory), to.c_str()) == 0
+               ? Status::Ok()
+               : LastError();
+  }
+
+  Status Remove(const Directory& directory, const std::string& name) override {
+    return ::unlinkat(Fd(directory), name.c_str(), 0) == 0 ? Status::Ok() : LastError();
   }
 
   Status ConvertText(const void* utf16le, size_t unitCount, char* out, size_t capacity,
@@ -175,9 +218,44 @@ class PosixPlatform final : public Platform {
   }
 
  private:
-  void Close(intptr_t id) override { ::close(static_cast<int>(id)); }
+  // Linux closes the descriptor even when close reports an error, so it is
+  // never retried; EINTR there means only that the report was cut short.
+  Status Close(intptr_t id) override {
+    if (::close(static_cast<int>(id)) != 0 && errno != EINTR) return LastError();
+    return Status::Ok();
+  }
 
-  static int Fd(const File& file) { return static_cast<int>(file.id()); }
+  static int Fd(const Handle& handle) { return static_cast<int>(handle.id()); }
+
+  static FileIdentity IdentityOf(const struct stat& info) {
+    return {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+  }
+
+  Status CreateNew(const Directory& directory, const std::string& name, File& file) {
+    const int fd = Adopt(::openat(Fd(directory), name.c_str(),
+                                  O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+    if (fd < 0) return LastError();
+    file = File(*this, fd);
+    return Status::Ok();
+  }
+
+  // Eight letters or digits, about 41 bits: a name that another run picks
+  // too is only tried again, never shared.
+  static std::string RandomName() {
+    uint64_t bits = 0;
+    if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != sizeof bits) {
+      static uint64_t counter = 0;
+      bits = (static_cast<uint64_t>(::getpid()) << 32) ^ ++counter ^
+             static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&bits));
+    }
+    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string name(8, '0');
+    for (char& c : name) {
+      c = kDigits[bits % 36];
+      bits /= 36;
+    }
+    return name;
+  }
 
   // A descriptor that lands on a closed standard stream (0 to 2) is moved
   // up, so that console output can never end up in an output file.

@@ -10,6 +10,7 @@
 #include <string>
 #include <cstring>
 #include <cwchar>
+#include <map>
 #include <vector>
 
 #include "platform/platform.h"
@@ -101,8 +102,31 @@ class Win32Platform final : public Platform {
     return Open(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, file);
   }
 
-  Status Create(const std::string& path, File& file) override {
-    return Open(path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS, file);
+  Status Create(const Directory& directory, const std::string& name, File& file) override {
+    const std::wstring path = PathIn(directory, name);
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+      if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        return Status::Failure(ERROR_CANT_ACCESS_FILE);
+      }
+      if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return Status::Failure(ERROR_DIRECTORY);
+      }
+      if (!::DeleteFileW(path.c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND) {
+        return LastError();
+      }
+    }
+    // Whatever appears at the name meanwhile is refused, never written into.
+    return CreateNew(path, file);
+  }
+
+  Status CreateTemporary(const Directory& directory, const std::string& prefix, File& file,
+                         std::string& name) override {
+    for (int attempt = 0;; ++attempt) {
+      name = prefix + RandomName() + ".tmp";
+      const Status created = CreateNew(PathIn(directory, name), file);
+      if (created.ok() || created.code() != ERROR_FILE_EXISTS || attempt == 99) return created;
+    }
   }
 
   Status ReadAt(const File& file, uint64_t offset, void* buffer, size_t count,
@@ -112,7 +136,7 @@ class Win32Platform final : public Platform {
     while (got < count) {
       OVERLAPPED at = At(offset + got);
       DWORD read = 0;
-      if (!::ReadFile(Handle(file), bytes + got, Chunk(count - got), &read, &at)) {
+      if (!::ReadFile(HandleOf(file), bytes + got, Chunk(count - got), &read, &at)) {
         if (::GetLastError() == ERROR_HANDLE_EOF) break;
         return LastError();
       }
@@ -127,7 +151,7 @@ class Win32Platform final : public Platform {
     while (count > 0) {
       OVERLAPPED at = At(offset);
       DWORD written = 0;
-      if (!::WriteFile(Handle(file), bytes, Chunk(count), &written, &at)) return LastError();
+      if (!::WriteFile(HandleOf(file), bytes, Chunk(count), &written, &at)) return LastError();
       if (written == 0) return Status::Failure(ERROR_WRITE_FAULT);
       bytes += written;
       offset += written;
@@ -138,12 +162,32 @@ class Win32Platform final : public Platform {
 
   Status Size(const File& file, uint64_t& size) override {
     LARGE_INTEGER value;
-    if (!::GetFileSizeEx(Handle(file), &value)) return LastError();
+    if (!::GetFileSizeEx(HandleOf(file), &value)) return LastError();
     size = static_cast<uint64_t>(value.QuadPart);
     return Status::Ok();
   }
 
-  PathKind Exists(const std::string& path) override {
+  Status Identify(const Handle& handle, FileIdentity& identity) override {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!::GetFileInformationByHandle(HandleOf(handle), &info)) return LastError();
+    identity = {info.dwVolumeSerialNumber,
+                (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    return Status::Ok();
+  }
+
+  Status IdentifyIn(const Directory& directory, const std::string& name,
+                    FileIdentity& identity) override {
+    const HANDLE handle = ::CreateFileW(
+        PathIn(directory, name).c_str(), 0,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return LastError();
+    const File found(*this, reinterpret_cast<intptr_t>(handle));
+    return Identify(found, identity);
+  }
+
+  // Links count as what they point to: GetFileAttributesW follows them.
+  PathKind Exists(const std::string& path, Links) override {
     const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::kNothing;
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::kDirectory
@@ -154,14 +198,30 @@ class Win32Platform final : public Platform {
     return ::CreateDirectoryW(Wide(path).c_str(), nullptr) ? Status::Ok() : LastError();
   }
 
-  Status Replace(const std::string& from, const std::string& to) override {
-    return ::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING)
+  // Held without sharing deletion, so that the directory cannot be removed
+  // or renamed during the run; its files are named through its path, since
+  // Win32 has no calls relative to a handle.
+  Status OpenDirectory(const std::string& path, Directory& directory) override {
+    const std::wstring wide = Wide(path);
+    const HANDLE handle = ::CreateFileW(wide.c_str(), FILE_LIST_DIRECTORY,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return LastError();
+    directory = Directory(*this, reinterpret_cast<intptr_t>(handle));
+    directoryPaths_[handle] = wide;
+    return Status::Ok();
+  }
+
+  Status Replace(const Directory& directory, const std::string& from,
+                 const std::string& to) override {
+    return ::MoveFileExW(PathIn(directory, from).c_str(), PathIn(directory, to).c_str(),
+                         MOVEFILE_REPLACE_EXISTING)
                ? Status::Ok()
                : LastError();
   }
 
-  Status Remove(const std::string& path) override {
-    return ::DeleteFileW(Wide(path).c_str()) ? Status::Ok() : LastError();
+  Status Remove(const Directory& directory, const std::string& name) override {
+    return ::DeleteFileW(PathIn(directory, name).c_str()) ? Status::Ok() : LastError();
   }
 
   Status ConvertText(const void* utf16le, size_t unitCount, char* out, size_t capacity,
@@ -249,9 +309,53 @@ class Win32Platform final : public Platform {
   int InterruptSignal() override { return interruptSignal.load(); }
 
  private:
-  void Close(intptr_t id) override { ::CloseHandle(reinterpret_cast<HANDLE>(id)); }
+  Status Close(intptr_t id) override {
+    const HANDLE handle = reinterpret_cast<HANDLE>(id);
+    directoryPaths_.erase(handle);
+    return ::CloseHandle(handle) ? Status::Ok() : LastError();
+  }
 
-  static HANDLE Handle(const File& file) { return reinterpret_cast<HANDLE>(file.id()); }
+  static HANDLE HandleOf(const vorlex::Handle& handle) {
+    return reinterpret_cast<HANDLE>(handle.id());
+  }
+
+  std::wstring PathIn(const Directory& directory, const std::string& name) const {
+    const auto found = directoryPaths_.find(HandleOf(directory));
+    std::wstring path = found != directoryPaths_.end() ? found->second : std::wstring();
+    if (!path.empty() && path.back() != L'\\' && path.back() != L'/') path += L'\\';
+    return path + Wide(name);
+  }
+
+  // Never follows a link at the name: the new file is made there or the
+  // call fails.
+  Status CreateNew(const std::wstring& path, File& file) {
+    const HANDLE handle =
+        ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return LastError();
+    file = File(*this, reinterpret_cast<intptr_t>(handle));
+    return Status::Ok();
+  }
+
+  // Eight letters or digits: a name that another run picks too is only
+  // tried again, never shared.
+  std::string RandomName() {
+    LARGE_INTEGER now;
+    ::QueryPerformanceCounter(&now);
+    uint64_t bits = (randomState_ += 0x9E3779B97F4A7C15ull) ^
+                    static_cast<uint64_t>(now.QuadPart) ^
+                    (static_cast<uint64_t>(::GetCurrentProcessId()) << 40);
+    bits = (bits ^ (bits >> 30)) * 0xBF58476D1CE4E5B9ull;
+    bits = (bits ^ (bits >> 27)) * 0x94D049BB133111EBull;
+    bits ^= bits >> 31;
+    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string name(8, '0');
+    for (char& c : name) {
+      c = kDigits[bits % 36];
+      bits /= 36;
+    }
+    return name;
+  }
 
   // Only regular files: a directory fails to open, a pipe or device is
   // refused since it cannot be read by offset.
@@ -271,6 +375,8 @@ class Win32Platform final : public Platform {
 
   std::vector<wchar_t> aligned_;
   UINT codePage_ = 0;
+  std::map<HANDLE, std::wstring> directoryPaths_;
+  uint64_t randomState_ = 0;
 };
 
 }  // namespace

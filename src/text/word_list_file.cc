@@ -2,13 +2,14 @@
 
 namespace vorlex {
 
-WordListFiles::WordListFiles(Platform& platform, std::string partPath,
-                             std::string temporaryPath)
+WordListFiles::WordListFiles(Platform& platform, const Directory& directory,
+                             std::string partName)
     : platform_(platform),
-      partPath_(std::move(partPath)),
-      temporaryPath_(temporaryPath),
-      texts_(platform, std::move(temporaryPath),
-             {kDat3CreateMessage, kDat3WriteMessage, ErrorLine::kCode}),
+      directory_(directory),
+      partName_(std::move(partName)),
+      texts_(platform, directory, kTemporaryPrefix,
+             {kDat3CreateMessage, kDat3WriteMessage, ErrorLine::kCode},
+             FileDestination::Naming::kTemporary),
       converter_(platform, texts_, {.lines = false, .keepConverted = false}) {}
 
 WordListFiles::~WordListFiles() {
@@ -17,7 +18,7 @@ WordListFiles::~WordListFiles() {
 
 StageResult WordListFiles::Complete() {
   // Files still open cannot be replaced everywhere; the texts' is closed by now.
-  const Status replaced = platform_.Replace(temporaryPath_, partPath_);
+  const Status replaced = platform_.Replace(directory_, texts_.name(), partName_);
   if (!replaced.ok()) return StageResult::Error(kDat3ReplaceMessage, replaced.code());
   replaced_ = true;
   return StageResult::Success();

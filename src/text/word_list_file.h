@@ -15,13 +15,17 @@ inline constexpr char kDat3WriteMessage[] = "\nERROR: Cannot write dat3 file!\n"
 inline constexpr char kDat3CreateMessage[] = "\nERROR: Cannot create dat3 file!\n";
 inline constexpr char kDat3ReplaceMessage[] = "\nERROR: Cannot replace dat3 file!\n";
 
-// A destination for part 3 whose texts go to temporaryPath. Only the texts
-// are written: when they cannot be had, the run extracts the part again as
-// it is, so the part's file is whole and a failure of the part itself is the
-// one reported.
+// The start of the temporary file's name; short, so that it fits beside any
+// output name the system accepts.
+inline constexpr char kTemporaryPrefix[] = "vorlex-";
+
+// A destination for part 3 whose texts go to a temporary file in directory,
+// under a name no other file has. Only the texts are written: when they
+// cannot be had, the run extracts the part again as it is, so the part's file
+// is whole and a failure of the part itself is the one reported.
 class WordListFiles final : public Destination {
  public:
-  WordListFiles(Platform& platform, std::string partPath, std::string temporaryPath);
+  WordListFiles(Platform& platform, const Directory& directory, std::string partName);
   // Removes the texts' file unless it took the part's place.
   ~WordListFiles() override;
   WordListFiles(const WordListFiles&) = delete;
@@ -39,8 +43,8 @@ class WordListFiles final : public Destination {
 
  private:
   Platform& platform_;
-  std::string partPath_;
-  std::string temporaryPath_;
+  const Directory& directory_;
+  std::string partName_;
   FileDestination texts_;
   WordListConverter converter_;
   bool replaced_ = false;

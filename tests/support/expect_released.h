@@ -7,9 +7,10 @@
 
 namespace vorlex::testing {
 
-// Nothing may be left open or allocated after any run.
+// Nothing may be left open or allocated, nor a temporary file, after any run.
 inline void ExpectReleased(const MemoryPlatform& platform) {
   EXPECT_EQ(platform.OpenFiles(), 0);
+  EXPECT_TRUE(platform.TemporaryFiles().empty());
   EXPECT_EQ(platform.LiveAllocations(), 0u);
   EXPECT_EQ(platform.BadReleases(), 0);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,6 +18,7 @@ SystemError MemoryPlatform::InjectedError(Op op) {
     case Op::kAllocate: return ENOMEM;
     case Op::kConvert: return E2BIG;
     case Op::kSize: return EOVERFLOW;
+    case Op::kClose: return EDQUOT;
     default: return EACCES;
   }
 }
@@ -61,11 +63,35 @@ std::string MemoryPlatform::Parent(const std::string& resolved) {
 }
 
 void MemoryPlatform::AddFile(const std::string& path, Bytes bytes) {
-  files_[Resolve(path)] = std::move(bytes);
+  files_[Resolve(path)] = std::make_shared<Bytes>(std::move(bytes));
 }
 
 void MemoryPlatform::AddDirectory(const std::string& path) {
   directories_.insert(Resolve(path));
+}
+
+void MemoryPlatform::AddLink(const std::string& existing, const std::string& path) {
+  files_[Resolve(path)] = files_.at(Resolve(existing));
+}
+
+void MemoryPlatform::MoveDirectory(const std::string& from, const std::string& to) {
+  const std::string source = Resolve(from) + "/";
+  const std::string target = Resolve(to) + "/";
+  auto moved = [&](const std::string& path) {
+    return path.compare(0, source.size(), source) == 0 || path + "/" == source;
+  };
+  auto renamed = [&](const std::string& path) {
+    return path + "/" == source ? Resolve(to) : target + path.substr(source.size());
+  };
+  std::map<std::string, Node> files;
+  for (auto& [path, node] : files_) files[moved(path) ? renamed(path) : path] = node;
+  files_ = std::move(files);
+  std::set<std::string> directories;
+  for (const std::string& path : directories_) directories.insert(moved(path) ? renamed(path) : path);
+  directories_ = std::move(directories);
+  for (auto& [id, open] : handles_) {
+    if (open.node == nullptr && moved(open.path)) open.path = renamed(open.path);
+  }
 }
 
 bool MemoryPlatform::HasFile(const std::string& path) const {
@@ -79,7 +105,7 @@ bool MemoryPlatform::HasDirectory(const std::string& path) const {
 const Bytes& MemoryPlatform::FileBytes(const std::string& path) const {
   static const Bytes kNone;
   const auto found = files_.find(Resolve(path));
-  return found == files_.end() ? kNone : found->second;
+  return found == files_.end() ? kNone : *found->second;
 }
 
 std::string MemoryPlatform::FileText(const std::string& path) const {
@@ -90,6 +116,14 @@ std::string MemoryPlatform::FileText(const std::string& path) const {
 std::vector<std::string> MemoryPlatform::Files() const {
   std::vector<std::string> paths;
   for (const auto& [path, bytes] : files_) paths.push_back(path);
+  return paths;
+}
+
+std::vector<std::string> MemoryPlatform::TemporaryFiles() const {
+  std::vector<std::string> paths;
+  for (const std::string& path : temporaryPaths_) {
+    if (files_.count(path) != 0) paths.push_back(path);
+  }
   return paths;
 }
 
@@ -121,13 +155,19 @@ int MemoryPlatform::InterruptSignal() {
   return interrupted_ ? interrupt_.signal : 0;
 }
 
-const MemoryPlatform::Handle* MemoryPlatform::Find(const File& file) const {
-  const auto found = handles_.find(file.id());
+const MemoryPlatform::Open* MemoryPlatform::Find(const Handle& handle) const {
+  const auto found = handles_.find(handle.id());
   return found == handles_.end() ? nullptr : &found->second;
 }
 
+std::string MemoryPlatform::PathIn(const Directory& directory, const std::string& name) const {
+  const Open* open = Find(directory);
+  if (open == nullptr || open->node != nullptr || name.find('/') != std::string::npos) return "";
+  return Resolve(open->path + "/" + name);
+}
+
 Status MemoryPlatform::Opened(const std::string& resolved, bool writable, File& file) {
-  handles_[nextHandle_] = Handle{resolved, writable};
+  handles_[nextHandle_] = Open{resolved, files_.at(resolved), writable};
   file = File(*this, nextHandle_++);
   return Status::Ok();
 }
@@ -140,23 +180,50 @@ Status MemoryPlatform::OpenForRead(const std::string& path, File& file) {
   return Opened(resolved, false, file);
 }
 
-Status MemoryPlatform::Create(const std::string& path, File& file) {
-  const std::string resolved = Resolve(path);
+Status MemoryPlatform::CreateNew(const std::string& resolved, File& file) {
+  if (directories_.count(resolved) != 0 || files_.count(resolved) != 0) {
+    return Status::Failure(EEXIST);
+  }
+  if (directories_.count(Parent(resolved)) == 0) return Status::Failure(ENOENT);
+  files_[resolved] = std::make_shared<Bytes>();
+  const Status opened = Opened(resolved, true, file);
+  if (onCreate_) onCreate_(resolved);
+  return opened;
+}
+
+Status MemoryPlatform::Create(const Directory& directory, const std::string& name, File& file) {
+  const std::string resolved = PathIn(directory, name);
+  if (resolved.empty()) return Status::Failure(EBADF);
   if (Injected(Op::kCreate, resolved)) return Status::Failure(InjectedError(Op::kCreate));
   if (directories_.count(resolved) != 0) return Status::Failure(EISDIR);
-  if (directories_.count(Parent(resolved)) == 0) return Status::Failure(ENOENT);
-  files_[resolved].clear();
-  return Opened(resolved, true, file);
+  files_.erase(resolved);  // a file there keeps its contents under its other names
+  return CreateNew(resolved, file);
+}
+
+// Names count up from 1, so that tests know them; one taken is skipped.
+Status MemoryPlatform::CreateTemporary(const Directory& directory, const std::string& prefix,
+                                       File& file, std::string& name) {
+  for (;;) {
+    char number[24];
+    std::snprintf(number, sizeof number, "%08ld", ++temporaries_);
+    name = prefix + number + ".tmp";
+    const std::string resolved = PathIn(directory, name);
+    if (resolved.empty()) return Status::Failure(EBADF);
+    if (Injected(Op::kCreate, resolved)) return Status::Failure(InjectedError(Op::kCreate));
+    const Status created = CreateNew(resolved, file);
+    if (created.ok()) temporaryPaths_.insert(resolved);
+    if (created.ok() || created.code() != EEXIST) return created;
+  }
 }
 
 Status MemoryPlatform::ReadAt(const File& file, uint64_t offset, void* buffer, size_t count,
                               size_t& got) {
   got = 0;
-  const Handle* handle = Find(file);
-  if (handle == nullptr) return Status::Failure(EBADF);
+  const Open* handle = Find(file);
+  if (handle == nullptr || handle->node == nullptr) return Status::Failure(EBADF);
   if (Injected(Op::kRead, handle->path)) return Status::Failure(InjectedError(Op::kRead));
   reads_.emplace_back(handle->path, offset);
-  const Bytes& bytes = files_[handle->path];
+  const Bytes& bytes = *handle->node;
   const uint64_t available = offset < bytes.size() ? bytes.size() - offset : 0;
   got = static_cast<size_t>(std::min<uint64_t>(available, count));
   if (got != 0) std::memcpy(buffer, bytes.data() + offset, got);
@@ -165,25 +232,51 @@ Status MemoryPlatform::ReadAt(const File& file, uint64_t offset, void* buffer, s
 
 Status MemoryPlatform::WriteAt(const File& file, uint64_t offset, const void* data,
                                size_t count) {
-  const Handle* handle = Find(file);
-  if (handle == nullptr || !handle->writable) return Status::Failure(EBADF);
+  const Open* handle = Find(file);
+  if (handle == nullptr || handle->node == nullptr || !handle->writable) {
+    return Status::Failure(EBADF);
+  }
   const bool injected = Injected(Op::kWrite, handle->path);
   const size_t put = injected ? count / 2 : count;
-  Bytes& bytes = files_[handle->path];
+  Bytes& bytes = *handle->node;
   if (bytes.size() < offset + put) bytes.resize(offset + put);
   if (put != 0) std::memcpy(bytes.data() + offset, data, put);
   return injected ? Status::Failure(InjectedError(Op::kWrite)) : Status::Ok();
 }
 
 Status MemoryPlatform::Size(const File& file, uint64_t& size) {
-  const Handle* handle = Find(file);
-  if (handle == nullptr) return Status::Failure(EBADF);
+  const Open* handle = Find(file);
+  if (handle == nullptr || handle->node == nullptr) return Status::Failure(EBADF);
   if (Injected(Op::kSize, handle->path)) return Status::Failure(InjectedError(Op::kSize));
-  size = files_[handle->path].size();
+  size = handle->node->size();
   return Status::Ok();
 }
 
-PathKind MemoryPlatform::Exists(const std::string& path) {
+// A file is known by its contents' address, a directory by its path's.
+Status MemoryPlatform::Identify(const Handle& handle, FileIdentity& identity) {
+  const Open* open = Find(handle);
+  if (open == nullptr) return Status::Failure(EBADF);
+  identity = {open->node == nullptr ? 1u : 0u,
+              open->node == nullptr ? std::hash<std::string>()(open->path)
+                                    : reinterpret_cast<uintptr_t>(open->node.get())};
+  return Status::Ok();
+}
+
+Status MemoryPlatform::IdentifyIn(const Directory& directory, const std::string& name,
+                                  FileIdentity& identity) {
+  const std::string resolved = PathIn(directory, name);
+  if (resolved.empty()) return Status::Failure(EBADF);
+  if (directories_.count(resolved) != 0) {
+    identity = {1, std::hash<std::string>()(resolved)};
+    return Status::Ok();
+  }
+  const auto found = files_.find(resolved);
+  if (found == files_.end()) return Status::Failure(ENOENT);
+  identity = {0, reinterpret_cast<uintptr_t>(found->second.get())};
+  return Status::Ok();
+}
+
+PathKind MemoryPlatform::Exists(const std::string& path, Links) {
   const std::string resolved = Resolve(path);
   if (directories_.count(resolved) != 0) return PathKind::kDirectory;
   return files_.count(resolved) != 0 ? PathKind::kOther : PathKind::kNothing;
@@ -195,25 +288,42 @@ Status MemoryPlatform::MakeDirectory(const std::string& path) {
     return Status::Failure(InjectedError(Op::kMakeDirectory));
   }
   if (path.empty()) return Status::Failure(ENOENT);
-  if (Exists(resolved) != PathKind::kNothing) return Status::Failure(EEXIST);
+  if (Exists(resolved, Links::kAsThemselves) != PathKind::kNothing) return Status::Failure(EEXIST);
   if (directories_.count(Parent(resolved)) == 0) return Status::Failure(ENOENT);
   directories_.insert(resolved);
   return Status::Ok();
 }
 
-Status MemoryPlatform::Replace(const std::string& from, const std::string& to) {
-  const std::string source = Resolve(from);
-  if (Injected(Op::kReplace, source)) return Status::Failure(InjectedError(Op::kReplace));
-  const auto found = files_.find(source);
-  if (found == files_.end()) return Status::Failure(ENOENT);
-  Bytes bytes = std::move(found->second);
-  files_.erase(found);
-  files_[Resolve(to)] = std::move(bytes);
+Status MemoryPlatform::OpenDirectory(const std::string& path, Directory& directory) {
+  const std::string resolved = Resolve(path);
+  if (Injected(Op::kOpenDirectory, resolved)) {
+    return Status::Failure(InjectedError(Op::kOpenDirectory));
+  }
+  if (directories_.count(resolved) == 0) {
+    return Status::Failure(files_.count(resolved) != 0 ? ENOTDIR : ENOENT);
+  }
+  handles_[nextHandle_] = Open{resolved, nullptr, false};
+  directory = Directory(*this, nextHandle_++);
   return Status::Ok();
 }
 
-Status MemoryPlatform::Remove(const std::string& path) {
-  const std::string resolved = Resolve(path);
+Status MemoryPlatform::Replace(const Directory& directory, const std::string& from,
+                               const std::string& to) {
+  const std::string source = PathIn(directory, from);
+  const std::string target = PathIn(directory, to);
+  if (source.empty() || target.empty()) return Status::Failure(EBADF);
+  if (Injected(Op::kReplace, source)) return Status::Failure(InjectedError(Op::kReplace));
+  const auto found = files_.find(source);
+  if (found == files_.end()) return Status::Failure(ENOENT);
+  Node node = std::move(found->second);
+  files_.erase(found);
+  files_[target] = std::move(node);
+  return Status::Ok();
+}
+
+Status MemoryPlatform::Remove(const Directory& directory, const std::string& name) {
+  const std::string resolved = PathIn(directory, name);
+  if (resolved.empty()) return Status::Failure(EBADF);
   if (Injected(Op::kRemove, resolved)) return Status::Failure(InjectedError(Op::kRemove));
   return files_.erase(resolved) != 0 ? Status::Ok() : Status::Failure(ENOENT);
 }
@@ -268,8 +378,20 @@ Status MemoryPlatform::WriteMessage(Stream stream, const char* text, size_t coun
   return Status::Ok();
 }
 
-void MemoryPlatform::Close(intptr_t id) {
-  if (handles_.erase(id) == 0) ++badReleases_;
+// A failed close still releases the handle, as on Linux.
+Status MemoryPlatform::Close(intptr_t id) {
+  const auto found = handles_.find(id);
+  if (found == handles_.end()) {
+    ++badReleases_;
+    return Status::Failure(EBADF);
+  }
+  const Open open = found->second;
+  handles_.erase(found);
+  // Only closing a file that was written can lose anything.
+  if (open.writable && Injected(Op::kClose, open.path)) {
+    return Status::Failure(InjectedError(Op::kClose));
+  }
+  return Status::Ok();
 }
 
 }  // namespace vorlex::testing

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -26,7 +27,7 @@ class MemoryPlatform : public Platform {
   // writes half of its bytes first (a full disk); the others change nothing.
   enum class Op {
     kOpen, kCreate, kRead, kWrite, kSize, kMakeDirectory,
-    kReplace, kRemove, kConvert, kAllocate, kCount
+    kReplace, kRemove, kConvert, kAllocate, kClose, kOpenDirectory, kCount
   };
   // The error code an injected failure of each operation carries.
   static SystemError InjectedError(Op op);
@@ -47,11 +48,20 @@ class MemoryPlatform : public Platform {
   // The file system. Relative paths are taken from the root "/".
   void AddFile(const std::string& path, Bytes bytes);
   void AddDirectory(const std::string& path);
+  // A second name for the file at existing (a hard link).
+  void AddLink(const std::string& existing, const std::string& path);
+  // Renames a directory and everything in it; directories held open move
+  // with it, as an open directory does on a real system.
+  void MoveDirectory(const std::string& from, const std::string& to);
+  // Called with each file's path once it has been created.
+  void OnCreate(std::function<void(const std::string& path)> hook) { onCreate_ = std::move(hook); }
   bool HasFile(const std::string& path) const;
   bool HasDirectory(const std::string& path) const;
   const Bytes& FileBytes(const std::string& path) const;  // empty if none
   std::string FileText(const std::string& path) const;
   std::vector<std::string> Files() const;  // resolved paths, sorted
+  // Temporary files made by CreateTemporary that are still there.
+  std::vector<std::string> TemporaryFiles() const;
 
   // The user's character set, by iconv name; UTF-8 unless chosen.
   void SetCharset(const std::string& charsetName);
@@ -80,15 +90,22 @@ class MemoryPlatform : public Platform {
   int BadReleases() const { return badReleases_; }
 
   Status OpenForRead(const std::string& path, File& file) override;
-  Status Create(const std::string& path, File& file) override;
+  Status Create(const Directory& directory, const std::string& name, File& file) override;
+  Status CreateTemporary(const Directory& directory, const std::string& prefix, File& file,
+                         std::string& name) override;
   Status ReadAt(const File& file, uint64_t offset, void* buffer, size_t count,
                 size_t& got) override;
   Status WriteAt(const File& file, uint64_t offset, const void* data, size_t count) override;
   Status Size(const File& file, uint64_t& size) override;
-  PathKind Exists(const std::string& path) override;
+  Status Identify(const Handle& handle, FileIdentity& identity) override;
+  Status IdentifyIn(const Directory& directory, const std::string& name,
+                    FileIdentity& identity) override;
+  PathKind Exists(const std::string& path, Links links) override;
   Status MakeDirectory(const std::string& path) override;
-  Status Replace(const std::string& from, const std::string& to) override;
-  Status Remove(const std::string& path) override;
+  Status OpenDirectory(const std::string& path, Directory& directory) override;
+  Status Replace(const Directory& directory, const std::string& from,
+                 const std::string& to) override;
+  Status Remove(const Directory& directory, const std::string& name) override;
   Status ConvertText(const void* utf16le, size_t unitCount, char* out, size_t capacity,
                      size_t& written) override;
   uint32_t MaxBytesPerUnit() override { return charset_->MaxBytesPerUnit(); }
@@ -104,22 +121,32 @@ class MemoryPlatform : public Platform {
   int InterruptSignal() override;
 
  private:
-  struct Handle {
-    std::string path;
+  // A file's contents, shared by its names and its open handles: a file
+  // removed while open stays writable, unseen.
+  using Node = std::shared_ptr<Bytes>;
+  struct Open {
+    std::string path;  // a directory's follows it when it moves
+    Node node;         // null for a directory
     bool writable = false;
   };
 
-  void Close(intptr_t id) override;
+  Status Close(intptr_t id) override;
   static std::string Resolve(const std::string& path);
   static std::string Parent(const std::string& resolved);
   // Counts the call; true when it is the one to fail.
   bool Injected(Op op, const std::string& path = "");
   Status Opened(const std::string& resolved, bool writable, File& file);
-  const Handle* Find(const File& file) const;
+  const Open* Find(const Handle& handle) const;
+  // The resolved path of name in an open directory; empty when it is none.
+  std::string PathIn(const Directory& directory, const std::string& name) const;
+  Status CreateNew(const std::string& resolved, File& file);
 
-  std::map<std::string, Bytes> files_;
+  std::map<std::string, Node> files_;
   std::set<std::string> directories_;
-  std::map<intptr_t, Handle> handles_;
+  std::map<intptr_t, Open> handles_;
+  long temporaries_ = 0;
+  std::set<std::string> temporaryPaths_;
+  std::function<void(const std::string&)> onCreate_;
   intptr_t nextHandle_ = 3;
   std::set<void*> allocations_;
   size_t largestAllocation_ = 0;

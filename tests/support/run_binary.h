@@ -83,6 +83,8 @@ BinaryRun RunUnderWine(const std::string& exe, const std::vector<std::string>& a
 std::vector<const VorlexRunner*> AllRunners();
 
 std::string ReadFileBytes(const std::filesystem::path& path);
+// The names in directory that end in ".tmp".
+std::vector<std::string> TemporaryFilesIn(const std::filesystem::path& directory);
 void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
 
 // Replaces the number in every "ERROR=<number>" with "#", for comparing
