@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -115,14 +116,19 @@ class ReusingPlatform final : public vorlex::testing::MemoryPlatform {
   int doubleReleases_ = 0;
 };
 
+// The platform logs every call that could fail, for the tests that fail
+// each in turn; over the millions of inputs of a long run that log would
+// outgrow the fuzzer's memory limit, so a platform whose log is long is
+// replaced.
 ReusingPlatform& PlatformFor(bool utf8) {
-  static ReusingPlatform platforms[2];
-  static const bool ready = [] {
-    platforms[1].SetCharset("windows-1252");
-    return true;
-  }();
-  (void)ready;
-  return platforms[utf8 ? 0 : 1];
+  constexpr long kLongLog = 1 << 20;
+  static std::unique_ptr<ReusingPlatform> platforms[2];
+  std::unique_ptr<ReusingPlatform>& platform = platforms[utf8 ? 0 : 1];
+  if (platform == nullptr || platform->CallCount() > kLongLog) {
+    platform = std::make_unique<ReusingPlatform>();
+    if (!utf8) platform->SetCharset("windows-1252");
+  }
+  return *platform;
 }
 
 }  // namespace
