@@ -4,6 +4,9 @@
 // leaks nothing.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
+
 #include "example_package.h"
 #include "expect_released.h"
 #include "expected_output.h"
@@ -178,6 +181,92 @@ TEST(ExtractionFaults, AFailureOfTheWordListItselfComesBeforeItsConversion) {
       EXPECT_EQ(platform.FileBytes("/w/w.da3"), Slice(words, 0, 0x200));
     }
     ExpectReleased(platform);
+  }
+}
+
+// Many short words over blocks of 16 KiB, one of which cannot be had: a
+// piped word list ends with every word that lies wholly before that block,
+// in order, whether its batch of output had gone out yet or not, and only
+// then reports the failure. A test of the package names the same failure.
+TEST(ExtractionFaults, PipedWordsBeforeAFailedBlockComeFirst) {
+  constexpr uint32_t kBlockSize = 0x4000;
+  constexpr uint32_t kWordCount = 12000;
+  constexpr uint32_t kRecordSize = 20;  // some records span two blocks
+  // Word i is "w" or, every fifth, "\u20ac" (converted alone, not joined to
+  // its neighbours) and then i in five digits.
+  auto euroWord = [](uint32_t i) { return i % 5 == 4; };
+  auto digits = [](uint32_t i) { return std::to_string(100000 + i).substr(1); };
+  Bytes words;
+  for (uint32_t i = 0; i < kWordCount; ++i) {
+    std::u16string text(1, euroWord(i) ? u'\u20ac' : u'w');
+    for (const char digit : digits(i)) text += static_cast<char16_t>(digit);
+    AppendWordRecord(words, text);
+  }
+  ASSERT_EQ(words.size(), kWordCount * kRecordSize);
+  PackageLayout layout;
+  layout.blockSize = kBlockSize;
+  layout.stream = words;
+  layout.partSize = {0, 0, 0, static_cast<uint32_t>(words.size())};
+  const BuiltPackage built = WritePackage(layout);
+  const uint32_t lastBlock = static_cast<uint32_t>(built.blockOffsets.size() - 1);
+
+  enum class Failure { kBadData, kBadChecksum, kSignal };
+  struct Case {
+    const char* name;
+    uint32_t block;
+    Failure failure;
+  };
+  const Case cases[] = {
+      {"first block", 0, Failure::kBadData},
+      {"second block", 1, Failure::kBadChecksum},
+      // Over 64 KiB of words before it: a batch has gone out already.
+      {"a block after a batch went out", 12, Failure::kBadData},
+      {"last block", lastBlock, Failure::kBadChecksum},
+      {"a signal before a block", 5, Failure::kSignal},
+  };
+  const struct {
+    const char* name;
+    const char* euro;
+  } charsets[] = {{"UTF-8", "\xE2\x82\xAC"}, {"windows-1252", "\x80"}};
+  for (const Case& c : cases) {
+    Bytes package = built.bytes;
+    const uint32_t offset = built.blockOffsets[c.block];
+    const uint32_t size = built.compressedSizes[c.block];
+    if (c.failure == Failure::kBadData) {
+      for (uint32_t i = 2; i < size; ++i) package[offset + i] = 0xFF;
+    } else if (c.failure == Failure::kBadChecksum) {
+      package[offset + size - 1] ^= 0x01;
+    }
+    char message[80];
+    std::snprintf(message, sizeof message, "Cannot decompress block data! [p=%X,s=%X]", offset,
+                  size);
+    const std::string errors = c.failure == Failure::kSignal
+                                   ? "vorlex: w.dic: Interrupted!\n"
+                                   : std::string("vorlex: w.dic: ") + message + "\n";
+    const int status = c.failure == Failure::kSignal ? 128 + SIGINT : 1;
+    for (const auto& charset : charsets) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", " << charset.name);
+      std::string expected;
+      for (uint32_t i = 0; kRecordSize * (i + 1) <= c.block * kBlockSize; ++i) {
+        expected += (euroWord(i) ? charset.euro : "w") + digits(i) + "\n";
+      }
+      for (const bool piped : {true, false}) {
+        SCOPED_TRACE(piped ? "-p words" : "-t");
+        MemoryPlatform platform;
+        platform.SetCharset(charset.name);
+        platform.AddFile("w.dic", package);
+        // Counted from the first block: the stream checks once per block.
+        if (c.failure == Failure::kSignal) platform.Interrupt(SIGINT, "", c.block + 1);
+        EXPECT_EQ(RunInMemory(platform, piped ? std::vector<std::string>{"-p", "words", "w.dic"}
+                                              : std::vector<std::string>{"-t", "w.dic"}),
+                  status);
+        EXPECT_EQ(platform.ErrorOutput(), errors);
+        const std::string output = piped ? expected : "";
+        EXPECT_EQ(platform.Output().size(), output.size());
+        EXPECT_TRUE(platform.Output() == output);
+        ExpectReleased(platform);
+      }
+    }
   }
 }
 

@@ -10,7 +10,7 @@ StageResult ExtractDataPart(BlockStream& blocks, uint32_t part, Destination& des
   if (!opened.ok()) return opened;
   for (;;) {
     PartBytes bytes;
-    if (StageResult r = blocks.Next(bytes); !r.ok()) return r;
+    if (StageResult r = blocks.Next(bytes); !r.ok()) return destination.Fail(r);
     if (bytes.size == 0) break;
     if (StageResult r = destination.Write(bytes.data, bytes.size); !r.ok()) return r;
   }

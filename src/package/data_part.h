@@ -15,6 +15,8 @@ inline constexpr char kBlockWriteMessage[] = "\nERROR: Cannot write block file!\
 // outside the stream before anything else, then gets the stream's buffers
 // and opens the destination (both, so that a file is made even when the
 // memory is not there), then copies the part and finishes the destination.
+// When a block cannot be had, the destination is told, so that what it holds
+// of the bytes before that block goes on before the failure is reported.
 StageResult ExtractDataPart(BlockStream& blocks, uint32_t part, Destination& destination);
 
 }  // namespace vorlex

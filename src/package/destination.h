@@ -20,6 +20,10 @@ class Destination {
   // Instead of Finish, when what the bytes come from failed after some were
   // written: takes them back where that can be done (a file is removed).
   virtual void Discard() {}
+  // When what the bytes come from failed: hands on what the destination
+  // holds back that is complete, where it keeps that, and gives the failure
+  // to report (its own, should handing on fail).
+  virtual StageResult Fail(const StageResult& failure) { return failure; }
 };
 
 }  // namespace vorlex

@@ -38,7 +38,7 @@ class WordListConverter final : public Destination {
   StageResult Finish() override;
 
   // Reports failure, after handing on what was converted where the form asks.
-  StageResult Fail(const StageResult& failure);
+  StageResult Fail(const StageResult& failure) override;
 
  private:
   // Whether the record's text converts joined to its neighbours' exactly as

@@ -38,6 +38,7 @@ class WordListFiles final : public Destination {
     return converter_.Write(data, size);
   }
   StageResult Finish() override { return converter_.Finish(); }
+  StageResult Fail(const StageResult& failure) override { return converter_.Fail(failure); }
   // After the last part: the texts replace the part's file.
   StageResult Complete();
 
