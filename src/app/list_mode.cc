@@ -43,9 +43,13 @@ StageResult Summarise(Platform& platform, const std::string& path, Summary& summ
   summary.blockCount = directory.blockCount;
   summary.storedSize = directory.storedSize;
 
-  // The name is a courtesy: a section that cannot be read just goes without.
   MemoryDestination xml;
-  if (!ExportXmlSection(platform, package, summary.header, xml).ok()) return StageResult::Success();
+  const StageResult exported = ExportXmlSection(platform, package, summary.header, xml);
+  // A signal stops the run as in every mode, even one that came while the
+  // last piece was read.
+  if (platform.InterruptSignal() != 0) return StageResult::Refusal(kInterruptedMessage);
+  // The name is a courtesy: a section that cannot be read just goes without.
+  if (!exported.ok()) return StageResult::Success();
   const auto attributes = RootAttributes(xml.bytes);
   for (const auto& [name, value] : attributes) {
     for (const char* wanted : kNameAttributes) {
@@ -146,7 +150,8 @@ int ListPackages(Platform& platform, const Options& options) {
     const StageResult result = Summarise(platform, package, summary);
     if (!result.ok()) {
       ReportToStandardError(platform, package, result);
-      status = kExitFailed;
+      status = FailedStatus(platform);
+      if (platform.InterruptSignal() != 0) break;
       continue;
     }
     if (options.json) {
