@@ -10,7 +10,6 @@
 #include "console/report.h"
 #include "console/texts.h"
 #include "package/block_directory.h"
-#include "package/destinations.h"
 #include "package/package_file.h"
 #include "package/package_header.h"
 #include "text/xml_export.h"
@@ -43,15 +42,15 @@ StageResult Summarise(Platform& platform, const std::string& path, Summary& summ
   summary.blockCount = directory.blockCount;
   summary.storedSize = directory.storedSize;
 
-  MemoryDestination xml;
-  const StageResult exported = ExportXmlSection(platform, package, summary.header, xml);
+  // The name is a courtesy: a section that cannot be read, or whose root
+  // start tag does not end in time, just goes without. The export ends once
+  // the tag is read.
+  RootAttributesDestination root;
+  (void)ExportXmlSection(platform, package, summary.header, root);
   // A signal stops the run as in every mode, even one that came while the
   // last piece was read.
   if (platform.InterruptSignal() != 0) return StageResult::Refusal(kInterruptedMessage);
-  // The name is a courtesy: a section that cannot be read just goes without.
-  if (!exported.ok()) return StageResult::Success();
-  const auto attributes = RootAttributes(xml.bytes);
-  for (const auto& [name, value] : attributes) {
+  for (const auto& [name, value] : root.attributes()) {
     for (const char* wanted : kNameAttributes) {
       if (name == wanted && summary.name.empty()) summary.name = value;
     }
