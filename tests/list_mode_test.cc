@@ -1,6 +1,6 @@
 // -l on the in-memory platform: the dictionary's name and languages come
-// from the root element's start tag, and the XML section is read only as far
-// as that tag.
+// from the root element's start tag, the XML section is read only as far as
+// that tag, and the text form shows no control character of a name.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -96,6 +96,34 @@ TEST(ListMode, ReadsTheXmlSectionOnlyAsFarAsTheRootStartTag) {
               c.reads);
     ExpectReleased(platform);
   }
+}
+
+// A name that would retitle the window, clear the screen and forge a line,
+// in the package's path and in the root element's attributes.
+TEST(ListMode, TheTextFormShowsNoControlCharacterOfAName) {
+  PackageLayout layout;
+  layout.stream = Bytes(16, 0);
+  layout.xml = Utf16Le(
+      u"<d name=\"A\u001b]0;owned\u0007B\u001b[2JC\r\nD\u009bE\" from=\"en\rfr\" to=\"x\">");
+  const std::string path = "\x1b[31mred\r.dic";
+  MemoryPlatform platform;
+  platform.AddFile(path, WritePackage(layout).bytes);
+  ASSERT_EQ(RunInMemory(platform, {"-l", path}), 0);
+  const std::string& output = platform.Output();
+  EXPECT_TRUE(output.starts_with("?[31mred?.dic\n")) << output;
+  EXPECT_NE(output.find("\n  name            A?]0;owned?B?[2JC??D?E\n"), std::string::npos)
+      << output;
+  EXPECT_NE(output.find("\n  languages       en?fr, x\n"), std::string::npos) << output;
+  EXPECT_EQ(output.find_first_of("\x1b\x07\r"), std::string::npos);
+
+  // JSON escapes them itself.
+  MemoryPlatform json;
+  json.AddFile(path, WritePackage(layout).bytes);
+  ASSERT_EQ(RunInMemory(json, {"-l", "--json", path}), 0);
+  const nlohmann::json line = nlohmann::json::parse(json.Output());
+  EXPECT_EQ(line["package"], path);
+  EXPECT_EQ(line["name"], "A\x1b]0;owned\x07" "B\x1b[2JC\r\nD\xc2\x9b" "E");
+  EXPECT_EQ(line["languages"], nlohmann::json::array({"en\rfr", "x"}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "app/extraction_run.h"
 #include "app/option_run.h"
 #include "console/report.h"
+#include "console/shown_text.h"
 #include "console/texts.h"
 #include "package/block_directory.h"
 #include "package/package_file.h"
@@ -73,7 +74,7 @@ double Ratio(const Summary& summary) {
 }
 
 // The lines below the package's name.
-std::string Details(const Summary& summary) {
+std::string Details(Platform& platform, const Summary& summary) {
   const PackageHeader& header = summary.header;
   char ratio[32];
   std::snprintf(ratio, sizeof ratio, "%.2f", Ratio(summary));
@@ -95,11 +96,11 @@ std::string Details(const Summary& summary) {
                                        std::to_string(header.partSize[k]));
     start += header.partSize[k];
   }
-  if (!summary.name.empty()) line("name", summary.name);
+  if (!summary.name.empty()) line("name", ShownText(platform, summary.name));
   if (!summary.languages.empty()) {
     std::string languages;
     for (const std::string& language : summary.languages) {
-      languages += (languages.empty() ? "" : ", ") + language;
+      languages += (languages.empty() ? "" : ", ") + ShownText(platform, language);
     }
     line("languages", languages);
   }
@@ -158,8 +159,8 @@ int ListPackages(Platform& platform, const Options& options) {
     } else {
       // The name as a message, so that a console shows it; the details as
       // bytes, since the dictionary's name there is in the converted set.
-      WriteOut(platform, (first ? "" : "\n") + package + "\n");
-      const std::string details = Details(summary);
+      WriteOut(platform, (first ? "" : "\n") + ShownName(platform, package) + "\n");
+      const std::string details = Details(platform, summary);
       (void)platform.WriteStandardOutput(details.data(), details.size());
       first = false;
     }
