@@ -40,6 +40,14 @@ Bytes LargeXml() {
   return WritePackage(layout).bytes;
 }
 
+// An XML section whose root element starts only in its second piece.
+Bytes RootInTheSecondPiece() {
+  PackageLayout layout;
+  layout.stream = Bytes(16, 0);
+  layout.xml = Utf16Le(u"<!--" + std::u16string(600000, u'a') + u"--><x name=\"late\"/>");
+  return WritePackage(layout).bytes;
+}
+
 TEST(Interruption, StopsAtTheNextBlockOrPieceAndRemovesWhatIsIncomplete) {
   const ExamplePackage example = MakeExamplePackage();
   const Bytes wordList = TwoBlockWordList();
@@ -102,6 +110,35 @@ TEST(Interruption, EndsAMultiPackageRunAtThePackageItStopped) {
     EXPECT_EQ(platform.Output(), c.output);
     EXPECT_FALSE(platform.HasDirectory("/out/b"));
     ExpectReleased(platform);
+  }
+}
+
+// -l reads the XML section for the dictionary's name; a signal that comes
+// meanwhile ends the run there, not just the name.
+TEST(Interruption, ListingStopsWhileTheXmlSectionIsRead) {
+  const struct {
+    const char* name;
+    Bytes package;
+    int signal;
+  } cases[] = {
+      {"between two pieces", RootInTheSecondPiece(), SIGTERM},
+      {"during the only piece", MakeExamplePackage().built.bytes, SIGINT},
+  };
+  for (const auto& c : cases) {
+    for (const char* form : {"-l", "--json"}) {
+      SCOPED_TRACE(std::string(c.name) + " " + form);
+      MemoryPlatform platform;
+      platform.AddFile("a.dic", c.package);
+      platform.AddFile("b.dic", c.package);
+      // The first check is the one before a.dic is opened.
+      platform.Interrupt(c.signal, "", 2);
+      std::vector<std::string> arguments = {"-l", "a.dic", "b.dic"};
+      if (std::string(form) == "--json") arguments.push_back(form);
+      EXPECT_EQ(RunInMemory(platform, arguments), 128 + c.signal);
+      EXPECT_EQ(platform.ErrorOutput(), "vorlex: a.dic: Interrupted!\n");
+      EXPECT_EQ(platform.Output(), "");
+      ExpectReleased(platform);
+    }
   }
 }
 

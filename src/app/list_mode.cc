@@ -8,9 +8,9 @@
 #include "app/extraction_run.h"
 #include "app/option_run.h"
 #include "console/report.h"
+#include "console/shown_text.h"
 #include "console/texts.h"
 #include "package/block_directory.h"
-#include "package/destinations.h"
 #include "package/package_file.h"
 #include "package/package_header.h"
 #include "text/xml_export.h"
@@ -43,11 +43,15 @@ StageResult Summarise(Platform& platform, const std::string& path, Summary& summ
   summary.blockCount = directory.blockCount;
   summary.storedSize = directory.storedSize;
 
-  // The name is a courtesy: a section that cannot be read just goes without.
-  MemoryDestination xml;
-  if (!ExportXmlSection(platform, package, summary.header, xml).ok()) return StageResult::Success();
-  const auto attributes = RootAttributes(xml.bytes);
-  for (const auto& [name, value] : attributes) {
+  // The name is a courtesy: a section that cannot be read, or whose root
+  // start tag does not end in time, just goes without. The export ends once
+  // the tag is read.
+  RootAttributesDestination root;
+  (void)ExportXmlSection(platform, package, summary.header, root);
+  // A signal stops the run as in every mode, even one that came while the
+  // last piece was read.
+  if (platform.InterruptSignal() != 0) return StageResult::Refusal(kInterruptedMessage);
+  for (const auto& [name, value] : root.attributes()) {
     for (const char* wanted : kNameAttributes) {
       if (name == wanted && summary.name.empty()) summary.name = value;
     }
@@ -70,7 +74,7 @@ double Ratio(const Summary& summary) {
 }
 
 // The lines below the package's name.
-std::string Details(const Summary& summary) {
+std::string Details(Platform& platform, const Summary& summary) {
   const PackageHeader& header = summary.header;
   char ratio[32];
   std::snprintf(ratio, sizeof ratio, "%.2f", Ratio(summary));
@@ -92,11 +96,11 @@ std::string Details(const Summary& summary) {
                                        std::to_string(header.partSize[k]));
     start += header.partSize[k];
   }
-  if (!summary.name.empty()) line("name", summary.name);
+  if (!summary.name.empty()) line("name", ShownText(platform, summary.name));
   if (!summary.languages.empty()) {
     std::string languages;
     for (const std::string& language : summary.languages) {
-      languages += (languages.empty() ? "" : ", ") + language;
+      languages += (languages.empty() ? "" : ", ") + ShownText(platform, language);
     }
     line("languages", languages);
   }
@@ -146,7 +150,8 @@ int ListPackages(Platform& platform, const Options& options) {
     const StageResult result = Summarise(platform, package, summary);
     if (!result.ok()) {
       ReportToStandardError(platform, package, result);
-      status = kExitFailed;
+      status = FailedStatus(platform);
+      if (platform.InterruptSignal() != 0) break;
       continue;
     }
     if (options.json) {
@@ -154,8 +159,8 @@ int ListPackages(Platform& platform, const Options& options) {
     } else {
       // The name as a message, so that a console shows it; the details as
       // bytes, since the dictionary's name there is in the converted set.
-      WriteOut(platform, (first ? "" : "\n") + package + "\n");
-      const std::string details = Details(summary);
+      WriteOut(platform, (first ? "" : "\n") + ShownName(platform, package) + "\n");
+      const std::string details = Details(platform, summary);
       (void)platform.WriteStandardOutput(details.data(), details.size());
       first = false;
     }

@@ -10,8 +10,8 @@ namespace vorlex {
 // header layout, unpacked size, block size and count, stored size and ratio,
 // the XML section's place and each data part's place in the unpacked stream,
 // and the dictionary's name and languages where its XML root element gives
-// them; as text, or one JSON object per line. Returns 0, or 1 if any package
-// could not be read.
+// them; as text, or one JSON object per line. Returns 0, 1 if any package
+// could not be read, or 128 plus the signal that stopped the run.
 int ListPackages(Platform& platform, const Options& options);
 
 }  // namespace vorlex

@@ -12,12 +12,14 @@
 #include "app/unpack.h"
 #include "app/version.h"
 #include "console/report.h"
+#include "console/shown_text.h"
 
 namespace vorlex {
 namespace {
 
 int UsageError(Platform& platform, const std::string& error) {
-  const std::string text = "vorlex: " + error + "\n" + kUsageHint;
+  // The error quotes arguments, which may be any names.
+  const std::string text = "vorlex: " + ShownName(platform, error) + "\n" + kUsageHint;
   (void)platform.WriteMessage(Stream::kError, text.data(), text.size());
   return kExitUsage;
 }
@@ -48,7 +50,8 @@ int Extract(Platform& platform, const Options& options) {
       status = FailedStatus(platform);
       if (platform.InterruptSignal() != 0) break;
     } else if (options.directory && !options.quiet) {
-      WriteOut(platform, package + ": extracted to " + names->directory() + "\n");
+      WriteOut(platform, ShownName(platform, package) + ": extracted to " +
+                             ShownName(platform, names->directory()) + "\n");
     }
   }
   return status;

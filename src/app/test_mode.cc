@@ -6,6 +6,7 @@
 #include "app/option_run.h"
 #include "app/unpack.h"
 #include "console/report.h"
+#include "console/shown_text.h"
 #include "package/destinations.h"
 #include "text/word_list_converter.h"
 
@@ -47,7 +48,7 @@ int TestPackages(Platform& platform, const Options& options) {
     } else if (!result.ok()) {
       ReportToStandardError(platform, package, result);
     } else if (!options.quiet) {
-      WriteOut(platform, package + ": OK\n");
+      WriteOut(platform, ShownName(platform, package) + ": OK\n");
     }
     if (platform.InterruptSignal() != 0) break;
   }

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "console/console_print.h"
+#include "console/shown_text.h"
 #include "console/texts.h"
 
 namespace vorlex {
@@ -31,7 +32,8 @@ std::string DescribeFailure(Platform& platform, const StageResult& failure) {
 
 void ReportToStandardError(Platform& platform, const std::string& subject,
                            const StageResult& failure) {
-  const std::string line = "vorlex: " + subject + ": " + DescribeFailure(platform, failure) + "\n";
+  const std::string line =
+      "vorlex: " + ShownName(platform, subject) + ": " + DescribeFailure(platform, failure) + "\n";
   (void)platform.WriteMessage(Stream::kError, line.data(), line.size());  // nowhere else to tell
 }
 

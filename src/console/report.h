@@ -16,7 +16,7 @@ void ReportClassic(Platform& platform, const StageResult& failure);
 std::string DescribeFailure(Platform& platform, const StageResult& failure);
 
 // The form of every other command line, on standard error:
-// "vorlex: subject: description".
+// "vorlex: subject: description", the subject shown as ShownName shows it.
 void ReportToStandardError(Platform& platform, const std::string& subject,
                            const StageResult& failure);
 
