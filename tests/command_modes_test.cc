@@ -299,6 +299,23 @@ TEST(Modes, NeverWritesThroughASymbolicLink) {
   EXPECT_EQ(ReadFileBytes(temp.path() / "victim"), "keep");
 }
 
+// Lines that cannot reach standard output fail the run, as gzip -l does,
+// instead of vanishing with exit status 0.
+TEST(Modes, AFullStandardOutputFailsTheRun) {
+  TemporaryDirectory temp;
+  WriteFileBytes(temp.path() / "w.dic", AsString(MakeExamplePackage().built.bytes));
+  for (const std::string options : {"-l", "-l --json", "-t", "-t --json", "-d out"}) {
+    SCOPED_TRACE(options);
+    const BinaryRun run = RunBinary(
+        "/bin/sh", {"-c", std::string(VORLEX_BINARY) + " " + options + " w.dic w.dic >/dev/full"},
+        temp.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors,
+              "vorlex: w.dic: Cannot write to standard output! (No space left on device)\n");
+    fs::remove_all(temp.path() / "out");
+  }
+}
+
 // -d's directory may be a link to one (the user's own choice), and only the
 // directory made counts against the name limit, not the package's path.
 TEST(Modes, DirectoryMayBeALinkAndThePackagePathLong) {

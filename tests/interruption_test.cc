@@ -113,6 +113,35 @@ TEST(Interruption, EndsAMultiPackageRunAtThePackageItStopped) {
   }
 }
 
+// A signal that comes once a package is done stops the run before the next
+// one is touched: nothing of it is made.
+TEST(Interruption, EndsAMultiPackageRunBeforeTheNextPackage) {
+  const Bytes package = MakeExamplePackage().built.bytes;
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string output;  // the first package's, after which the signal comes
+  };
+  const Case cases[] = {
+      {{"-d", "out", "a.dic", "b.dic"}, "a.dic: extracted to out/a\n"},
+      {{"-t", "a.dic", "b.dic"}, "a.dic: OK\n"},
+      {{"-t", "--json", "a.dic", "b.dic"}, "{\"package\":\"a.dic\",\"ok\":true}\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[0]);
+    MemoryPlatform platform;
+    platform.AddFile("a.dic", package);
+    platform.AddFile("b.dic", package);
+    platform.Interrupt(SIGINT, c.output);
+    EXPECT_EQ(RunInMemory(platform, c.arguments), 128 + SIGINT);
+    EXPECT_EQ(platform.ErrorOutput(), "vorlex: b.dic: Interrupted!\n");
+    EXPECT_EQ(platform.Output(), c.output);
+    EXPECT_TRUE(platform.HasFile("/out/a/a.da3") || c.arguments[0] != "-d");
+    EXPECT_FALSE(platform.HasDirectory("/out/b"));
+    EXPECT_EQ(platform.ReadOffsets("b.dic").size(), 0u);
+    ExpectReleased(platform);
+  }
+}
+
 // -l reads the XML section for the dictionary's name; a signal that comes
 // meanwhile ends the run there, not just the name.
 TEST(Interruption, ListingStopsWhileTheXmlSectionIsRead) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/each_package.h"
 #include "app/extraction_run.h"
 #include "app/option_run.h"
 #include "console/report.h"
@@ -139,33 +140,26 @@ std::string AsJson(const std::string& package, const Summary& summary) {
 }  // namespace
 
 int ListPackages(Platform& platform, const Options& options) {
-  int status = kExitCompleted;
   bool first = true;
-  for (const std::string& package : options.operands) {
-    if (platform.InterruptSignal() != 0) {
-      ReportToStandardError(platform, package, StageResult::Refusal(kInterruptedMessage));
-      return FailedStatus(platform);
-    }
+  return ForEachPackage(platform, options.operands,
+                        [&](const std::string& package, PackageLines& lines) {
     Summary summary;
     const StageResult result = Summarise(platform, package, summary);
     if (!result.ok()) {
       ReportToStandardError(platform, package, result);
-      status = FailedStatus(platform);
-      if (platform.InterruptSignal() != 0) break;
-      continue;
+      return false;
     }
     if (options.json) {
-      WriteOut(platform, AsJson(package, summary));
+      lines.Message(AsJson(package, summary));
     } else {
       // The name as a message, so that a console shows it; the details as
       // bytes, since the dictionary's name there is in the converted set.
-      WriteOut(platform, (first ? "" : "\n") + ShownName(platform, package) + "\n");
-      const std::string details = Details(platform, summary);
-      (void)platform.WriteStandardOutput(details.data(), details.size());
+      lines.Message((first ? "" : "\n") + ShownName(platform, package) + "\n");
+      lines.Bytes(Details(platform, summary));
       first = false;
     }
-  }
-  return status;
+    return true;
+  });
 }
 
 }  // namespace vorlex

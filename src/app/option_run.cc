@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "app/each_package.h"
 #include "app/extraction_run.h"
 #include "app/file_outputs.h"
 #include "app/help_text.h"
@@ -35,10 +36,12 @@ int Extract(Platform& platform, const Options& options) {
       return kExitFailed;
     }
   }
-  const size_t packages = options.directory ? options.operands.size() : 1;
-  int status = kExitCompleted;
-  for (size_t i = 0; i < packages; ++i) {
-    const std::string& package = options.operands[i];
+  // Without -d the second operand is the output directory, not a package.
+  const std::vector<std::string> packages =
+      options.directory ? options.operands
+                        : std::vector<std::string>(options.operands.begin(),
+                                                   options.operands.begin() + 1);
+  return ForEachPackage(platform, packages, [&](const std::string& package, PackageLines& lines) {
     const std::optional<OutputNames> names = OutputNamesFor(options, package);
     StageResult result = StageResult::Refusal(kNameTooLongMessage);
     if (names) {
@@ -47,14 +50,12 @@ int Extract(Platform& platform, const Options& options) {
     }
     if (!result.ok()) {
       ReportToStandardError(platform, package, result);
-      status = FailedStatus(platform);
-      if (platform.InterruptSignal() != 0) break;
     } else if (options.directory && !options.quiet) {
-      WriteOut(platform, ShownName(platform, package) + ": extracted to " +
-                             ShownName(platform, names->directory()) + "\n");
+      lines.Message(ShownName(platform, package) + ": extracted to " +
+                    ShownName(platform, names->directory()) + "\n");
     }
-  }
-  return status;
+    return result.ok();
+  });
 }
 
 }  // namespace

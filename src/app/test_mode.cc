@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/each_package.h"
 #include "app/extraction_run.h"
 #include "app/option_run.h"
 #include "app/unpack.h"
@@ -36,23 +37,21 @@ class CheckOutputs final : public PackageOutputs {
 }  // namespace
 
 int TestPackages(Platform& platform, const Options& options) {
-  int status = kExitCompleted;
-  for (const std::string& package : options.operands) {
+  return ForEachPackage(platform, options.operands,
+                        [&](const std::string& package, PackageLines& lines) {
     CheckOutputs outputs(platform);
     const StageResult result = UnpackPackage(platform, package, outputs, ProgressLine{platform, false});
-    if (!result.ok()) status = FailedStatus(platform);
     if (options.json) {
       nlohmann::ordered_json line = {{"package", package}, {"ok", result.ok()}};
       if (!result.ok()) line["error"] = DescribeFailure(platform, result);
-      WriteOut(platform, line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n");
+      lines.Message(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n");
     } else if (!result.ok()) {
       ReportToStandardError(platform, package, result);
     } else if (!options.quiet) {
-      WriteOut(platform, ShownName(platform, package) + ": OK\n");
+      lines.Message(ShownName(platform, package) + ": OK\n");
     }
-    if (platform.InterruptSignal() != 0) break;
-  }
-  return status;
+    return result.ok();
+  });
 }
 
 }  // namespace vorlex

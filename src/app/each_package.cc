@@ -1,0 +1,40 @@
+#include "app/each_package.h"
+
+#include "app/extraction_run.h"
+#include "app/pipe_mode.h"
+#include "console/report.h"
+#include "console/texts.h"
+
+namespace vorlex {
+
+void PackageLines::Message(const std::string& text) {
+  if (status_.ok()) status_ = platform_.WriteMessage(Stream::kOutput, text.data(), text.size());
+}
+
+void PackageLines::Bytes(const std::string& text) {
+  if (status_.ok()) status_ = platform_.WriteStandardOutput(text.data(), text.size());
+}
+
+int ForEachPackage(Platform& platform, const std::vector<std::string>& packages,
+                   const PackageTurn& turn) {
+  int status = kExitCompleted;
+  for (const std::string& package : packages) {
+    if (platform.InterruptSignal() != 0) {
+      ReportToStandardError(platform, package, StageResult::Refusal(kInterruptedMessage));
+      return FailedStatus(platform);
+    }
+    PackageLines lines(platform);
+    const bool ok = turn(package, lines);
+    if (!ok) status = FailedStatus(platform);
+    // A failure that a signal caused has said so already.
+    if (!ok && platform.InterruptSignal() != 0) return status;
+    if (!lines.status().ok()) {
+      ReportToStandardError(platform, package,
+                            StageResult::Error(kStandardOutputWriteMessage, lines.status().code()));
+      return FailedStatus(platform);
+    }
+  }
+  return status;
+}
+
+}  // namespace vorlex
