@@ -4,10 +4,13 @@
 // leaks nothing.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "example_package.h"
 #include "expect_released.h"
 #include "expected_output.h"
 #include "memory_run.h"
+#include "package/block_directory.h"
 
 namespace vorlex::testing {
 namespace {
@@ -177,6 +180,38 @@ TEST(ExtractionFaults, AFailureOfTheWordListItselfComesBeforeItsConversion) {
     if (c.arguments.size() == 1) {
       EXPECT_EQ(platform.FileBytes("/w/w.da3"), Slice(words, 0, 0x200));
     }
+    ExpectReleased(platform);
+  }
+}
+
+// A directory of many windows is read again a window at a time while the
+// blocks are read: a failure there, of the read or of the window's memory,
+// shows the directory's message in the data parts' form.
+TEST(ExtractionFaults, ADirectoryWindowFailingWhileBlocksAreReadHasThePartsForm) {
+  PackageLayout layout;
+  layout.blockSize = 16;
+  const uint32_t blocks = kDirectoryWindow + 100;
+  for (uint32_t i = 0; i < 16 * blocks; ++i) layout.stream.push_back(static_cast<unsigned char>(i));
+  layout.partSize = {16 * blocks, 0, 0, 0};
+  const Bytes package = WritePackage(layout).bytes;
+
+  struct Case {
+    Fault fault;
+    std::string message;
+    int code;
+  };
+  const Case cases[] = {
+      {{Op::kRead, "w.dic", kAtParts}, "Cannot read directory data from source file!", EIO},
+      {{Op::kAllocate, "", kAtParts, 2}, "Not enough memory!", ENOMEM},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    MemoryPlatform platform;
+    platform.AddFile("w.dic", package);
+    platform.Fail(c.fault);
+    EXPECT_EQ(RunInMemory(platform, {"w.dic", "/raw"}), 1);
+    EXPECT_EQ(platform.Output(), kBannerText + ProgressTo(10) + "\nERROR: " + c.message +
+                                     "\n\nERROR=" + std::to_string(c.code) + "\n");
     ExpectReleased(platform);
   }
 }
