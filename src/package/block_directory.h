@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "console/stage_result.h"
+#include "failure/stage_result.h"
 #include "package/package_file.h"
 #include "package/package_header.h"
 #include "platform/heap_block.h"

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/stage_result.h"
+#include "failure/stage_result.h"
 #include "package/block_directory.h"
 #include "package/inflate_block.h"
 #include "package/package_file.h"

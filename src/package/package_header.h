@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "console/stage_result.h"
+#include "failure/stage_result.h"
 #include "package/package_file.h"
 
 namespace vorlex {

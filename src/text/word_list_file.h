@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/stage_result.h"
+#include "failure/stage_result.h"
 #include "package/destinations.h"
 #include "platform/platform.h"
 #include "text/word_list_converter.h"

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "console/stage_result.h"
+#include "failure/stage_result.h"
 #include "package/destination.h"
 #include "package/package_file.h"
 #include "package/package_header.h"
