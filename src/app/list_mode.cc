@@ -8,7 +8,6 @@
 #include "app/extraction_run.h"
 #include "app/option_run.h"
 #include "console/report.h"
-#include "console/texts.h"
 #include "package/block_directory.h"
 #include "package/destinations.h"
 #include "package/package_file.h"
@@ -139,7 +138,7 @@ int ListPackages(Platform& platform, const Options& options) {
   bool first = true;
   for (const std::string& package : options.operands) {
     if (platform.InterruptSignal() != 0) {
-      ReportToStandardError(platform, package, StageResult::Refusal(kInterruptedMessage));
+      ReportToStandardError(platform, package, StageResult::Failed(Failure::kInterrupted));
       return FailedStatus(platform);
     }
     Summary summary;

@@ -38,7 +38,7 @@ int Extract(Platform& platform, const Options& options) {
   for (size_t i = 0; i < packages; ++i) {
     const std::string& package = options.operands[i];
     const std::optional<OutputNames> names = OutputNamesFor(options, package);
-    StageResult result = StageResult::Refusal(kNameTooLongMessage);
+    StageResult result = StageResult::Failed(Failure::kNameTooLong);
     if (names) {
       FileOutputs outputs(platform, *names, {.raw = options.raw, .force = options.force});
       result = UnpackPackage(platform, package, outputs, ProgressLine{platform, false});

@@ -1,4 +1,5 @@
-// What a stage hands back to the run, which alone prints it.
+// What a stage hands back to the run: what went wrong, as data. How a
+// failure is worded and printed is the console's alone to decide.
 #pragma once
 
 #include <cstdint>
@@ -7,31 +8,60 @@
 
 namespace vorlex {
 
-// The line that follows a failure message: none, "ERROR=%d\n", or
-// "\nERROR=%d\n" (the data parts' form, with a blank line before the code).
-enum class ErrorLine { kNone, kCode, kBlankThenCode };
+// Each way a run can fail; every one has a message of its own.
+enum class Failure {
+  kNone,  // success
+  // The package.
+  kOpenPackage,
+  kReadHead,
+  kUnknownFormat,
+  kInvalidBlockSize,
+  kReadDirectory,
+  // Where the outputs go.
+  kNameTooLong,
+  kDirectoryExists,
+  kNotADirectory,
+  kCreateDirectory,
+  kOutputIsPackage,
+  kWriteStandardOutput,
+  // The XML description.
+  kReadXml,
+  kConvertXml,
+  kCreateXmlFile,
+  kWriteXmlFile,
+  // The data parts.
+  kPartOutsideData,
+  kUnplacedBlock,
+  kReadBlock,
+  kDecompressBlock,
+  kCreateDataFile,
+  kWriteBlockFile,
+  // The word list's texts.
+  kWordBlockTooLong,
+  kReadDat3File,
+  kConvertDat3Data,
+  kCreateDat3File,
+  kWriteDat3File,
+  kReplaceDat3File,
+  // Any stage.
+  kNotEnoughMemory,
+  kInterrupted,
+};
 
 struct [[nodiscard]] StageResult {
-  const char* message = nullptr;  // a console format; null on success
-  uint32_t numbers[2] = {};       // its "%d"/"%X" arguments
-  SystemError code = 0;           // 0 when no system call failed
-  ErrorLine line = ErrorLine::kNone;
+  Failure failure = Failure::kNone;
+  uint32_t numbers[2] = {};  // the offsets, sizes or positions it reports
+  SystemError code = 0;      // 0 when no system call failed
+  // Whether it was met while the data parts' blocks were read, for kinds
+  // that other stages meet too (a directory read, memory).
+  bool readingBlocks = false;
 
   static StageResult Success() { return {}; }
-  // A refusal has no error code to show.
-  static StageResult Refusal(const char* message) {
-    return {message, {}, 0, ErrorLine::kNone};
+  static StageResult Failed(Failure failure, SystemError code = 0, uint32_t first = 0,
+                            uint32_t second = 0) {
+    return {failure, {first, second}, code, false};
   }
-  static StageResult Failure(ErrorLine line, const char* message, SystemError code = 0,
-                             uint32_t first = 0, uint32_t second = 0) {
-    return {message, {first, second}, code, line};
-  }
-  // The common form, followed by "ERROR=%d\n".
-  static StageResult Error(const char* message, SystemError code = 0, uint32_t first = 0,
-                           uint32_t second = 0) {
-    return Failure(ErrorLine::kCode, message, code, first, second);
-  }
-  bool ok() const { return message == nullptr; }
+  bool ok() const { return failure == Failure::kNone; }
 };
 
 }  // namespace vorlex

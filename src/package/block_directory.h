@@ -12,11 +12,6 @@
 
 namespace vorlex {
 
-inline constexpr char kBlockSizeMessage[] =
-    "\nERROR: Invalid block size in source file!\n";
-inline constexpr char kDirectoryReadMessage[] =
-    "\nERROR: Cannot read directory data from source file!\n";
-
 // Entries read at a time; a directory this small is read once and kept.
 inline constexpr uint32_t kDirectoryWindow = 16384;
 
@@ -44,8 +39,8 @@ StageResult ReadBlockDirectory(Platform& platform, const PackageFile& package,
                                const PackageHeader& header, BlockDirectory& directory);
 
 // The directory's entries, asked for in ascending order; a window of them
-// is read when needed unless the directory is kept whole. Failures have the
-// directory stage's form.
+// is read when needed unless the directory is kept whole. Failures are the
+// directory stage's kinds, whoever asks.
 class DirectoryReader {
  public:
   DirectoryReader(Platform& platform, const PackageFile& package,

@@ -17,15 +17,6 @@
 
 namespace vorlex {
 
-inline constexpr char kPartRangeMessage[] =
-    "\nERROR: Data part lies outside unpacked data! [o=%X,s=%X]\n";
-inline constexpr char kUnplacedBlockMessage[] =
-    "\nERROR: Block data cannot be located in source file! [i=%X]\n";
-inline constexpr char kBlockReadMessage[] =
-    "\nERROR: Cannot read block data from source file! [p=%X,s=%X]\n";
-inline constexpr char kDecompressMessage[] =
-    "\nERROR: Cannot decompress block data! [p=%X,s=%X]\n";
-
 inline constexpr uint32_t kAllParts = (1u << kPartCount) - 1;
 
 // A piece of a data part, valid until the stream's next call.

@@ -11,10 +11,6 @@
 
 namespace vorlex {
 
-inline constexpr char kDat3WriteMessage[] = "\nERROR: Cannot write dat3 file!\n";
-inline constexpr char kDat3CreateMessage[] = "\nERROR: Cannot create dat3 file!\n";
-inline constexpr char kDat3ReplaceMessage[] = "\nERROR: Cannot replace dat3 file!\n";
-
 // The start of the temporary file's name; short, so that it fits beside any
 // output name the system accepts.
 inline constexpr char kTemporaryPrefix[] = "vorlex-";

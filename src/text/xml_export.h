@@ -10,12 +10,6 @@
 
 namespace vorlex {
 
-inline constexpr char kXmlReadMessage[] =
-    "\nERROR: Cannot read xml data from source file!\n";
-inline constexpr char kXmlConvertMessage[] = "\nERROR: Cannot convert xml data!\n";
-inline constexpr char kXmlCreateMessage[] = "\nERROR: Cannot create xml file!\n";
-inline constexpr char kXmlWriteMessage[] = "\nERROR: Cannot write xml file!\n";
-
 // How much of the section is read and converted at a time: enough for any
 // declaration, and memory stays the same whatever the section's size.
 inline constexpr size_t kXmlPieceBytes = size_t{1} << 20;
