@@ -25,8 +25,9 @@ int main(int argc, char** argv) {
   const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
   vorlex::Directory directory;
   if (!platform.OpenDirectory(folder, directory).ok()) return 1;
-  vorlex::FileDestination texts(platform, directory, name.substr(0, name.size() - 3) + "tmp",
-                                {"create\n", "write\n", vorlex::ErrorLine::kNone});
+  vorlex::FileDestination texts(
+      platform, directory, name.substr(0, name.size() - 3) + "tmp",
+      {vorlex::Failure::kCreateDat3File, vorlex::Failure::kWriteDat3File});
   vorlex::WordListConverter converter(platform, texts, {});
   if (!converter.Open().ok()) return 1;
   std::vector<unsigned char> buffer(1 << 21);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "console/messages.h"
 #include "memory_platform.h"
 #include "package_writer.h"
 
@@ -98,11 +99,13 @@ TEST(ReadBlockDirectory, ReadsSizesOrRefuses) {
       {"multiple of the block size", 0x300, 0x100, 0x10, 0x1C, nullptr, 3},
       {"no blocks", 0, 0x100, 0x10, 0x10, nullptr, 0},
       {"no blocks, directory past the end", 0, 0x100, 0x1000, 0x10, nullptr, 0},
-      {"block size 0", 0x280, 0, 0x10, 0x1C, kBlockSizeMessage, 0},
-      {"directory past the end", 0x280, 0x100, 0x20, 0x1C, kDirectoryReadMessage, 3},
-      {"directory longer than 32 bits", 0xFFFFFFFFu, 1, 0x10, 0x1C, kDirectoryReadMessage,
-       0xFFFFFFFFu},
-      {"directory ends past 4 GiB", 0x100, 1, 0xFFFFFF00u, 0x1C, kDirectoryReadMessage, 0x100},
+      {"block size 0", 0x280, 0, 0x10, 0x1C, MessageText(Failure::kInvalidBlockSize), 0},
+      {"directory past the end", 0x280, 0x100, 0x20, 0x1C, MessageText(Failure::kReadDirectory),
+       3},
+      {"directory longer than 32 bits", 0xFFFFFFFFu, 1, 0x10, 0x1C,
+       MessageText(Failure::kReadDirectory), 0xFFFFFFFFu},
+      {"directory ends past 4 GiB", 0x100, 1, 0xFFFFFF00u, 0x1C,
+       MessageText(Failure::kReadDirectory), 0x100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -129,8 +132,8 @@ TEST(ReadBlockDirectory, ReadsSizesOrRefuses) {
           EXPECT_EQ(size, 0x50 + 4 * i);
         }
       } else {
-        EXPECT_EQ(result.line, ErrorLine::kCode);
-        EXPECT_STREQ(result.message, c.message);
+        EXPECT_EQ(ErrorLineOf(result), ErrorLine::kCode);
+        EXPECT_STREQ(MessageText(result.failure), c.message);
         EXPECT_EQ(result.code, 0u);  // refused before any read
         EXPECT_EQ(directory.blockCount, c.blockCount);
       }
@@ -185,7 +188,7 @@ TEST(BlockDirectory, ReadsALargeDirectoryAWindowAtATime) {
     DirectoryReader failing(platform, package, directory);
     uint32_t offset = 0, size = 0;
     const StageResult failed = failing.Locate(kDirectoryWindow, offset, size);
-    EXPECT_STREQ(failed.message, kDirectoryReadMessage);
+    EXPECT_STREQ(MessageText(failed.failure), MessageText(Failure::kReadDirectory));
     EXPECT_EQ(failed.code, MemoryPlatform::InjectedError(MemoryPlatform::Op::kRead));
   }
   (void)package.file.Close();

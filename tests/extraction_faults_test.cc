@@ -6,11 +6,13 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cerrno>
 
 #include "example_package.h"
 #include "expect_released.h"
 #include "expected_output.h"
 #include "memory_run.h"
+#include "package/block_directory.h"
 
 namespace vorlex::testing {
 namespace {
@@ -210,19 +212,19 @@ TEST(ExtractionFaults, PipedWordsBeforeAFailedBlockComeFirst) {
   const BuiltPackage built = WritePackage(layout);
   const uint32_t lastBlock = static_cast<uint32_t>(built.blockOffsets.size() - 1);
 
-  enum class Failure { kBadData, kBadChecksum, kSignal };
+  enum class Damage { kBadData, kBadChecksum, kSignal };
   struct Case {
     const char* name;
     uint32_t block;
-    Failure failure;
+    Damage failure;
   };
   const Case cases[] = {
-      {"first block", 0, Failure::kBadData},
-      {"second block", 1, Failure::kBadChecksum},
+      {"first block", 0, Damage::kBadData},
+      {"second block", 1, Damage::kBadChecksum},
       // Over 64 KiB of words before it: a batch has gone out already.
-      {"a block after a batch went out", 12, Failure::kBadData},
-      {"last block", lastBlock, Failure::kBadChecksum},
-      {"a signal before a block", 5, Failure::kSignal},
+      {"a block after a batch went out", 12, Damage::kBadData},
+      {"last block", lastBlock, Damage::kBadChecksum},
+      {"a signal before a block", 5, Damage::kSignal},
   };
   const struct {
     const char* name;
@@ -232,18 +234,18 @@ TEST(ExtractionFaults, PipedWordsBeforeAFailedBlockComeFirst) {
     Bytes package = built.bytes;
     const uint32_t offset = built.blockOffsets[c.block];
     const uint32_t size = built.compressedSizes[c.block];
-    if (c.failure == Failure::kBadData) {
+    if (c.failure == Damage::kBadData) {
       for (uint32_t i = 2; i < size; ++i) package[offset + i] = 0xFF;
-    } else if (c.failure == Failure::kBadChecksum) {
+    } else if (c.failure == Damage::kBadChecksum) {
       package[offset + size - 1] ^= 0x01;
     }
     char message[80];
     std::snprintf(message, sizeof message, "Cannot decompress block data! [p=%X,s=%X]", offset,
                   size);
-    const std::string errors = c.failure == Failure::kSignal
+    const std::string errors = c.failure == Damage::kSignal
                                    ? "vorlex: w.dic: Interrupted!\n"
                                    : std::string("vorlex: w.dic: ") + message + "\n";
-    const int status = c.failure == Failure::kSignal ? 128 + SIGINT : 1;
+    const int status = c.failure == Damage::kSignal ? 128 + SIGINT : 1;
     for (const auto& charset : charsets) {
       SCOPED_TRACE(::testing::Message() << c.name << ", " << charset.name);
       std::string expected;
@@ -256,7 +258,7 @@ TEST(ExtractionFaults, PipedWordsBeforeAFailedBlockComeFirst) {
         platform.SetCharset(charset.name);
         platform.AddFile("w.dic", package);
         // Counted from the first block: the stream checks once per block.
-        if (c.failure == Failure::kSignal) platform.Interrupt(SIGINT, "", c.block + 1);
+        if (c.failure == Damage::kSignal) platform.Interrupt(SIGINT, "", c.block + 1);
         EXPECT_EQ(RunInMemory(platform, piped ? std::vector<std::string>{"-p", "words", "w.dic"}
                                               : std::vector<std::string>{"-t", "w.dic"}),
                   status);
@@ -267,6 +269,38 @@ TEST(ExtractionFaults, PipedWordsBeforeAFailedBlockComeFirst) {
         ExpectReleased(platform);
       }
     }
+  }
+}
+
+// A directory of many windows is read again a window at a time while the
+// blocks are read: a failure there, of the read or of the window's memory,
+// shows the directory's message in the data parts' form.
+TEST(ExtractionFaults, ADirectoryWindowFailingWhileBlocksAreReadHasThePartsForm) {
+  PackageLayout layout;
+  layout.blockSize = 16;
+  const uint32_t blocks = kDirectoryWindow + 100;
+  for (uint32_t i = 0; i < 16 * blocks; ++i) layout.stream.push_back(static_cast<unsigned char>(i));
+  layout.partSize = {16 * blocks, 0, 0, 0};
+  const Bytes package = WritePackage(layout).bytes;
+
+  struct Case {
+    Fault fault;
+    std::string message;
+    int code;
+  };
+  const Case cases[] = {
+      {{Op::kRead, "w.dic", kAtParts}, "Cannot read directory data from source file!", EIO},
+      {{Op::kAllocate, "", kAtParts, 2}, "Not enough memory!", ENOMEM},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    MemoryPlatform platform;
+    platform.AddFile("w.dic", package);
+    platform.Fail(c.fault);
+    EXPECT_EQ(RunInMemory(platform, {"w.dic", "/raw"}), 1);
+    EXPECT_EQ(platform.Output(), kBannerText + ProgressTo(10) + "\nERROR: " + c.message +
+                                     "\n\nERROR=" + std::to_string(c.code) + "\n");
+    ExpectReleased(platform);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "console/messages.h"
 #include "memory_platform.h"
 #include "package_writer.h"
 
@@ -76,11 +77,11 @@ TEST(ReadPackageHeader, AcceptsOnlyTheMagicAndWholeHeaders) {
   otherMagic[0] = 'X';
   const Case cases[] = {
       {"exactly 120 bytes", good, Outcome::kSuccess, nullptr},
-      {"empty file", {}, Outcome::kError, kHeadReadMessage},
+      {"empty file", {}, Outcome::kError, MessageText(Failure::kReadHead)},
       {"119 bytes", Bytes(good.begin(), good.end() - 1), Outcome::kError,
-       kHeadReadMessage},
-      {"letter case differs", lowerCase, Outcome::kRefusal, kUnknownFormatMessage},
-      {"first byte differs", otherMagic, Outcome::kRefusal, kUnknownFormatMessage},
+       MessageText(Failure::kReadHead)},
+      {"letter case differs", lowerCase, Outcome::kRefusal, MessageText(Failure::kUnknownFormat)},
+      {"first byte differs", otherMagic, Outcome::kRefusal, MessageText(Failure::kUnknownFormat)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -91,9 +92,9 @@ TEST(ReadPackageHeader, AcceptsOnlyTheMagicAndWholeHeaders) {
     PackageHeader header;
     const StageResult result = ReadPackageHeader(platform, package, header);
     EXPECT_EQ(result.ok(), c.kind == Outcome::kSuccess);
-    EXPECT_EQ(result.line == ErrorLine::kNone, c.kind != Outcome::kError);
+    EXPECT_EQ(ErrorLineOf(result) == ErrorLine::kNone, c.kind != Outcome::kError);
     if (c.message != nullptr) {
-      EXPECT_STREQ(result.message, c.message);
+      EXPECT_STREQ(MessageText(result.failure), c.message);
     }
   }
 }

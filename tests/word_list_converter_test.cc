@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "collecting_destination.h"
+#include "console/messages.h"
 #include "expect_released.h"
 #include "memory_platform.h"
 #include "package_writer.h"
@@ -91,12 +92,12 @@ TEST(WordListConverter, EndsOrRefusesTheListAsItsBytesSay) {
       {"length 0 ends the list", with(Concat(RecordHeader(0, 7), Bytes(40, 0xEE))), nullptr, {}, "abcd"},
       {"factor 0 ends it too", with(Concat(RecordHeader(5, 0), Bytes(3, 0x41))), nullptr, {}, "abcd"},
       {"fewer than 8 bytes left", with(Bytes(7, 0x41)), nullptr, {}, "abcd"},
-      {"text cut short", with(Concat(RecordHeader(1, 6), Bytes(4, 0x41))), kDat3TextReadMessage,
-       {4, 24}, "abcd"},
-      {"longest text passes the limit", with(RecordHeader(1, 0x100001)), kDat3TooLongMessage,
-       {1, 0x100001}, "abcd"},
-      {"factors multiply past 32 bits", with(RecordHeader(0x10000, 0x10011)), kDat3TooLongMessage,
-       {0x10000, 0x10011}, "abcd"},
+      {"text cut short", with(Concat(RecordHeader(1, 6), Bytes(4, 0x41))),
+       MessageText(Failure::kReadDat3File), {4, 24}, "abcd"},
+      {"longest text passes the limit", with(RecordHeader(1, 0x100001)),
+       MessageText(Failure::kWordBlockTooLong), {1, 0x100001}, "abcd"},
+      {"factors multiply past 32 bits", with(RecordHeader(0x10000, 0x10011)),
+       MessageText(Failure::kWordBlockTooLong), {0x10000, 0x10011}, "abcd"},
       {"odd length: the last byte is not converted", Concat(RecordHeader(1, 5), {'a', 0, 'b', 0, 'c'}),
        nullptr, {}, "ab"},
   };
@@ -107,7 +108,7 @@ TEST(WordListConverter, EndsOrRefusesTheListAsItsBytesSay) {
     if (c.message == nullptr) {
       EXPECT_TRUE(outcome.result.ok());
     } else {
-      EXPECT_STREQ(outcome.result.message, c.message);
+      EXPECT_STREQ(MessageText(outcome.result.failure), c.message);
       EXPECT_EQ(std::vector<uint32_t>(outcome.result.numbers, outcome.result.numbers + 2),
                 c.numbers);
       EXPECT_EQ(outcome.result.code, 0u);  // no system call failed
@@ -141,7 +142,7 @@ TEST(WordListConverter, ReportsAFailedConversionWithItsPositions) {
       platform.SetCharset(c.charset);
       platform.Fail({Op::kConvert, "", "", c.failedCall});
       const Outcome outcome = Convert(platform, c.list, {.keepConverted = keep});
-      EXPECT_STREQ(outcome.result.message, kDat3ConvertMessage);
+      EXPECT_STREQ(MessageText(outcome.result.failure), MessageText(Failure::kConvertDat3Data));
       EXPECT_EQ(outcome.result.numbers[0], c.numbers[0]);
       EXPECT_EQ(outcome.result.numbers[1], c.numbers[1]);
       EXPECT_EQ(outcome.result.code, MemoryPlatform::InjectedError(Op::kConvert));

@@ -1,9 +1,7 @@
 #include "app/each_package.h"
 
 #include "app/extraction_run.h"
-#include "app/pipe_mode.h"
 #include "console/report.h"
-#include "console/texts.h"
 
 namespace vorlex {
 
@@ -20,7 +18,7 @@ int ForEachPackage(Platform& platform, const std::vector<std::string>& packages,
   int status = kExitCompleted;
   for (const std::string& package : packages) {
     if (platform.InterruptSignal() != 0) {
-      ReportToStandardError(platform, package, StageResult::Refusal(kInterruptedMessage));
+      ReportToStandardError(platform, package, StageResult::Failed(Failure::kInterrupted));
       return FailedStatus(platform);
     }
     PackageLines lines(platform);
@@ -30,7 +28,7 @@ int ForEachPackage(Platform& platform, const std::vector<std::string>& packages,
     if (!ok && platform.InterruptSignal() != 0) return status;
     if (!lines.status().ok()) {
       ReportToStandardError(platform, package,
-                            StageResult::Error(kStandardOutputWriteMessage, lines.status().code()));
+                            StageResult::Failed(Failure::kWriteStandardOutput, lines.status().code()));
       return FailedStatus(platform);
     }
   }

@@ -26,7 +26,7 @@ int RunClassic(Platform& platform, const ParsedCommandLine& parsed) {
   const std::string& package = options.operands[0];
   const std::optional<OutputNames> names = OutputNamesFor(options, package);
   if (!names) {
-    ConsolePrint(platform, kNameTooLongMessage);
+    ReportClassic(platform, StageResult::Failed(Failure::kNameTooLong));
     return kExitFailed;
   }
   FileOutputs outputs(platform, *names, {.raw = options.raw});

@@ -22,8 +22,6 @@ inline int FailedStatus(Platform& platform) {
   return signal != 0 ? 128 + signal : kExitFailed;
 }
 
-inline constexpr char kNameTooLongMessage[] = "\nERROR: Output name is too long!\n";
-
 // Runs the split command line (count as the splitter returned it) and
 // returns the process's exit status. Without any option this is the classic
 // run: the banner, then the usage text or one extraction with its progress

@@ -9,14 +9,14 @@ StageResult PrepareDirectory(Platform& platform, const std::string& path, bool r
                              Links links) {
   switch (platform.Exists(path, links)) {
     case PathKind::kDirectory:
-      return reuse ? StageResult::Success() : StageResult::Refusal(kDirectoryExistsMessage);
+      return reuse ? StageResult::Success() : StageResult::Failed(Failure::kDirectoryExists);
     case PathKind::kOther:
-      return StageResult::Refusal(reuse ? kNotADirectoryMessage : kDirectoryExistsMessage);
+      return StageResult::Failed(reuse ? Failure::kNotADirectory : Failure::kDirectoryExists);
     case PathKind::kNothing:
       break;
   }
   const Status made = platform.MakeDirectory(path);
-  if (!made.ok()) return StageResult::Error(kCreateDirectoryMessage, made.code());
+  if (!made.ok()) return StageResult::Failed(Failure::kCreateDirectory, made.code());
   return StageResult::Success();
 }
 
@@ -27,8 +27,8 @@ StageResult FileOutputs::Prepare(const File& package) {
     return r;
   }
   const Status opened = platform_.OpenDirectory(names_.directory(), directory_);
-  if (!opened.ok()) return StageResult::Error(kCreateDirectoryMessage, opened.code());
-  if (ReplacesPackage(package)) return StageResult::Refusal(kOutputIsPackageMessage);
+  if (!opened.ok()) return StageResult::Failed(Failure::kCreateDirectory, opened.code());
+  if (ReplacesPackage(package)) return StageResult::Failed(Failure::kOutputIsPackage);
   return StageResult::Success();
 }
 
@@ -47,7 +47,7 @@ bool FileOutputs::ReplacesPackage(const File& package) {
 Destination& FileOutputs::Xml() {
   current_ = std::make_unique<FileDestination>(
       platform_, directory_, names_.Xml(),
-      FileMessages{kXmlCreateMessage, kXmlWriteMessage, ErrorLine::kCode});
+      FileFailures{Failure::kCreateXmlFile, Failure::kWriteXmlFile});
   return *current_;
 }
 
@@ -71,8 +71,7 @@ Destination* FileOutputs::WordListAsExtracted() {
 }
 
 Destination& FileOutputs::DataFile(uint32_t part) {
-  constexpr FileMessages kDataFile = {kCreateDataMessage, kBlockWriteMessage,
-                                      ErrorLine::kBlankThenCode};
+  constexpr FileFailures kDataFile = {Failure::kCreateDataFile, Failure::kWriteBlockFile};
   current_.reset();  // a word list's texts go first
   wordList_ = nullptr;
   current_ = std::make_unique<FileDestination>(platform_, directory_, names_.Part(part), kDataFile);

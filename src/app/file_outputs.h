@@ -10,12 +10,6 @@
 
 namespace vorlex {
 
-inline constexpr char kDirectoryExistsMessage[] = "\nERROR: Directory already exists!\n";
-inline constexpr char kNotADirectoryMessage[] = "\nERROR: Output path is not a directory!\n";
-inline constexpr char kCreateDirectoryMessage[] = "\nERROR: Cannot create directory!\n";
-inline constexpr char kOutputIsPackageMessage[] =
-    "\nERROR: Output would replace the source file!\n";
-
 // Makes the last component of path a new directory. With reuse an existing
 // directory is taken as it is, as what a link there points to when links
 // asks so; anything else at path is refused.

@@ -10,7 +10,6 @@
 #include "app/option_run.h"
 #include "console/report.h"
 #include "console/shown_text.h"
-#include "console/texts.h"
 #include "package/block_directory.h"
 #include "package/package_file.h"
 #include "package/package_header.h"
@@ -51,7 +50,7 @@ StageResult Summarise(Platform& platform, const std::string& path, Summary& summ
   (void)ExportXmlSection(platform, package, summary.header, root);
   // A signal stops the run as in every mode, even one that came while the
   // last piece was read.
-  if (platform.InterruptSignal() != 0) return StageResult::Refusal(kInterruptedMessage);
+  if (platform.InterruptSignal() != 0) return StageResult::Failed(Failure::kInterrupted);
   for (const auto& [name, value] : root.attributes()) {
     for (const char* wanted : kNameAttributes) {
       if (name == wanted && summary.name.empty()) summary.name = value;

@@ -43,7 +43,7 @@ int Extract(Platform& platform, const Options& options) {
                                                    options.operands.begin() + 1);
   return ForEachPackage(platform, packages, [&](const std::string& package, PackageLines& lines) {
     const std::optional<OutputNames> names = OutputNamesFor(options, package);
-    StageResult result = StageResult::Refusal(kNameTooLongMessage);
+    StageResult result = StageResult::Failed(Failure::kNameTooLong);
     if (names) {
       FileOutputs outputs(platform, *names, {.raw = options.raw, .force = options.force});
       result = UnpackPackage(platform, package, outputs, ProgressLine{platform, false});

@@ -7,7 +7,7 @@
 
 #include "app/options.h"
 #include "app/output_names.h"
-#include "console/stage_result.h"
+#include "failure/stage_result.h"
 #include "platform/platform.h"
 
 namespace vorlex {

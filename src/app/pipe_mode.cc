@@ -38,7 +38,7 @@ StageResult PipeItemOf(Platform& platform, const std::string& path, PipeItem ite
 
 int PipePackage(Platform& platform, const Options& options) {
   const std::string& package = options.operands[0];
-  StandardOutputDestination output(platform, kStandardOutputWriteMessage);
+  StandardOutputDestination output(platform, Failure::kWriteStandardOutput);
   const StageResult result = PipeItemOf(platform, package, options.pipe, output);
   if (result.ok()) return kExitCompleted;
   ReportToStandardError(platform, package, result);

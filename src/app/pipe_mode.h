@@ -6,9 +6,6 @@
 
 namespace vorlex {
 
-inline constexpr char kStandardOutputWriteMessage[] =
-    "\nERROR: Cannot write to standard output!\n";
-
 // Writes the XML description (converted and labelled), one data part as
 // extracted, or the word list's texts one per line; reads only the blocks
 // that output needs. Returns 0, or 1 after a failure.

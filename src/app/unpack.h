@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/stage_result.h"
+#include "failure/stage_result.h"
 #include "package/destination.h"
 #include "platform/platform.h"
 

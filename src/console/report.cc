@@ -4,13 +4,14 @@
 
 #include "console/console_print.h"
 #include "console/shown_text.h"
+#include "console/messages.h"
 #include "console/texts.h"
 
 namespace vorlex {
 
 void ReportClassic(Platform& platform, const StageResult& failure) {
-  ConsolePrint(platform, failure.message, failure.numbers[0], failure.numbers[1]);
-  switch (failure.line) {
+  ConsolePrint(platform, MessageText(failure.failure), failure.numbers[0], failure.numbers[1]);
+  switch (ErrorLineOf(failure)) {
     case ErrorLine::kNone: break;
     case ErrorLine::kCode: ConsolePrint(platform, kErrorCodeLine, failure.code); break;
     case ErrorLine::kBlankThenCode: ConsolePrint(platform, kPartErrorCodeLine, failure.code); break;
@@ -19,7 +20,7 @@ void ReportClassic(Platform& platform, const StageResult& failure) {
 
 std::string DescribeFailure(Platform& platform, const StageResult& failure) {
   char buffer[kConsoleBufferSize];
-  const int32_t length = FormatConsoleText(buffer, failure.message,
+  const int32_t length = FormatConsoleText(buffer, MessageText(failure.failure),
                                            {failure.numbers[0], failure.numbers[1]});
   std::string_view text(buffer, static_cast<size_t>(length));
   while (!text.empty() && text.front() == '\n') text.remove_prefix(1);

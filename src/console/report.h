@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "console/stage_result.h"
+#include "failure/stage_result.h"
 #include "platform/platform.h"
 
 namespace vorlex {

@@ -29,12 +29,6 @@ inline constexpr const char* kProgressAfterPart[4] = {
     "\b\b\b12%%", "\b\b\b15%%", "\b\b\b20%%", "\b\b\b65%%"};
 inline constexpr char kProgressDone[] = "\b\b\b\b100%% Completed!\n";
 
-// Where a signal stopped the run.
-inline constexpr char kInterruptedMessage[] = "\nERROR: Interrupted!\n";
-
-// Shared by every stage that allocates.
-inline constexpr char kNotEnoughMemoryMessage[] = "\nERROR: Not enough memory!\n";
-
 // The two forms of the line that reports the platform's error code.
 inline constexpr char kErrorCodeLine[] = "ERROR=%d\n";
 inline constexpr char kPartErrorCodeLine[] = "\nERROR=%d\n";

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "console/texts.h"
 #include "package/little_endian.h"
 
 namespace vorlex {
@@ -16,7 +15,7 @@ StageResult ReadEntries(Platform& platform, const PackageFile& package,
   size_t got = 0;
   const Status read = platform.ReadAt(package.file, directory.directoryOffset + uint64_t{4} * first,
                                       buffer, length, got);
-  if (!read.ok() || got != length) return StageResult::Error(kDirectoryReadMessage, read.code());
+  if (!read.ok() || got != length) return StageResult::Failed(Failure::kReadDirectory, read.code());
   return StageResult::Success();
 }
 
@@ -29,7 +28,7 @@ uint32_t CountBlocks(const PackageHeader& header) {
 
 StageResult ReadBlockDirectory(Platform& platform, const PackageFile& package,
                                const PackageHeader& header, BlockDirectory& directory) {
-  if (header.blockSize == 0) return StageResult::Error(kBlockSizeMessage);
+  if (header.blockSize == 0) return StageResult::Failed(Failure::kInvalidBlockSize);
   directory.blockCount = CountBlocks(header);
   directory.directoryOffset = header.directoryOffset;
 
@@ -38,12 +37,12 @@ StageResult ReadBlockDirectory(Platform& platform, const PackageFile& package,
   // Beyond the file, the read would come short: refuse before allocating.
   if (header.directoryOffset + length > UINT32_MAX ||
       (length != 0 && !package.Holds(header.directoryOffset, length))) {
-    return StageResult::Error(kDirectoryReadMessage);
+    return StageResult::Failed(Failure::kReadDirectory);
   }
   if (directory.blockCount <= kDirectoryWindow) {
     directory.whole = HeapBlock(platform, length);
     if (!directory.whole) {
-      return StageResult::Error(kNotEnoughMemoryMessage, directory.whole.status().code());
+      return StageResult::Failed(Failure::kNotEnoughMemory, directory.whole.status().code());
     }
     if (StageResult r = ReadEntries(platform, package, directory, 0, directory.blockCount,
                                     directory.whole.get());
@@ -77,7 +76,7 @@ StageResult DirectoryReader::Size(uint32_t i, uint32_t& size) {
   if (i - first_ >= count_) {
     if (!window_) {
       window_ = HeapBlock(platform_, size_t{4} * kDirectoryWindow);
-      if (!window_) return StageResult::Error(kNotEnoughMemoryMessage, window_.status().code());
+      if (!window_) return StageResult::Failed(Failure::kNotEnoughMemory, window_.status().code());
     }
     first_ = i;
     count_ = std::min(kDirectoryWindow, directory_.blockCount - i);

@@ -5,17 +5,12 @@
 
 #include <cstdint>
 
-#include "console/stage_result.h"
+#include "failure/stage_result.h"
 #include "package/package_file.h"
 #include "package/package_header.h"
 #include "platform/heap_block.h"
 
 namespace vorlex {
-
-inline constexpr char kBlockSizeMessage[] =
-    "\nERROR: Invalid block size in source file!\n";
-inline constexpr char kDirectoryReadMessage[] =
-    "\nERROR: Cannot read directory data from source file!\n";
 
 // Entries read at a time; a directory this small is read once and kept.
 inline constexpr uint32_t kDirectoryWindow = 16384;
@@ -44,8 +39,8 @@ StageResult ReadBlockDirectory(Platform& platform, const PackageFile& package,
                                const PackageHeader& header, BlockDirectory& directory);
 
 // The directory's entries, asked for in ascending order; a window of them
-// is read when needed unless the directory is kept whole. Failures have the
-// directory stage's form.
+// is read when needed unless the directory is kept whole. Failures are the
+// directory stage's kinds, whoever asks.
 class DirectoryReader {
  public:
   DirectoryReader(Platform& platform, const PackageFile& package,

@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <system_error>
 
-#include "console/texts.h"
-
 namespace vorlex {
 namespace {
 
-StageResult PartFailure(const char* message, SystemError code = 0, uint32_t first = 0,
+// What the stream itself meets, all of it while reading blocks.
+StageResult PartFailure(Failure failure, SystemError code = 0, uint32_t first = 0,
                         uint32_t second = 0) {
-  return StageResult::Failure(ErrorLine::kBlankThenCode, message, code, first, second);
+  StageResult result = StageResult::Failed(failure, code, first, second);
+  result.readingBlocks = true;
+  return result;
 }
 
 }  // namespace
@@ -44,7 +45,7 @@ StageResult BlockStream::BeginPart(uint32_t part) {
   part_ = part;
   position_ = ranges_[part].start;
   if (part >= plannedParts_) {
-    return PartFailure(kPartRangeMessage, 0, static_cast<uint32_t>(ranges_[part].start),
+    return PartFailure(Failure::kPartOutsideData, 0, static_cast<uint32_t>(ranges_[part].start),
                        header_.partSize[part]);
   }
   return StageResult::Success();
@@ -76,7 +77,7 @@ StageResult BlockStream::Start() {
   slotCount_ = 1 + ahead;
   buffers_ = HeapBlock(platform_, slotCount_ * slotSize);
   if (!buffers_) {
-    startResult_ = PartFailure(kNotEnoughMemoryMessage, buffers_.status().code());
+    startResult_ = PartFailure(Failure::kNotEnoughMemory, buffers_.status().code());
     return startResult_;
   }
   for (uint32_t i = 0; i < slotCount_; ++i) {
@@ -117,13 +118,13 @@ bool BlockStream::NextVisit(uint32_t& block) {
 void BlockStream::Read(Slot& slot) {
   slot.failure = StageResult::Success();
   if (slot.block >= directory_.acceptedCount) {
-    slot.failure = PartFailure(kUnplacedBlockMessage, 0, slot.block);
+    slot.failure = PartFailure(Failure::kUnplacedBlock, 0, slot.block);
     return;
   }
   uint32_t p = 0;
   uint32_t s = 0;
   if (StageResult r = locator_.Locate(slot.block, p, s); !r.ok()) {
-    r.line = ErrorLine::kBlankThenCode;  // the data parts' form
+    r.readingBlocks = true;  // met here, not in the directory's own stage
     slot.failure = r;
     return;
   }
@@ -133,7 +134,7 @@ void BlockStream::Read(Slot& slot) {
   const Status read = s > inputSize_ ? Status::Ok()
                                      : platform_.ReadAt(package_.file, p, slot.input, s, got);
   if (!read.ok() || got != s) {
-    slot.failure = PartFailure(kBlockReadMessage, read.code(), p, s);
+    slot.failure = PartFailure(Failure::kReadBlock, read.code(), p, s);
     return;
   }
   slot.compressedSize = s;
@@ -145,7 +146,7 @@ void BlockStream::Read(Slot& slot) {
 void BlockStream::Inflate(Slot& slot, Inflater& inflater) {
   if (!inflater.Inflate(slot.output, outputSize_, slot.expected, slot.input,
                         slot.compressedSize)) {
-    slot.failure = PartFailure(kDecompressMessage, 0, slot.offset, slot.compressedSize);
+    slot.failure = PartFailure(Failure::kDecompressBlock, 0, slot.offset, slot.compressedSize);
   }
 }
 
@@ -174,7 +175,7 @@ StageResult BlockStream::Next(PartBytes& bytes) {
   const uint64_t block = position_ / header_.blockSize;
   const Slot* slot = &slots_[current_ % slotCount_];
   if (!handedOut_ || slot->block != block) {
-    if (platform_.InterruptSignal() != 0) return StageResult::Refusal(kInterruptedMessage);
+    if (platform_.InterruptSignal() != 0) return StageResult::Failed(Failure::kInterrupted);
     slot = &AdvanceToNextVisit();
   }
   if (!slot->failure.ok()) return slot->failure;

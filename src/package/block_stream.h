@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/stage_result.h"
+#include "failure/stage_result.h"
 #include "package/block_directory.h"
 #include "package/inflate_block.h"
 #include "package/package_file.h"
@@ -16,15 +16,6 @@
 #include "platform/heap_block.h"
 
 namespace vorlex {
-
-inline constexpr char kPartRangeMessage[] =
-    "\nERROR: Data part lies outside unpacked data! [o=%X,s=%X]\n";
-inline constexpr char kUnplacedBlockMessage[] =
-    "\nERROR: Block data cannot be located in source file! [i=%X]\n";
-inline constexpr char kBlockReadMessage[] =
-    "\nERROR: Cannot read block data from source file! [p=%X,s=%X]\n";
-inline constexpr char kDecompressMessage[] =
-    "\nERROR: Cannot decompress block data! [p=%X,s=%X]\n";
 
 inline constexpr uint32_t kAllParts = (1u << kPartCount) - 1;
 

@@ -8,9 +8,6 @@
 
 namespace vorlex {
 
-inline constexpr char kCreateDataMessage[] = "\nERROR: Cannot create data file!\n";
-inline constexpr char kBlockWriteMessage[] = "\nERROR: Cannot write block file!\n";
-
 // Writes part (0 to 3, in order) from blocks to destination: refuses a part
 // outside the stream before anything else, then gets the stream's buffers
 // and opens the destination (both, so that a file is made even when the

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "console/stage_result.h"
+#include "failure/stage_result.h"
 
 namespace vorlex {
 

@@ -8,7 +8,7 @@ StageResult FileDestination::Open() {
                              ? platform_.CreateTemporary(directory_, prefix, file_, name_)
                              : platform_.Create(directory_, name_, file_);
   if (!created.ok()) {
-    return StageResult::Failure(messages_.line, messages_.create, created.code());
+    return StageResult::Failed(failures_.create, created.code());
   }
   created_ = true;
   return StageResult::Success();
@@ -18,7 +18,7 @@ StageResult FileDestination::Write(const unsigned char* data, size_t size) {
   if (size == 0) return StageResult::Success();
   const Status written = platform_.WriteAt(file_, written_, data, size);
   if (!written.ok()) {
-    return StageResult::Failure(messages_.line, messages_.write, written.code());
+    return StageResult::Failed(failures_.write, written.code());
   }
   written_ += size;
   return StageResult::Success();
@@ -26,7 +26,7 @@ StageResult FileDestination::Write(const unsigned char* data, size_t size) {
 
 StageResult FileDestination::Finish() {
   const Status closed = file_.Close();
-  if (!closed.ok()) return StageResult::Failure(messages_.line, messages_.write, closed.code());
+  if (!closed.ok()) return StageResult::Failed(failures_.write, closed.code());
   return StageResult::Success();
 }
 
@@ -42,7 +42,7 @@ StageResult StandardOutputDestination::Write(const unsigned char* data, size_t s
   const Status written =
       platform_.WriteStandardOutput(reinterpret_cast<const char*>(data), size);
   if (!written.ok()) {
-    return StageResult::Error(writeMessage_, written.code());
+    return StageResult::Failed(writeFailure_, written.code());
   }
   return StageResult::Success();
 }

@@ -9,11 +9,11 @@
 
 namespace vorlex {
 
-// The messages, and the form of their ERROR line, for a file's failures.
-struct FileMessages {
-  const char* create;
-  const char* write;
-  ErrorLine line;
+// What a file's failures are reported as, each output's own: one when it
+// cannot be created, one when it cannot be written or closed.
+struct FileFailures {
+  Failure create;
+  Failure write;
 };
 
 // A new file called name in directory (one already there is replaced, never
@@ -23,11 +23,11 @@ class FileDestination final : public Destination {
  public:
   enum class Naming { kExact, kTemporary };
   FileDestination(Platform& platform, const Directory& directory, std::string name,
-                  const FileMessages& messages, Naming naming = Naming::kExact)
+                  const FileFailures& failures, Naming naming = Naming::kExact)
       : platform_(platform),
         directory_(directory),
         name_(std::move(name)),
-        messages_(messages),
+        failures_(failures),
         naming_(naming) {}
   StageResult Open() override;
   StageResult Write(const unsigned char* data, size_t size) override;
@@ -41,7 +41,7 @@ class FileDestination final : public Destination {
   Platform& platform_;
   const Directory& directory_;
   std::string name_;
-  FileMessages messages_;
+  FileFailures failures_;
   Naming naming_;
   File file_;
   uint64_t written_ = 0;
@@ -51,15 +51,15 @@ class FileDestination final : public Destination {
 // Standard output, for one output piped to the next program.
 class StandardOutputDestination final : public Destination {
  public:
-  StandardOutputDestination(Platform& platform, const char* writeMessage)
-      : platform_(platform), writeMessage_(writeMessage) {}
+  StandardOutputDestination(Platform& platform, Failure writeFailure)
+      : platform_(platform), writeFailure_(writeFailure) {}
   StageResult Open() override { return StageResult::Success(); }
   StageResult Write(const unsigned char* data, size_t size) override;
   StageResult Finish() override { return StageResult::Success(); }
 
  private:
   Platform& platform_;
-  const char* writeMessage_;
+  Failure writeFailure_;
 };
 
 // Keeps the output in memory, for a look at a small one.

@@ -4,14 +4,12 @@
 #include <cstdint>
 #include <string>
 
-#include "console/stage_result.h"
+#include "failure/stage_result.h"
 #include "platform/platform.h"
 
 namespace vorlex {
 
 inline constexpr uint64_t kUnknownSize = UINT64_MAX;
-
-inline constexpr char kOpenPackageMessage[] = "\nERROR: Cannot open source file!\n";
 
 struct PackageFile {
   File file;
@@ -30,7 +28,7 @@ inline StageResult OpenPackage(Platform& platform, const std::string& path,
                                PackageFile& package) {
   const Status opened = platform.OpenForRead(path, package.file);
   if (!opened.ok()) {
-    return StageResult::Error(kOpenPackageMessage, opened.code());
+    return StageResult::Failed(Failure::kOpenPackage, opened.code());
   }
   uint64_t size = 0;
   package.size = platform.Size(package.file, size).ok() ? size : kUnknownSize;

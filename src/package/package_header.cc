@@ -33,10 +33,10 @@ StageResult ReadPackageHeader(Platform& platform, const PackageFile& package,
   size_t got = 0;
   const Status read = platform.ReadAt(package.file, 0, stored, kHeaderSize, got);
   if (!read.ok() || got != kHeaderSize) {
-    return StageResult::Error(kHeadReadMessage, read.code());
+    return StageResult::Failed(Failure::kReadHead, read.code());
   }
   if (std::memcmp(stored + kMagicAt, kPackageMagic, sizeof kPackageMagic) != 0) {
-    return StageResult::Refusal(kUnknownFormatMessage);
+    return StageResult::Failed(Failure::kUnknownFormat);
   }
   NormaliseHeaderLayout(stored);
   header = DecodePackageHeader(stored);

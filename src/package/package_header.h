@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "console/stage_result.h"
+#include "failure/stage_result.h"
 #include "package/package_file.h"
 
 namespace vorlex {
@@ -25,11 +25,6 @@ inline constexpr uint32_t kPartSizeStride = 8;
 inline constexpr char kPackageMagic[4] = {'L', 'X', 'P', 'K'};
 // This version stores every field from xmlOffset on four bytes earlier.
 inline constexpr uint32_t kShiftedLayoutVersion = 0x00010001;
-
-inline constexpr char kHeadReadMessage[] =
-    "\nERROR: Cannot read head data from source file!\n";
-inline constexpr char kUnknownFormatMessage[] =
-    "\nERROR: Unknown format source file!\n";
 
 struct PackageHeader {
   uint32_t unpackedSize = 0;

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "console/texts.h"
 #include "package/little_endian.h"
 #include "text/convert_wide.h"
 
@@ -29,7 +28,7 @@ StageResult WordListConverter::Open() {
   batch_ = HeapBlock(platform_, batchSize_);
   joined_ = HeapBlock(platform_, kJoinSize + kShortText);
   for (const HeapBlock* buffer : {&carry_, &batch_, &joined_}) {
-    if (!*buffer) return StageResult::Error(kNotEnoughMemoryMessage, buffer->status().code());
+    if (!*buffer) return StageResult::Failed(Failure::kNotEnoughMemory, buffer->status().code());
   }
   reader_ = WordRecordReader(carry_.get());
   joins_ = platform_.XmlCharsetName() == "UTF-8";
@@ -47,7 +46,8 @@ StageResult WordListConverter::Write(const unsigned char* data, size_t size) {
         ended_ = true;
         return StageResult::Success();
       case WordRecordReader::Step::kTooLong:
-        return Fail(StageResult::Error(kDat3TooLongMessage, 0, record.factors[0], record.factors[1]));
+        return Fail(StageResult::Failed(Failure::kWordBlockTooLong, 0, record.factors[0],
+                                        record.factors[1]));
       case WordRecordReader::Step::kRecord:
         if (StageResult r = Joinable(record) ? Join(record) : Convert(record); !r.ok()) return r;
         break;
@@ -116,8 +116,8 @@ StageResult WordListConverter::ConvertToBatch(const unsigned char* wide, size_t 
   const Status converted = ConvertWideToAnsi(platform_, wide, bytes, batch_.get() + pending_,
                                              batchSize_ - pending_ - reserve, length);
   if (!converted.ok()) {
-    return Fail(StageResult::Error(kDat3ConvertMessage, converted.code(),
-                                   static_cast<uint32_t>(position()), static_cast<uint32_t>(end)));
+    return Fail(StageResult::Failed(Failure::kConvertDat3Data, converted.code(),
+                                    static_cast<uint32_t>(position()), static_cast<uint32_t>(end)));
   }
   pending_ += length;
   return StageResult::Success();
@@ -143,8 +143,8 @@ StageResult WordListConverter::Fail(const StageResult& failure) {
 StageResult WordListConverter::Finish() {
   if (StageResult r = ConvertJoined(); !r.ok()) return r;
   if (!ended_ && reader_.EndsInsideText()) {
-    return Fail(StageResult::Error(kDat3TextReadMessage, 0, static_cast<uint32_t>(position()),
-                            static_cast<uint32_t>(reader_.offset())));
+    return Fail(StageResult::Failed(Failure::kReadDat3File, 0, static_cast<uint32_t>(position()),
+                                    static_cast<uint32_t>(reader_.offset())));
   }
   if (StageResult r = Flush(); !r.ok()) return r;
   return output_.Finish();

@@ -10,13 +10,6 @@
 
 namespace vorlex {
 
-inline constexpr char kDat3TooLongMessage[] =
-    "\nERROR: Too long word block! [l0=%d,l1=%d]\n";
-inline constexpr char kDat3TextReadMessage[] =
-    "\nERROR: Cannot read dat3 file! [p0=%d,p1=%d]\n";
-inline constexpr char kDat3ConvertMessage[] =
-    "\nERROR: Cannot convert dat3 data! [p0=%d,p1=%d]\n";
-
 // A destination that takes the word list and hands each record's text,
 // converted to the user's character set, on to output in large batches.
 class WordListConverter final : public Destination {

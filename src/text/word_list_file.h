@@ -4,16 +4,12 @@
 
 #include <string>
 
-#include "console/stage_result.h"
+#include "failure/stage_result.h"
 #include "package/destinations.h"
 #include "platform/platform.h"
 #include "text/word_list_converter.h"
 
 namespace vorlex {
-
-inline constexpr char kDat3WriteMessage[] = "\nERROR: Cannot write dat3 file!\n";
-inline constexpr char kDat3CreateMessage[] = "\nERROR: Cannot create dat3 file!\n";
-inline constexpr char kDat3ReplaceMessage[] = "\nERROR: Cannot replace dat3 file!\n";
 
 // The start of the temporary file's name; short, so that it fits beside any
 // output name the system accepts.

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 
-#include "console/texts.h"
 #include "platform/heap_block.h"
 #include "text/convert_wide.h"
 #include "text/xml_label.h"
@@ -53,7 +52,7 @@ class ConvertedText {
 
   // A text of nothing but zero bytes fails as one that could not be converted.
   StageResult Finish() {
-    if (!opened_) return StageResult::Error(kXmlConvertMessage, 0);
+    if (!opened_) return StageResult::Failed(Failure::kConvertXml, 0);
     return destination_.Finish();
   }
 
@@ -79,7 +78,7 @@ StageResult ExportXmlSection(Platform& platform, const PackageFile& package,
   const uint32_t size = header.xmlSize;
   if (size == 0) return StageResult::Success();
   // What the short read would find, before the memory for it is requested.
-  if (!package.Holds(header.xmlOffset, size)) return StageResult::Error(kXmlReadMessage);
+  if (!package.Holds(header.xmlOffset, size)) return StageResult::Failed(Failure::kReadXml);
 
   // Pieces of whole units, so that only the section's end can hold half of
   // one.
@@ -96,7 +95,7 @@ StageResult ExportXmlSection(Platform& platform, const PackageFile& package,
   HeapBlock wide(platform, piece);
   HeapBlock converted(platform, capacity);
   for (const HeapBlock* buffer : {&wide, &converted}) {
-    if (!*buffer) return StageResult::Error(kNotEnoughMemoryMessage, buffer->status().code());
+    if (!*buffer) return StageResult::Failed(Failure::kNotEnoughMemory, buffer->status().code());
   }
 
   // The file names the set it is written in. A byte-order mark, which only
@@ -107,14 +106,14 @@ StageResult ExportXmlSection(Platform& platform, const PackageFile& package,
   uint64_t at = 0;  // bytes of the section converted or left out so far
   for (;;) {
     if (at > 0 && platform.InterruptSignal() != 0) {
-      return text.Fail(StageResult::Refusal(kInterruptedMessage));
+      return text.Fail(StageResult::Failed(Failure::kInterrupted));
     }
     const size_t count = static_cast<size_t>(std::min<uint64_t>(piece, size - at));
     size_t got = 0;
     const Status read = platform.ReadAt(package.file, uint64_t{header.xmlOffset} + at,
                                         wide.get(), count, got);
     if (!read.ok() || got != count) {
-      return text.Fail(StageResult::Error(kXmlReadMessage, read.code()));
+      return text.Fail(StageResult::Failed(Failure::kReadXml, read.code()));
     }
     size_t skip = 0;
     if (at == 0) {
@@ -130,7 +129,7 @@ StageResult ExportXmlSection(Platform& platform, const PackageFile& package,
     const Status conversion = platform.ConvertText(units, length, converted.get<char>(),
                                                    static_cast<size_t>(capacity), written);
     if (!conversion.ok()) {
-      return text.Fail(StageResult::Error(kXmlConvertMessage, conversion.code()));
+      return text.Fail(StageResult::Failed(Failure::kConvertXml, conversion.code()));
     }
     if (StageResult r = text.Add(converted.get(), written); !r.ok()) return r;
     if (last) return text.Finish();

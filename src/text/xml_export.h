@@ -3,18 +3,12 @@
 
 #include <cstddef>
 
-#include "console/stage_result.h"
+#include "failure/stage_result.h"
 #include "package/destination.h"
 #include "package/package_file.h"
 #include "package/package_header.h"
 
 namespace vorlex {
-
-inline constexpr char kXmlReadMessage[] =
-    "\nERROR: Cannot read xml data from source file!\n";
-inline constexpr char kXmlConvertMessage[] = "\nERROR: Cannot convert xml data!\n";
-inline constexpr char kXmlCreateMessage[] = "\nERROR: Cannot create xml file!\n";
-inline constexpr char kXmlWriteMessage[] = "\nERROR: Cannot write xml file!\n";
 
 // How much of the section is read and converted at a time: enough for any
 // declaration, and memory stays the same whatever the section's size.

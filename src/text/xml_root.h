@@ -29,12 +29,9 @@ RootStartTag ReadRootStartTag(std::string_view text);
 // The most of a converted XML text that is looked at for its root start tag.
 inline constexpr size_t kRootStartTagLimit = size_t{2} << 20;
 
-// Why RootAttributesDestination ends an export early; no failure.
-inline constexpr char kRootStartTagReadMessage[] = "root start tag read";
-
 // Takes a converted XML text only until its root start tag is complete, or
 // until kRootStartTagLimit bytes have come, and then ends the export by
-// failing a write with kRootStartTagReadMessage: a section of any size costs
+// failing a write with Failure::kEnoughRead: a section of any size costs
 // no more than that.
 class RootAttributesDestination final : public Destination {
  public:

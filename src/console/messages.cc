@@ -1,0 +1,95 @@
+#include "console/messages.h"
+
+namespace vorlex {
+namespace {
+
+struct Message {
+  const char* text;
+  ErrorLine line;
+};
+
+// Refusals (ErrorLine::kNone) show no code: no system call is behind them.
+Message MessageOf(Failure failure) {
+  switch (failure) {
+    case Failure::kNone: return {nullptr, ErrorLine::kNone};
+    case Failure::kEnoughRead: return {"\nERROR: Stopped early!\n", ErrorLine::kNone};
+    case Failure::kOpenPackage:
+      return {"\nERROR: Cannot open source file!\n", ErrorLine::kCode};
+    case Failure::kReadHead:
+      return {"\nERROR: Cannot read head data from source file!\n", ErrorLine::kCode};
+    case Failure::kUnknownFormat:
+      return {"\nERROR: Unknown format source file!\n", ErrorLine::kNone};
+    case Failure::kInvalidBlockSize:
+      return {"\nERROR: Invalid block size in source file!\n", ErrorLine::kCode};
+    case Failure::kReadDirectory:
+      return {"\nERROR: Cannot read directory data from source file!\n", ErrorLine::kCode};
+    case Failure::kNameTooLong:
+      return {"\nERROR: Output name is too long!\n", ErrorLine::kNone};
+    case Failure::kDirectoryExists:
+      return {"\nERROR: Directory already exists!\n", ErrorLine::kNone};
+    case Failure::kNotADirectory:
+      return {"\nERROR: Output path is not a directory!\n", ErrorLine::kNone};
+    case Failure::kCreateDirectory:
+      return {"\nERROR: Cannot create directory!\n", ErrorLine::kCode};
+    case Failure::kOutputIsPackage:
+      return {"\nERROR: Output would replace the source file!\n", ErrorLine::kNone};
+    case Failure::kWriteStandardOutput:
+      return {"\nERROR: Cannot write to standard output!\n", ErrorLine::kCode};
+    case Failure::kReadXml:
+      return {"\nERROR: Cannot read xml data from source file!\n", ErrorLine::kCode};
+    case Failure::kConvertXml:
+      return {"\nERROR: Cannot convert xml data!\n", ErrorLine::kCode};
+    case Failure::kCreateXmlFile:
+      return {"\nERROR: Cannot create xml file!\n", ErrorLine::kCode};
+    case Failure::kWriteXmlFile:
+      return {"\nERROR: Cannot write xml file!\n", ErrorLine::kCode};
+    case Failure::kPartOutsideData:
+      return {"\nERROR: Data part lies outside unpacked data! [o=%X,s=%X]\n",
+              ErrorLine::kBlankThenCode};
+    case Failure::kUnplacedBlock:
+      return {"\nERROR: Block data cannot be located in source file! [i=%X]\n",
+              ErrorLine::kBlankThenCode};
+    case Failure::kReadBlock:
+      return {"\nERROR: Cannot read block data from source file! [p=%X,s=%X]\n",
+              ErrorLine::kBlankThenCode};
+    case Failure::kDecompressBlock:
+      return {"\nERROR: Cannot decompress block data! [p=%X,s=%X]\n",
+              ErrorLine::kBlankThenCode};
+    case Failure::kCreateDataFile:
+      return {"\nERROR: Cannot create data file!\n", ErrorLine::kBlankThenCode};
+    case Failure::kWriteBlockFile:
+      return {"\nERROR: Cannot write block file!\n", ErrorLine::kBlankThenCode};
+    // The word list's texts are not the data parts: their own form.
+    case Failure::kWordBlockTooLong:
+      return {"\nERROR: Too long word block! [l0=%d,l1=%d]\n", ErrorLine::kCode};
+    case Failure::kReadDat3File:
+      return {"\nERROR: Cannot read dat3 file! [p0=%d,p1=%d]\n", ErrorLine::kCode};
+    case Failure::kConvertDat3Data:
+      return {"\nERROR: Cannot convert dat3 data! [p0=%d,p1=%d]\n", ErrorLine::kCode};
+    case Failure::kCreateDat3File:
+      return {"\nERROR: Cannot create dat3 file!\n", ErrorLine::kCode};
+    case Failure::kWriteDat3File:
+      return {"\nERROR: Cannot write dat3 file!\n", ErrorLine::kCode};
+    case Failure::kReplaceDat3File:
+      return {"\nERROR: Cannot replace dat3 file!\n", ErrorLine::kCode};
+    case Failure::kNotEnoughMemory:
+      return {"\nERROR: Not enough memory!\n", ErrorLine::kCode};
+    // Where a signal stopped the run.
+    case Failure::kInterrupted:
+      return {"\nERROR: Interrupted!\n", ErrorLine::kNone};
+  }
+  return {nullptr, ErrorLine::kNone};  // not a Failure
+}
+
+}  // namespace
+
+const char* MessageText(Failure failure) { return MessageOf(failure).text; }
+
+ErrorLine ErrorLineOf(const StageResult& result) {
+  const ErrorLine line = MessageOf(result.failure).line;
+  // What reading the blocks meets is shown as the data parts' failures are,
+  // whichever stage's words it has.
+  return line == ErrorLine::kCode && result.readingBlocks ? ErrorLine::kBlankThenCode : line;
+}
+
+}  // namespace vorlex

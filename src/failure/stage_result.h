@@ -1,0 +1,70 @@
+// What a stage hands back to the run: what went wrong, as data. How a
+// failure is worded and printed is the console's alone to decide.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+namespace vorlex {
+
+// Each way a run can fail; every one has a message of its own.
+enum class Failure {
+  kNone,  // success
+  // The package.
+  kOpenPackage,
+  kReadHead,
+  kUnknownFormat,
+  kInvalidBlockSize,
+  kReadDirectory,
+  // Where the outputs go.
+  kNameTooLong,
+  kDirectoryExists,
+  kNotADirectory,
+  kCreateDirectory,
+  kOutputIsPackage,
+  kWriteStandardOutput,
+  // The XML description.
+  kReadXml,
+  kConvertXml,
+  kCreateXmlFile,
+  kWriteXmlFile,
+  // The data parts.
+  kPartOutsideData,
+  kUnplacedBlock,
+  kReadBlock,
+  kDecompressBlock,
+  kCreateDataFile,
+  kWriteBlockFile,
+  // The word list's texts.
+  kWordBlockTooLong,
+  kReadDat3File,
+  kConvertDat3Data,
+  kCreateDat3File,
+  kWriteDat3File,
+  kReplaceDat3File,
+  // Any stage.
+  kNotEnoughMemory,
+  kInterrupted,
+  // A destination has all it needs, so what feeds it stops early; it is
+  // never shown.
+  kEnoughRead,
+};
+
+struct [[nodiscard]] StageResult {
+  Failure failure = Failure::kNone;
+  uint32_t numbers[2] = {};  // the offsets, sizes or positions it reports
+  SystemError code = 0;      // 0 when no system call failed
+  // Whether it was met while the data parts' blocks were read, for kinds
+  // that other stages meet too (a directory read, memory).
+  bool readingBlocks = false;
+
+  static StageResult Success() { return {}; }
+  static StageResult Failed(Failure failure, SystemError code = 0, uint32_t first = 0,
+                            uint32_t second = 0) {
+    return {failure, {first, second}, code, false};
+  }
+  bool ok() const { return failure == Failure::kNone; }
+};
+
+}  // namespace vorlex
