@@ -72,7 +72,7 @@ class PosixPlatform final : public Platform {
   Status CreateTemporary(const Directory& directory, const std::string& prefix, File& file,
                          std::string& name) override {
     for (int attempt = 0;; ++attempt) {
-      name = prefix + RandomName() + ".tmp";
+      name = TemporaryName(prefix, RandomBits());
       const Status created = CreateNew(directory, name, file);
       if (created.ok() || created.code() != EEXIST || attempt == 99) return created;
     }
@@ -239,22 +239,15 @@ class PosixPlatform final : public Platform {
     return Status::Ok();
   }
 
-  // Eight letters or digits, about 41 bits: a name that another run picks
-  // too is only tried again, never shared.
-  static std::string RandomName() {
+  // Where the kernel has no randomness yet (early boot), the process and a
+  // count still keep two runs' names apart.
+  static uint64_t RandomBits() {
     uint64_t bits = 0;
     if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != sizeof bits) {
       static uint64_t counter = 0;
-      bits = (static_cast<uint64_t>(::getpid()) << 32) ^ ++counter ^
-             static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&bits));
+      bits = (static_cast<uint64_t>(::getpid()) << 32) ^ ++counter;
     }
-    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string name(8, '0');
-    for (char& c : name) {
-      c = kDigits[bits % 36];
-      bits /= 36;
-    }
-    return name;
+    return bits;
   }
 
   // A descriptor that lands on a closed standard stream (0 to 2) is moved

@@ -123,7 +123,7 @@ class Win32Platform final : public Platform {
   Status CreateTemporary(const Directory& directory, const std::string& prefix, File& file,
                          std::string& name) override {
     for (int attempt = 0;; ++attempt) {
-      name = prefix + RandomName() + ".tmp";
+      name = TemporaryName(prefix, RandomBits());
       const Status created = CreateNew(PathIn(directory, name), file);
       if (created.ok() || created.code() != ERROR_FILE_EXISTS || attempt == 99) return created;
     }
@@ -337,9 +337,9 @@ class Win32Platform final : public Platform {
     return Status::Ok();
   }
 
-  // Eight letters or digits: a name that another run picks too is only
-  // tried again, never shared.
-  std::string RandomName() {
+  // The time, the process and a count, mixed: enough to keep two runs'
+  // names apart.
+  uint64_t RandomBits() {
     LARGE_INTEGER now;
     ::QueryPerformanceCounter(&now);
     uint64_t bits = (randomState_ += 0x9E3779B97F4A7C15ull) ^
@@ -347,14 +347,7 @@ class Win32Platform final : public Platform {
                     (static_cast<uint64_t>(::GetCurrentProcessId()) << 40);
     bits = (bits ^ (bits >> 30)) * 0xBF58476D1CE4E5B9ull;
     bits = (bits ^ (bits >> 27)) * 0x94D049BB133111EBull;
-    bits ^= bits >> 31;
-    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string name(8, '0');
-    for (char& c : name) {
-      c = kDigits[bits % 36];
-      bits /= 36;
-    }
-    return name;
+    return bits ^ (bits >> 31);
   }
 
   // Only regular files: a directory fails to open, a pipe or device is
