@@ -26,8 +26,10 @@ StageResult PipeItemOf(Platform& platform, const std::string& path, PipeItem ite
   if (StageResult r = ReadBlockDirectory(platform, package, header, directory); !r.ok()) {
     return r;
   }
-  const uint32_t part = item == PipeItem::kWords ? 3 : static_cast<uint32_t>(item) -
-                                                           static_cast<uint32_t>(PipeItem::kPart0);
+  const uint32_t part =
+      item == PipeItem::kWords
+          ? kWordListPart
+          : static_cast<uint32_t>(item) - static_cast<uint32_t>(PipeItem::kPart0);
   BlockStream blocks(platform, package, header, directory, 1u << part);
   if (item != PipeItem::kWords) return ExtractDataPart(blocks, part, output);
   WordListConverter words(platform, output, {.lines = true, .keepConverted = true});

@@ -12,8 +12,6 @@
 namespace vorlex {
 namespace {
 
-constexpr uint32_t kWordList = kPartCount - 1;
-
 // The blocks are released, and their threads end, before outputs complete.
 // reached is the part that failed, or kPartCount.
 StageResult UnpackDataParts(Platform& platform, const PackageFile& package,
@@ -37,8 +35,8 @@ StageResult UnpackDataParts(Platform& platform, const PackageFile& package,
 StageResult ExtractWordListAsIs(Platform& platform, const PackageFile& package,
                                 const PackageHeader& header, const BlockDirectory& directory,
                                 Destination& asExtracted) {
-  BlockStream blocks(platform, package, header, directory, 1u << kWordList);
-  return ExtractDataPart(blocks, kWordList, asExtracted);
+  BlockStream blocks(platform, package, header, directory, 1u << kWordListPart);
+  return ExtractDataPart(blocks, kWordListPart, asExtracted);
 }
 
 }  // namespace
@@ -78,13 +76,13 @@ StageResult UnpackPackage(Platform& platform, const std::string& packagePath,
       UnpackDataParts(platform, package, header, directory, outputs, progress, reached);
   if (result.ok()) result = outputs.Complete();
   // Only a failure of the word list or of what follows it, not a signal.
-  if (result.ok() || reached < kWordList || platform.InterruptSignal() != 0) return result;
+  if (result.ok() || reached < kWordListPart || platform.InterruptSignal() != 0) return result;
   if (Destination* asExtracted = outputs.WordListAsExtracted()) {
     if (StageResult r = ExtractWordListAsIs(platform, package, header, directory, *asExtracted);
         !r.ok()) {
       return r;
     }
-    if (reached == kWordList) progress.Step(kProgressAfterPart[kWordList]);
+    if (reached == kWordListPart) progress.Step(kProgressAfterPart[kWordListPart]);
   }
   return result;
 }
