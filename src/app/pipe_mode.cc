@@ -25,8 +25,7 @@ StageResult PipeItemOf(Platform& platform, const std::string& path, PipeItem ite
       item == PipeItem::kWords
           ? kWordListPart
           : static_cast<uint32_t>(item) - static_cast<uint32_t>(PipeItem::kPart0);
-  BlockStream blocks(platform, package.file(), package.header(), package.directory(),
-                     1u << part);
+  BlockStream blocks(platform, package, 1u << part);
   if (item != PipeItem::kWords) return ExtractDataPart(blocks, part, output);
   WordListConverter words(platform, output, {.lines = true, .keepConverted = true});
   return ExtractDataPart(blocks, part, words);

@@ -15,7 +15,7 @@ namespace {
 StageResult UnpackDataParts(Platform& platform, const OpenedPackage& package,
                             PackageOutputs& outputs, const ProgressLine& progress,
                             uint32_t& reached) {
-  BlockStream blocks(platform, package.file(), package.header(), package.directory());
+  BlockStream blocks(platform, package);
   for (reached = 0; reached < kPartCount; ++reached) {
     if (StageResult r = ExtractDataPart(blocks, reached, outputs.Part(reached)); !r.ok()) {
       return r;
@@ -31,8 +31,7 @@ StageResult UnpackDataParts(Platform& platform, const OpenedPackage& package,
 // is the one reported.
 StageResult ExtractWordListAsIs(Platform& platform, const OpenedPackage& package,
                                 Destination& asExtracted) {
-  BlockStream blocks(platform, package.file(), package.header(), package.directory(),
-                     1u << kWordListPart);
+  BlockStream blocks(platform, package, 1u << kWordListPart);
   return ExtractDataPart(blocks, kWordListPart, asExtracted);
 }
 
