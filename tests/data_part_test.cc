@@ -25,12 +25,9 @@ TEST(ExtractDataPart, VisitsTheBlocksOfTheWorkedExampleOnce) {
   MemoryPlatform platform;
   platform.SetProcessorCount(1);
   platform.AddFile("ex.dic", example.built.bytes);
-  PackageFile package;
-  ASSERT_TRUE(OpenPackage(platform, "ex.dic", package).ok());
-  PackageHeader header;
-  ASSERT_TRUE(ReadPackageHeader(platform, package, header).ok());
-  BlockDirectory directory;
-  ASSERT_TRUE(ReadBlockDirectory(platform, package, header, directory).ok());
+  OpenedPackage package(platform);
+  ASSERT_TRUE(package.Open("ex.dic").ok());
+  ASSERT_TRUE(package.ReadDirectory().ok());
 
   const std::vector<uint64_t> reads[4] = {
       {0xC4},   // block 0
@@ -38,7 +35,7 @@ TEST(ExtractDataPart, VisitsTheBlocksOfTheWorkedExampleOnce) {
       {0x204},  // block 1 again, then block 2
       {},       // block 2 again
   };
-  BlockStream blocks(platform, package, header, directory);
+  BlockStream blocks(platform, package);
   for (uint32_t k = 0; k < 4; ++k) {
     SCOPED_TRACE(k);
     const size_t readsBefore = platform.ReadOffsets("ex.dic").size();

@@ -1,6 +1,7 @@
 #include "app/file_outputs.h"
 
 #include "package/data_part.h"
+#include "package/package_header.h"
 #include "text/xml_export.h"
 
 namespace vorlex {
@@ -53,7 +54,7 @@ Destination& FileOutputs::Xml() {
 
 Destination& FileOutputs::Part(uint32_t part) {
   current_.reset();
-  if (part == 3 && !settings_.raw) {
+  if (part == kWordListPart && !settings_.raw) {
     auto words = std::make_unique<WordListFiles>(platform_, directory_, names_.Part(part));
     wordList_ = words.get();
     current_ = std::move(words);
@@ -67,7 +68,7 @@ StageResult FileOutputs::Complete() {
 }
 
 Destination* FileOutputs::WordListAsExtracted() {
-  return wordList_ != nullptr ? &DataFile(3) : nullptr;
+  return wordList_ != nullptr ? &DataFile(kWordListPart) : nullptr;
 }
 
 Destination& FileOutputs::DataFile(uint32_t part) {

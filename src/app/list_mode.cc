@@ -10,9 +10,7 @@
 #include "app/option_run.h"
 #include "console/report.h"
 #include "console/shown_text.h"
-#include "package/block_directory.h"
-#include "package/package_file.h"
-#include "package/package_header.h"
+#include "package/opened_package.h"
 #include "text/xml_export.h"
 #include "text/xml_root.h"
 
@@ -26,6 +24,7 @@ constexpr const char* kLanguageAttributes[] = {"from", "to", "lang", "language",
 
 struct Summary {
   PackageHeader header;
+  PartRanges parts;
   uint32_t blockCount = 0;
   uint64_t storedSize = 0;  // every block's compressed bytes
   std::string name;
@@ -33,21 +32,19 @@ struct Summary {
 };
 
 StageResult Summarise(Platform& platform, const std::string& path, Summary& summary) {
-  BlockDirectory directory;
-  PackageFile package;
-  if (StageResult r = OpenPackage(platform, path, package); !r.ok()) return r;
-  if (StageResult r = ReadPackageHeader(platform, package, summary.header); !r.ok()) return r;
-  if (StageResult r = ReadBlockDirectory(platform, package, summary.header, directory); !r.ok()) {
-    return r;
-  }
-  summary.blockCount = directory.blockCount;
-  summary.storedSize = directory.storedSize;
+  OpenedPackage package(platform);
+  if (StageResult r = package.Open(path); !r.ok()) return r;
+  if (StageResult r = package.ReadDirectory(); !r.ok()) return r;
+  summary.header = package.header();
+  summary.parts = package.parts();
+  summary.blockCount = package.directory().blockCount;
+  summary.storedSize = package.directory().storedSize;
 
   // The name is a courtesy: a section that cannot be read, or whose root
   // start tag does not end in time, just goes without. The export ends once
   // the tag is read.
   RootAttributesDestination root;
-  (void)ExportXmlSection(platform, package, summary.header, root);
+  (void)ExportXmlSection(platform, package.file(), package.header(), root);
   // A signal stops the run as in every mode, even one that came while the
   // last piece was read.
   if (platform.InterruptSignal() != 0) return StageResult::Failed(Failure::kInterrupted);
@@ -90,11 +87,9 @@ std::string Details(Platform& platform, const Summary& summary) {
   line("stored size", std::to_string(summary.storedSize) + " (ratio " + ratio + ":1)");
   line("xml", "offset " + std::to_string(header.xmlOffset) + ", size " +
                   std::to_string(header.xmlSize));
-  uint64_t start = 0;
   for (uint32_t k = 0; k < kPartCount; ++k) {
-    line("da" + std::to_string(k), "offset " + std::to_string(start) + ", size " +
-                                       std::to_string(header.partSize[k]));
-    start += header.partSize[k];
+    line("da" + std::to_string(k), "offset " + std::to_string(summary.parts[k].start) +
+                                       ", size " + std::to_string(summary.parts[k].size));
   }
   if (!summary.name.empty()) line("name", ShownText(platform, summary.name));
   if (!summary.languages.empty()) {
@@ -110,12 +105,10 @@ std::string Details(Platform& platform, const Summary& summary) {
 std::string AsJson(const std::string& package, const Summary& summary) {
   const PackageHeader& header = summary.header;
   nlohmann::ordered_json parts = nlohmann::ordered_json::array();
-  uint64_t start = 0;
   for (uint32_t k = 0; k < kPartCount; ++k) {
     parts.push_back({{"name", "da" + std::to_string(k)},
-                     {"offset", start},
-                     {"size", header.partSize[k]}});
-    start += header.partSize[k];
+                     {"offset", summary.parts[k].start},
+                     {"size", summary.parts[k].size}});
   }
   nlohmann::ordered_json line = {
       {"package", package},

@@ -2,12 +2,10 @@
 
 #include "app/extraction_run.h"
 #include "console/report.h"
-#include "package/block_directory.h"
 #include "package/block_stream.h"
 #include "package/data_part.h"
 #include "package/destinations.h"
-#include "package/package_file.h"
-#include "package/package_header.h"
+#include "package/opened_package.h"
 #include "text/word_list_converter.h"
 #include "text/xml_export.h"
 
@@ -16,19 +14,18 @@ namespace {
 
 StageResult PipeItemOf(Platform& platform, const std::string& path, PipeItem item,
                        Destination& output) {
-  BlockDirectory directory;
-  PackageHeader header;
-  PackageFile package;
-  if (StageResult r = OpenPackage(platform, path, package); !r.ok()) return r;
-  if (StageResult r = ReadPackageHeader(platform, package, header); !r.ok()) return r;
-  if (item == PipeItem::kXml) return ExportXmlSection(platform, package, header, output);
-
-  if (StageResult r = ReadBlockDirectory(platform, package, header, directory); !r.ok()) {
-    return r;
+  OpenedPackage package(platform);
+  if (StageResult r = package.Open(path); !r.ok()) return r;
+  if (item == PipeItem::kXml) {
+    return ExportXmlSection(platform, package.file(), package.header(), output);
   }
-  const uint32_t part = item == PipeItem::kWords ? 3 : static_cast<uint32_t>(item) -
-                                                           static_cast<uint32_t>(PipeItem::kPart0);
-  BlockStream blocks(platform, package, header, directory, 1u << part);
+
+  if (StageResult r = package.ReadDirectory(); !r.ok()) return r;
+  const uint32_t part =
+      item == PipeItem::kWords
+          ? kWordListPart
+          : static_cast<uint32_t>(item) - static_cast<uint32_t>(PipeItem::kPart0);
+  BlockStream blocks(platform, package, 1u << part);
   if (item != PipeItem::kWords) return ExtractDataPart(blocks, part, output);
   WordListConverter words(platform, output, {.lines = true, .keepConverted = true});
   return ExtractDataPart(blocks, part, words);

@@ -9,6 +9,7 @@
 #include "console/report.h"
 #include "console/shown_text.h"
 #include "package/destinations.h"
+#include "package/package_header.h"
 #include "text/word_list_converter.h"
 
 namespace vorlex {
@@ -22,7 +23,7 @@ class CheckOutputs final : public PackageOutputs {
   StageResult Prepare(const File&) override { return StageResult::Success(); }
   Destination& Xml() override { return nowhere_; }
   Destination& Part(uint32_t part) override {
-    if (part == 3) return words_;
+    if (part == kWordListPart) return words_;
     return nowhere_;
   }
   StageResult Complete() override { return StageResult::Success(); }

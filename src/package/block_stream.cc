@@ -16,18 +16,13 @@ StageResult PartFailure(Failure failure, SystemError code = 0, uint32_t first = 
 
 }  // namespace
 
-BlockStream::BlockStream(Platform& platform, const PackageFile& package,
-                         const PackageHeader& header,
-                         const BlockDirectory& directory, uint32_t wantedParts)
-    : platform_(platform), package_(package), header_(header),
-      directory_(directory), locator_(platform, package, directory), wantedParts_(wantedParts) {
-  uint64_t start = 0;
-  for (uint32_t k = 0; k < kPartCount; ++k) {
-    ranges_[k] = {start, start + header.partSize[k]};
-    start = ranges_[k].end;
-  }
+BlockStream::BlockStream(Platform& platform, const OpenedPackage& package,
+                         uint32_t wantedParts)
+    : platform_(platform), package_(package.file()), header_(package.header()),
+      directory_(package.directory()), locator_(platform, package_, directory_),
+      ranges_(package.parts()), wantedParts_(wantedParts) {
   while (plannedParts_ < kPartCount &&
-         ranges_[plannedParts_].end <= header.unpackedSize) {
+         ranges_[plannedParts_].end() <= header_.unpackedSize) {
     ++plannedParts_;
   }
 }
@@ -46,7 +41,7 @@ StageResult BlockStream::BeginPart(uint32_t part) {
   position_ = ranges_[part].start;
   if (part >= plannedParts_) {
     return PartFailure(Failure::kPartOutsideData, 0, static_cast<uint32_t>(ranges_[part].start),
-                       header_.partSize[part]);
+                       ranges_[part].size);
   }
   return StageResult::Success();
 }
@@ -107,10 +102,10 @@ bool BlockStream::NextVisit(uint32_t& block) {
     }
     if (nextPlanned_ >= plannedParts_) return false;
     const uint32_t part = nextPlanned_++;
-    const Range& range = ranges_[part];
+    const PartRange& range = ranges_[part];
     if (HasBlocksToVisit(part)) {
       nextBlock_ = range.start / header_.blockSize;
-      lastBlock_ = (range.end - 1) / header_.blockSize;
+      lastBlock_ = (range.end() - 1) / header_.blockSize;
     }
   }
 }
@@ -170,7 +165,7 @@ void BlockStream::ReadAhead() {
 
 StageResult BlockStream::Next(PartBytes& bytes) {
   bytes = {};
-  const uint64_t end = ranges_[part_].end;
+  const uint64_t end = ranges_[part_].end();
   if (position_ == end) return StageResult::Success();
   const uint64_t block = position_ / header_.blockSize;
   const Slot* slot = &slots_[current_ % slotCount_];

@@ -11,6 +11,7 @@
 #include "failure/stage_result.h"
 #include "package/block_directory.h"
 #include "package/inflate_block.h"
+#include "package/opened_package.h"
 #include "package/package_file.h"
 #include "package/package_header.h"
 #include "platform/heap_block.h"
@@ -25,19 +26,18 @@ struct PartBytes {
   size_t size = 0;
 };
 
-// Owns the plan of the parts: part k starts where parts 0 to k-1 end, and
-// the parts are visited in order, a block that ends one part and starts the
-// next inflated once. All platform calls are made on the calling thread,
-// reading a few blocks ahead; when the process may use several processors,
-// worker threads inflate ahead while the caller writes. A failure is handed
+// Plans the visits over the parts the opened package lays out: the parts are
+// visited in order, a block that ends one part and starts the next inflated
+// once. All platform calls are made on the calling thread, reading a few
+// blocks ahead; when the process may use several processors, worker threads
+// inflate ahead while the caller writes. A failure is handed
 // out when its block's turn comes, so the parts see exactly what visiting
 // the blocks one by one would show.
 class BlockStream {
  public:
   // Only the parts whose bits are set in wantedParts (bit k for part k) are
   // read; BeginPart takes those alone.
-  BlockStream(Platform& platform, const PackageFile& package,
-              const PackageHeader& header, const BlockDirectory& directory,
+  BlockStream(Platform& platform, const OpenedPackage& package,
               uint32_t wantedParts = kAllParts);
   ~BlockStream();
   BlockStream(const BlockStream&) = delete;
@@ -53,10 +53,6 @@ class BlockStream {
   StageResult Next(PartBytes& bytes);
 
  private:
-  struct Range {
-    uint64_t start = 0;
-    uint64_t end = 0;
-  };
   enum class State { kEmpty, kReady, kInflating, kDone };
   struct Slot {
     unsigned char* input = nullptr;
@@ -76,7 +72,7 @@ class BlockStream {
 
   // Whether part is wanted and holds any bytes.
   bool HasBlocksToVisit(uint32_t part) const {
-    return (wantedParts_ >> part & 1) != 0 && ranges_[part].end > ranges_[part].start;
+    return (wantedParts_ >> part & 1) != 0 && ranges_[part].size > 0;
   }
   bool NextVisit(uint32_t& block);
   void ReadAhead();
@@ -92,7 +88,7 @@ class BlockStream {
   const BlockDirectory& directory_;
   DirectoryReader locator_;  // the calling thread's
 
-  Range ranges_[kPartCount];
+  const PartRanges& ranges_;
   uint32_t plannedParts_ = 0;  // parts before the first outside the stream
   uint32_t wantedParts_ = kAllParts;
   uint32_t part_ = 0;          // the current part

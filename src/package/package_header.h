@@ -10,6 +10,8 @@ namespace vorlex {
 
 inline constexpr uint32_t kHeaderSize = 120;
 inline constexpr uint32_t kPartCount = 4;
+// The last part holds the word records.
+inline constexpr uint32_t kWordListPart = kPartCount - 1;
 
 // Field offsets in the normalised layout.
 inline constexpr uint32_t kMagicAt = 0x00;
