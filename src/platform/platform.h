@@ -213,4 +213,11 @@ bool RawCommandLine(std::string& line);
 // bytes on POSIX, in UTF-16 code units on Windows.
 size_t PathLength(std::string_view path);
 
+// Whether c separates the components of a path: '/' on POSIX, '/' or '\\'
+// on Windows.
+bool IsPathSeparator(char c);
+// The separator put between a directory and a name: '/' on POSIX, '\\' on
+// Windows.
+char PathSeparator();
+
 }  // namespace vorlex

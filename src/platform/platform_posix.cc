@@ -332,4 +332,8 @@ bool RawCommandLine(std::string&) { return false; }
 
 size_t PathLength(std::string_view path) { return path.size(); }
 
+bool IsPathSeparator(char c) { return c == '/'; }
+
+char PathSeparator() { return '/'; }
+
 }  // namespace vorlex

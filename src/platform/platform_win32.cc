@@ -397,4 +397,8 @@ bool RawCommandLine(std::string& line) {
 
 size_t PathLength(std::string_view path) { return WideLength(path); }
 
+bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
+
+char PathSeparator() { return '\\'; }
+
 }  // namespace vorlex
