@@ -3,15 +3,15 @@
 
 #include <cstdint>
 
-struct libdeflate_decompressor;
-
 namespace vorlex {
 
 // Deflate never expands beyond 1032:1, so inputSize bytes inflate to at
 // most this many.
 inline uint64_t InflateBound(uint64_t inputSize) { return 1032 * inputSize; }
 
-// Inflates with libdeflate or zlib, as configured. One per thread.
+// Inflates with libdeflate or zlib, as configured; fuzz builds take one that
+// skips the Adler-32 check. Each has a file of its own that defines this
+// class. One per thread.
 class Inflater {
  public:
   Inflater();
@@ -27,7 +27,10 @@ class Inflater {
                const unsigned char* input, uint32_t inputSize);
 
  private:
-  libdeflate_decompressor* decompressor_ = nullptr;
+  // The library's own state, where it keeps one (libdeflate's decompressor);
+  // opaque here so that no library's header reaches the class's users.
+  // Unused by the inflaters whose library keeps none.
+  [[maybe_unused]] void* decompressor_ = nullptr;
 };
 
 }  // namespace vorlex
