@@ -2,12 +2,18 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace vorlex {
 
 // Deflate never expands beyond 1032:1, so inputSize bytes inflate to at
 // most this many.
 inline uint64_t InflateBound(uint64_t inputSize) { return 1032 * inputSize; }
+
+// The library that inflates blocks, as --version names it: "libdeflate 1.19"
+// or "zlib 1.3". A file of its own per library, so that fuzz builds, whose
+// Inflater is their own, still name the library configured.
+std::string InflateLibraryVersion();
 
 // Inflates with libdeflate or zlib, as configured; fuzz builds take one that
 // skips the Adler-32 check. Each has a file of its own that defines this

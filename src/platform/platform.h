@@ -220,4 +220,8 @@ bool IsPathSeparator(char c);
 // Windows.
 char PathSeparator();
 
+// A line, ending in "\n", for each library the platform layer brings along
+// (ICU on POSIX, none on Windows), naming it and its version for --version.
+std::string SystemLibraryVersions();
+
 }  // namespace vorlex

@@ -401,4 +401,7 @@ bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
 
 char PathSeparator() { return '\\'; }
 
+// The system converts text here; no library comes along.
+std::string SystemLibraryVersions() { return ""; }
+
 }  // namespace vorlex
