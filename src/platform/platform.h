@@ -220,6 +220,10 @@ bool IsPathSeparator(char c);
 // Windows.
 char PathSeparator();
 
+// Whether paths and names are UTF-8 whatever the user's character set: so on
+// Windows, where messages are too; on POSIX they are bytes in that set.
+bool NamesAreUtf8();
+
 // A line, ending in "\n", for each library the platform layer brings along
 // (ICU on POSIX, none on Windows), naming it and its version for --version.
 std::string SystemLibraryVersions();

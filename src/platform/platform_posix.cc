@@ -337,6 +337,8 @@ bool IsPathSeparator(char c) { return c == '/'; }
 
 char PathSeparator() { return '/'; }
 
+bool NamesAreUtf8() { return false; }
+
 std::string SystemLibraryVersions() { return "ICU " U_ICU_VERSION "\n"; }
 
 }  // namespace vorlex

@@ -401,6 +401,8 @@ bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
 
 char PathSeparator() { return '\\'; }
 
+bool NamesAreUtf8() { return true; }
+
 // The system converts text here; no library comes along.
 std::string SystemLibraryVersions() { return ""; }
 
