@@ -6,19 +6,6 @@ namespace vorlex {
 namespace {
 
 constexpr std::string_view kXmlSuffix = ".xml";
-#ifdef _WIN32
-constexpr char kSeparator = '\\';
-#else
-constexpr char kSeparator = '/';
-#endif
-
-bool IsSeparator(char c) {
-#ifdef _WIN32
-  return c == '/' || c == '\\';
-#else
-  return c == '/';
-#endif
-}
 
 // Room for ".xml" after the directory, as the system counts a name's length.
 bool Fits(std::string_view directory) {
@@ -27,7 +14,7 @@ bool Fits(std::string_view directory) {
 
 size_t LastComponentStart(std::string_view path) {
   size_t start = path.size();
-  while (start > 0 && !IsSeparator(path[start - 1])) --start;
+  while (start > 0 && !IsPathSeparator(path[start - 1])) --start;
   return start;
 }
 
@@ -54,7 +41,7 @@ std::optional<OutputNames> OutputNames::FromPackage(std::string_view packagePath
 }
 
 std::optional<OutputNames> OutputNames::FromDirectory(std::string_view directory) {
-  while (directory.size() > 1 && IsSeparator(directory.back())) directory.remove_suffix(1);
+  while (directory.size() > 1 && IsPathSeparator(directory.back())) directory.remove_suffix(1);
   if (!Fits(directory)) return std::nullopt;
   return OutputNames(std::string(directory));
 }
@@ -65,7 +52,7 @@ std::optional<OutputNames> OutputNames::Inside(std::string_view parent,
                                                std::string_view packagePath) {
   const std::string beside = BesidePackage(packagePath);
   std::string directory(parent);
-  if (!directory.empty() && !IsSeparator(directory.back())) directory += kSeparator;
+  if (!directory.empty() && !IsPathSeparator(directory.back())) directory += PathSeparator();
   directory += beside.substr(LastComponentStart(beside));
   return FromDirectory(directory);
 }

@@ -25,12 +25,7 @@ std::string ShownText(Platform& platform, std::string_view text) {
 }
 
 std::string ShownName(Platform& platform, std::string_view name) {
-#ifdef _WIN32
-  (void)platform;
-  return ShownText(name, true);
-#else
-  return ShownText(platform, name);
-#endif
+  return NamesAreUtf8() ? ShownText(name, true) : ShownText(platform, name);
 }
 
 }  // namespace vorlex

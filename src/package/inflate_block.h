@@ -2,8 +2,7 @@
 #pragma once
 
 #include <cstdint>
-
-struct libdeflate_decompressor;
+#include <string>
 
 namespace vorlex {
 
@@ -11,7 +10,14 @@ namespace vorlex {
 // most this many.
 inline uint64_t InflateBound(uint64_t inputSize) { return 1032 * inputSize; }
 
-// Inflates with libdeflate or zlib, as configured. One per thread.
+// The library that inflates blocks, as --version names it: "libdeflate 1.19"
+// or "zlib 1.3". A file of its own per library, so that fuzz builds, whose
+// Inflater is their own, still name the library configured.
+std::string InflateLibraryVersion();
+
+// Inflates with libdeflate or zlib, as configured; fuzz builds take one that
+// skips the Adler-32 check. Each has a file of its own that defines this
+// class. One per thread.
 class Inflater {
  public:
   Inflater();
@@ -27,7 +33,10 @@ class Inflater {
                const unsigned char* input, uint32_t inputSize);
 
  private:
-  libdeflate_decompressor* decompressor_ = nullptr;
+  // The library's own state, where it keeps one (libdeflate's decompressor);
+  // opaque here so that no library's header reaches the class's users.
+  // Unused by the inflaters whose library keeps none.
+  [[maybe_unused]] void* decompressor_ = nullptr;
 };
 
 }  // namespace vorlex

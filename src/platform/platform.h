@@ -213,6 +213,21 @@ bool RawCommandLine(std::string& line);
 // bytes on POSIX, in UTF-16 code units on Windows.
 size_t PathLength(std::string_view path);
 
+// Whether c separates the components of a path: '/' on POSIX, '/' or '\\'
+// on Windows.
+bool IsPathSeparator(char c);
+// The separator put between a directory and a name: '/' on POSIX, '\\' on
+// Windows.
+char PathSeparator();
+
+// Whether paths and names are UTF-8 whatever the user's character set: so on
+// Windows, where messages are too; on POSIX they are bytes in that set.
+bool NamesAreUtf8();
+
+// A line, ending in "\n", for each library the platform layer brings along
+// (ICU on POSIX, none on Windows), naming it and its version for --version.
+std::string SystemLibraryVersions();
+
 // The name CreateTemporary tries: prefix, eight letters or digits made from
 // random bits (about 41 of them), ".tmp". One that another run picks too is
 // only tried again, never shared.

@@ -3,6 +3,7 @@
 #include <sched.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <unicode/uvernum.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -324,5 +325,13 @@ void PrepareProcess() {
 bool RawCommandLine(std::string&) { return false; }
 
 size_t PathLength(std::string_view path) { return path.size(); }
+
+bool IsPathSeparator(char c) { return c == '/'; }
+
+char PathSeparator() { return '/'; }
+
+bool NamesAreUtf8() { return false; }
+
+std::string SystemLibraryVersions() { return "ICU " U_ICU_VERSION "\n"; }
 
 }  // namespace vorlex

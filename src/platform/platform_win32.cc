@@ -390,4 +390,13 @@ bool RawCommandLine(std::string& line) {
 
 size_t PathLength(std::string_view path) { return WideLength(path); }
 
+bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
+
+char PathSeparator() { return '\\'; }
+
+bool NamesAreUtf8() { return true; }
+
+// The system converts text here; no library comes along.
+std::string SystemLibraryVersions() { return ""; }
+
 }  // namespace vorlex
