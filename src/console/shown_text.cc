@@ -21,7 +21,7 @@ std::string ShownText(std::string_view text, bool utf8) {
 }
 
 std::string ShownText(Platform& platform, std::string_view text) {
-  return ShownText(text, platform.XmlCharsetName() == "UTF-8");
+  return ShownText(text, platform.ConvertsToUtf8());
 }
 
 std::string ShownName(Platform& platform, std::string_view name) {

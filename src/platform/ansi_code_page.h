@@ -34,6 +34,8 @@ class AnsiCodePage {
   // Whether the set keeps no state from one character to the next, as the
   // platform's ConvertsInPieces tells.
   bool ConvertsInPieces() const;
+  // Whether the set is UTF-8, as the platform's ConvertsToUtf8 tells.
+  bool IsUtf8() const { return isUtf8_; }
 
   // Converts unitCount code units of UTF-16LE text (any alignment) into out.
   // A base character followed by a nonspacing mark becomes the precomposed

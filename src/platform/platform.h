@@ -151,6 +151,9 @@ class Platform {
   virtual bool ConvertsInPieces() = 0;
   // The set's name as an XML declaration gives it ("UTF-8", "windows-1251").
   virtual std::string XmlCharsetName() = 0;
+  // Whether the set is UTF-8, asked of the set itself rather than of its
+  // label, for the text shaping that only UTF-8 output needs.
+  virtual bool ConvertsToUtf8() = 0;
   // Converts to the set of that name from now on instead of the locale's;
   // fails for a name the system does not know.
   virtual Status SelectCharset(const std::string& name) = 0;

@@ -184,6 +184,8 @@ class PosixPlatform final : public Platform {
 
   std::string XmlCharsetName() override { return CharsetLabel(CharsetName()); }
 
+  bool ConvertsToUtf8() override { return CodePage().IsUtf8(); }
+
   Status SelectCharset(const std::string& name) override {
     auto page = std::make_unique<AnsiCodePage>(name);
     if (!page->ok()) return Status::Failure(EINVAL);

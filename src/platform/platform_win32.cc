@@ -248,6 +248,8 @@ class Win32Platform final : public Platform {
 
   std::string XmlCharsetName() override { return CodePageLabel(CodePage()); }
 
+  bool ConvertsToUtf8() override { return CodePage() == CP_UTF8; }
+
   Status SelectCharset(const std::string& name) override {
     const unsigned page = CodePageNamed(name);
     if (page == 0 || !::IsValidCodePage(page)) return Status::Failure(ERROR_INVALID_PARAMETER);

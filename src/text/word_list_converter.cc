@@ -31,7 +31,7 @@ StageResult WordListConverter::Open() {
     if (!*buffer) return StageResult::Failed(Failure::kNotEnoughMemory, buffer->status().code());
   }
   reader_ = WordRecordReader(carry_.get());
-  joins_ = platform_.XmlCharsetName() == "UTF-8";
+  joins_ = platform_.ConvertsToUtf8();
   return output_.Open();
 }
 

@@ -101,7 +101,7 @@ StageResult ExportXmlSection(Platform& platform, const PackageFile& package,
   // The file names the set it is written in. A byte-order mark, which only
   // UTF-8 can show, is left out of the others, unless it is all there is.
   const std::string charset = platform.XmlCharsetName();
-  const bool utf8 = charset == "UTF-8";
+  const bool utf8 = platform.ConvertsToUtf8();
   ConvertedText text(destination, charset, utf8);
   uint64_t at = 0;  // bytes of the section converted or left out so far
   for (;;) {

@@ -111,6 +111,7 @@ class MemoryPlatform : public Platform {
   uint32_t MaxBytesPerUnit() override { return charset_->MaxBytesPerUnit(); }
   bool ConvertsInPieces() override { return charset_->ConvertsInPieces(); }
   std::string XmlCharsetName() override;
+  bool ConvertsToUtf8() override { return charset_->IsUtf8(); }
   Status SelectCharset(const std::string& name) override;
   std::string DescribeError(SystemError code) override;
   Status Allocate(size_t bytes, void*& block) override;
