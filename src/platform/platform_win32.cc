@@ -15,6 +15,7 @@
 
 #include "platform/platform.h"
 #include "text/code_page_label.h"
+#include "text/utf16_units.h"
 #include "text/wide_names.h"
 
 namespace vorlex {
@@ -70,7 +71,7 @@ Status WriteConsoleLoop(HANDLE handle, const std::wstring& text) {
   while (left > 0) {
     // Bounded calls that never end between the halves of a surrogate pair.
     DWORD chunk = left < 8192 ? static_cast<DWORD>(left) : 8192;
-    if (chunk < left && units[chunk - 1] >= 0xD800 && units[chunk - 1] <= 0xDBFF) --chunk;
+    if (chunk < left && IsLeadSurrogate(units[chunk - 1])) --chunk;
     DWORD written = 0;
     if (!::WriteConsoleW(handle, units, chunk, &written, nullptr)) return LastError();
     if (written == 0) return Status::Failure(ERROR_WRITE_FAULT);

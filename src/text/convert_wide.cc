@@ -1,13 +1,9 @@
 #include "text/convert_wide.h"
 
 #include "package/little_endian.h"
+#include "text/utf16_units.h"
 
 namespace vorlex {
-namespace {
-
-bool IsLeadSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-
-}  // namespace
 
 // Marks begin at U+0300; the spacing modifiers from U+02B0 on are left out
 // too, since some sets pair them (tone letters in EUC-JISX0213). Greek from

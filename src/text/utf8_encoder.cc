@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "text/utf16_units.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define VORLEX_UTF8_X86 1
@@ -55,11 +57,7 @@ Run EncodeScalar(const unsigned char* text, int& i, int stop, int unitCount,
           return Run::kCompose;
         }
         if (end - next < 4) return Run::kNoRoom;
-        next[0] = static_cast<unsigned char>(0xF0 | c >> 18);
-        next[1] = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
-        next[2] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-        next[3] = static_cast<unsigned char>(0x80 | (c & 0x3F));
-        next += 4;
+        next += EncodeUtf8(c, next);
         i += 2;
         continue;
       }
@@ -67,19 +65,8 @@ Run EncodeScalar(const unsigned char* text, int& i, int stop, int unitCount,
     } else {
       c = 0xFFFD;  // a lone surrogate
     }
-    if (c < 0x80) {
-      if (end - next < 1) return Run::kNoRoom;
-    } else if (c < 0x800) {
-      if (end - next < 2) return Run::kNoRoom;
-      *next++ = static_cast<unsigned char>(0xC0 | c >> 6);
-      c = 0x80 | (c & 0x3F);
-    } else {
-      if (end - next < 3) return Run::kNoRoom;
-      *next++ = static_cast<unsigned char>(0xE0 | c >> 12);
-      *next++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-      c = 0x80 | (c & 0x3F);
-    }
-    *next++ = static_cast<unsigned char>(c);
+    if (static_cast<size_t>(end - next) < Utf8Length(c)) return Run::kNoRoom;
+    next += EncodeUtf8(c, next);
     ++i;
   }
   return Run::kGoOn;
