@@ -1,5 +1,7 @@
 #include "text/xml_label.h"
 
+#include "text/xml_chars.h"
+
 namespace vorlex {
 namespace {
 
@@ -10,8 +12,6 @@ constexpr std::string_view kNewDeclarationFront = "<?xml version=\"1.0\" encodin
 constexpr std::string_view kNewDeclarationBack = "\"?>";
 constexpr std::string_view kInsertedFront = " encoding=\"";
 constexpr std::string_view kInsertedBack = "\"";
-
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Offsets into the text of the pseudo-attributes that relabelling needs.
 struct Declaration {

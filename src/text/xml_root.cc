@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "text/xml_chars.h"
+
 namespace vorlex {
 namespace {
-
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool IsNameCharacter(char c) {
   return !IsSpace(c) && c != '=' && c != '>' && c != '/' && c != '"' && c != '\'' && c != '<';
