@@ -3,36 +3,28 @@
 #include <cctype>
 
 namespace vorlex {
-
-std::string CodePageLabel(unsigned codePage) {
-  switch (codePage) {
-    case 65001: return "UTF-8";
-    case 20127: return "US-ASCII";
-    case 874: return "windows-874";
-    case 932: return "Shift_JIS";
-    case 936: return "GBK";
-    case 949: return "EUC-KR";
-    case 950: return "Big5";
-    case 20866: return "KOI8-R";
-    case 21866: return "KOI8-U";
-    case 20932:
-    case 51932: return "EUC-JP";
-    case 51949: return "EUC-KR";
-    case 54936: return "GB18030";
-    case 28603: return "ISO-8859-13";
-    case 28605: return "ISO-8859-15";
-    default: break;
-  }
-  if (codePage >= 28591 && codePage <= 28599) {
-    return "ISO-8859-" + std::to_string(codePage - 28590);
-  }
-  return "windows-" + std::to_string(codePage);
-}
-
-}  // namespace vorlex
-
-namespace vorlex {
 namespace {
+
+// The code pages with a label of their own, read both ways so that a label
+// always names the page it is given for. Two pages share EUC-JP and two
+// EUC-KR; a name gives the one marked as named.
+struct Labelled {
+  unsigned codePage;
+  std::string_view label;
+  bool named;
+};
+
+constexpr Labelled kLabelled[] = {
+    {65001, "UTF-8", true},        {20127, "US-ASCII", true},     {874, "windows-874", false},
+    {932, "Shift_JIS", true},      {936, "GBK", true},            {949, "EUC-KR", true},
+    {950, "Big5", true},           {20866, "KOI8-R", true},       {21866, "KOI8-U", true},
+    {20932, "EUC-JP", false},      {51932, "EUC-JP", true},       {51949, "EUC-KR", false},
+    {54936, "GB18030", true},      {28603, "ISO-8859-13", true},  {28605, "ISO-8859-15", true},
+};
+
+// ISO-8859-1 to -9, whose labels follow from their numbers.
+constexpr unsigned kFirstIso8859 = 28591;
+constexpr unsigned kLastIso8859 = 28599;
 
 bool SameLetters(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -57,6 +49,16 @@ unsigned Number(std::string_view digits) {
 
 }  // namespace
 
+std::string CodePageLabel(unsigned codePage) {
+  for (const Labelled& entry : kLabelled) {
+    if (entry.codePage == codePage) return std::string(entry.label);
+  }
+  if (codePage >= kFirstIso8859 && codePage <= kLastIso8859) {
+    return "ISO-8859-" + std::to_string(codePage - (kFirstIso8859 - 1));
+  }
+  return "windows-" + std::to_string(codePage);
+}
+
 unsigned CodePageNamed(std::string_view name) {
   if (const unsigned number = Number(name); number != 0) return number;
   for (std::string_view prefix : {"cp", "windows-", "ibm"}) {
@@ -65,10 +67,10 @@ unsigned CodePageNamed(std::string_view name) {
     }
   }
   if (SameLetters(name, "utf8")) return 65001;
-  static const unsigned kNamed[] = {65001, 20127, 932,   936,   949,   950,   20866,
-                                    21866, 51932, 54936, 28603, 28605, 28591, 28592,
-                                    28593, 28594, 28595, 28596, 28597, 28598, 28599};
-  for (unsigned codePage : kNamed) {
+  for (const Labelled& entry : kLabelled) {
+    if (entry.named && SameLetters(name, entry.label)) return entry.codePage;
+  }
+  for (unsigned codePage = kFirstIso8859; codePage <= kLastIso8859; ++codePage) {
     if (SameLetters(name, CodePageLabel(codePage))) return codePage;
   }
   return 0;
