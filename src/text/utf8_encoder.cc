@@ -425,12 +425,12 @@ VORLEX_TARGET inline int Step(Units v, unsigned char* out, ptrdiff_t room, unsig
 EncodeFunction FunctionFor(Kernel kernel) {
   switch (kernel) {
 #if VORLEX_UTF8_X86
-    case Kernel::kSse:
+    case Kernel::kSsse3:
       return ssse3::Encode;
     case Kernel::kAvx2:
       return avx2::Encode;
 #else
-    case Kernel::kSse:
+    case Kernel::kSsse3:
     case Kernel::kAvx2:
 #endif
     case Kernel::kScalar:
@@ -443,7 +443,7 @@ bool Supported(Kernel kernel) {
 #if VORLEX_UTF8_X86
   __builtin_cpu_init();
   if (kernel == Kernel::kAvx2) return __builtin_cpu_supports("avx2");
-  if (kernel == Kernel::kSse) return __builtin_cpu_supports("ssse3");
+  if (kernel == Kernel::kSsse3) return __builtin_cpu_supports("ssse3");
 #endif
   return kernel == Kernel::kScalar;
 }
@@ -486,7 +486,7 @@ const char* KernelName(Kernel kernel) {
   switch (kernel) {
     case Kernel::kScalar:
       return "scalar";
-    case Kernel::kSse:
+    case Kernel::kSsse3:
       return "SSSE3";
     case Kernel::kAvx2:
       return "AVX2";
@@ -496,7 +496,7 @@ const char* KernelName(Kernel kernel) {
 
 std::vector<Kernel> AvailableKernels() {
   std::vector<Kernel> kernels;
-  for (Kernel kernel : {Kernel::kScalar, Kernel::kSse, Kernel::kAvx2}) {
+  for (Kernel kernel : {Kernel::kScalar, Kernel::kSsse3, Kernel::kAvx2}) {
     if (Supported(kernel)) kernels.push_back(kernel);
   }
   return kernels;
