@@ -58,7 +58,7 @@ inline int Encode(const unsigned char* utf16le, int unitCount, char* out, int ca
 
 // The implementations, for tests and the benchmark; Encode uses the best
 // one the processor runs.
-enum class Kernel { kScalar, kSse, kAvx2 };
+enum class Kernel { kScalar, kSsse3, kAvx2 };
 const char* KernelName(Kernel kernel);
 std::vector<Kernel> AvailableKernels();
 Kernel BestKernel();
