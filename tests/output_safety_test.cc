@@ -21,19 +21,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Bytes PartOf(const ExamplePackage& example, uint32_t k) {
-  return Bytes(example.stream.begin() + kExamplePartStarts[k],
-               example.stream.begin() + kExamplePartStarts[k] + kExamplePartSizes[k]);
-}
-
 Bytes AsBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
 void ExpectWholeOutputs(const MemoryPlatform& platform, const ExamplePackage& example,
                         const std::string& directory, const std::string& stem) {
   const std::string base = directory + "/" + stem;
   EXPECT_EQ(platform.FileText(base + ".xml"), example.xmlUtf8);
-  for (uint32_t k = 0; k < 3; ++k) {
-    EXPECT_EQ(platform.FileBytes(base + ".da" + std::to_string(k)), PartOf(example, k)) << k;
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(platform.FileBytes(base + ".da" + std::to_string(k)),
+              PartOf(example.stream, kExamplePartSizes, k))
+        << k;
   }
   EXPECT_EQ(platform.FileText(base + ".da3"), example.wordsUtf8);
 }
@@ -133,7 +130,7 @@ TEST(OutputSafety, ADirectorySwappedDuringTheRunKeepsItsFiles) {
               (std::vector<std::string>{"/out.old/out.da0", "/out.old/out.da1", "/out.old/out.da2",
                                         "/out.old/out.da3", "/out.old/out.xml", "/w.dic"}));
     EXPECT_EQ(platform.FileText("/out.old/out.da3"),
-              raw ? AsString(PartOf(example, 3)) : example.wordsUtf8);
+              raw ? AsString(PartOf(example.stream, kExamplePartSizes, 3)) : example.wordsUtf8);
     ExpectReleased(platform);
   }
 }
@@ -148,7 +145,7 @@ class OutputSafetyOnDisk : public ::testing::Test {
   BinaryRun Vorlex(const std::vector<std::string>& arguments) const {
     return NativeRunner().Run(arguments, dir());
   }
-  std::string Part(uint32_t k) const { return AsString(PartOf(example_, k)); }
+  std::string Part(int k) const { return AsString(PartOf(example_.stream, kExamplePartSizes, k)); }
 
   ExamplePackage example_ = MakeExamplePackage();
   TemporaryDirectory temp_;

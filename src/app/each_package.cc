@@ -22,10 +22,11 @@ int ForEachPackage(Platform& platform, const std::vector<std::string>& packages,
       return FailedStatus(platform);
     }
     PackageLines lines(platform);
-    const bool ok = turn(package, lines);
-    if (!ok) status = FailedStatus(platform);
-    // A failure that a signal caused has said so already.
-    if (!ok && platform.InterruptSignal() != 0) return status;
+    if (!turn(package, lines)) {
+      status = FailedStatus(platform);
+      // A failure that a signal caused has said so already.
+      if (platform.InterruptSignal() != 0) return status;
+    }
     if (!lines.status().ok()) {
       ReportToStandardError(platform, package,
                             StageResult::Failed(Failure::kWriteStandardOutput, lines.status().code()));
