@@ -2,7 +2,7 @@
 //   vorlex_baseline zlib <package> <output>        inflate every block once
 //   vorlex_baseline libdeflate <package> <output>  with zlib or libdeflate and
 //                                                  write it to one file
-//   vorlex_baseline records <dat3> <output>        convert a word list to UTF-8
+//   vorlex_baseline records <word-list> <output>        convert a word list to UTF-8
 //                                                  with a read, seek and write
 //                                                  per record
 #include <fcntl.h>
@@ -66,8 +66,8 @@ int InflateBlocks(bool useZlib, const char* packagePath, const char* outputPath)
   return ::close(out) == 0 ? 0 : Fail("close");
 }
 
-int ConvertRecords(const char* dat3Path, const char* outputPath) {
-  const int in = ::open(dat3Path, O_RDONLY);
+int ConvertRecords(const char* wordListPath, const char* outputPath) {
+  const int in = ::open(wordListPath, O_RDONLY);
   const int out = ::open(outputPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (in < 0 || out < 0) return Fail("open");
   UErrorCode error = U_ZERO_ERROR;

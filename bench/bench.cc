@@ -25,11 +25,11 @@
 #include <vector>
 
 #include "bench_package.h"
-#include "package/destinations.h"
+#include "output/destinations.h"
 #include "platform/platform.h"
-#include "platform/ansi_code_page.h"
-#include "platform/compose_table_icu.h"
-#include "text/utf8_encoder.h"
+#include "system/posix/iconv_converter.h"
+#include "system/posix/compose_table_icu.h"
+#include "base/utf8_encoder.h"
 #include "text/word_list_converter.h"
 
 namespace {
@@ -160,8 +160,8 @@ uint64_t TimeConversion(const char* name, const Texts& texts, int rounds, Conver
   return written;
 }
 
-void TimeInMemory(const fs::path& dat3, int rounds) {
-  const std::vector<unsigned char> list = ReadFile(dat3);
+void TimeInMemory(const fs::path& wordList, int rounds) {
+  const std::vector<unsigned char> list = ReadFile(wordList);
   const Texts texts = TextsOf(list);
   uint64_t perLength[5] = {};
   size_t start = 0;
@@ -187,7 +187,7 @@ void TimeInMemory(const fs::path& dat3, int rounds) {
   std::printf("  composition table filled in %.2f ms\n",
               std::chrono::duration<double>(std::chrono::steady_clock::now() - fillBegin).count() *
                   1e3);
-  vorlex::AnsiCodePage utf8("UTF-8");
+  vorlex::IconvConverter utf8("UTF-8");
   uint64_t general = 0;
   for (const vorlex::utf8::Kernel kernel : vorlex::utf8::AvailableKernels()) {
     const std::string name = std::string("encoder, ") + vorlex::utf8::KernelName(kernel) +
@@ -204,7 +204,7 @@ void TimeInMemory(const fs::path& dat3, int rounds) {
   std::printf("  records that may compose (the general way): %llu\n",
               static_cast<unsigned long long>(general / static_cast<uint64_t>(std::max(rounds, 3))));
   const uint64_t expected =
-      TimeConversion("AnsiCodePage::Convert (composition check)", texts, rounds,
+      TimeConversion("IconvConverter::Convert (composition check)", texts, rounds,
                      [&](const unsigned char* text, int units, char* out, int capacity) {
                        return utf8.Convert(text, units, out, capacity);
                      });
@@ -256,11 +256,11 @@ int main(int argc, char** argv) {
   fs::create_directories(work);
   if (memoryOnly) {
     if (realWords.empty()) return 2;
-    if (!fs::exists(work / "real.dat3")) {
+    if (!fs::exists(work / "real.da3")) {
       vorlex::bench::WriteBenchPackage((work / "preal.dic").string(), 256ull << 20, 64 << 10, 7,
-                                       (work / "real.dat3").string(), &realWords);
+                                       (work / "real.da3").string(), &realWords);
     }
-    TimeInMemory(work / "real.dat3", runs);
+    TimeInMemory(work / "real.da3", runs);
     return 0;
   }
   ::setenv("LC_ALL", "C.UTF-8", 1);
@@ -284,15 +284,15 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     package.info = vorlex::bench::WriteBenchPackage(
         path.string(), package.size, package.blockSize, 7,
-        name == "p64k"    ? (work / "words.dat3").string()
-        : name == "preal" ? (work / "real.dat3").string()
+        name == "p64k"    ? (work / "words.da3").string()
+        : name == "preal" ? (work / "real.da3").string()
                           : "",
         name == "preal" ? &realWords : nullptr);
   }
   const auto& p64k = packages[0].info;
-  std::printf("p64k: %.1f MiB package (%.2f:1), %llu word records, dat3 %.1f MiB\n\n",
+  std::printf("p64k: %.1f MiB package (%.2f:1), %llu word records, word list %.1f MiB\n\n",
               p64k.packageSize / 1048576.0, double(p64k.unpackedSize) / p64k.packageSize,
-              static_cast<unsigned long long>(p64k.wordRecords), p64k.dat3Size / 1048576.0);
+              static_cast<unsigned long long>(p64k.wordRecords), p64k.wordListSize / 1048576.0);
 
   const std::string out = (work / "out").string();
   auto clean = [&] { fs::remove_all(out); fs::remove(work / "out.bin"); };
@@ -313,20 +313,20 @@ int main(int argc, char** argv) {
                  true);
     };
   };
-  const fs::path dat3 = work / "stage.da3";
-  auto dat3Stage = [&] {
-    fs::copy_file(work / "words.dat3", dat3, fs::copy_options::overwrite_existing);
-    return Run({VORLEX_DAT3_STAGE, dat3.string()}, false);
+  const fs::path wordList = work / "stage.da3";
+  auto wordListStage = [&] {
+    fs::copy_file(work / "words.da3", wordList, fs::copy_options::overwrite_existing);
+    return Run({VORLEX_WORD_LIST_STAGE, wordList.string()}, false);
   };
   auto recordLoop = [&] {
     clean();
-    return Run({VORLEX_BASELINE, "records", (work / "words.dat3").string(),
+    return Run({VORLEX_BASELINE, "records", (work / "words.da3").string(),
                 (work / "out.bin").string()},
                false);
   };
 
   const double mb256 = p64k.unpackedSize / 1e6, mb1g = packages[2].info.unpackedSize / 1e6;
-  const double mbDat3 = p64k.dat3Size / 1e6;
+  const double mbWordList = p64k.wordListSize / 1e6;
   struct Config {
     const char* name;
     double megabytes;
@@ -342,8 +342,8 @@ int main(int argc, char** argv) {
       {"vorlex /raw, one core, 1 MiB", mb256, vorlex("p1m", true)},
       {"vorlex /raw, both cores, 1 MiB", mb256, vorlex("p1m", false)},
       {"vorlex /raw, both cores, 1 GiB, 64 KiB", mb1g, vorlex("p1g", false)},
-      {"(c) record loop, dat3 to UTF-8", mbDat3, recordLoop},
-      {"vorlex dat3 conversion to UTF-8", mbDat3, dat3Stage},
+      {"(c) record loop, word list to UTF-8", mbWordList, recordLoop},
+      {"vorlex word-list conversion to UTF-8", mbWordList, wordListStage},
       {"vorlex, bundled sample", 0,
        [&] {
          clean();
@@ -373,7 +373,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   }
   clean();
-  fs::remove(dat3);
+  fs::remove(wordList);
 
   auto ratio = [&](const char* a, const char* b) {
     return medians[a].seconds / medians[b].seconds;
@@ -389,8 +389,8 @@ int main(int argc, char** argv) {
               ratio("vorlex /raw, one core, 1 MiB", "(b) libdeflate inflate + write, 1 MiB"));
   std::printf("  both cores / (b), 1 MiB:  %.2f\n",
               ratio("vorlex /raw, both cores, 1 MiB", "(b) libdeflate inflate + write, 1 MiB"));
-  std::printf("  (c) / dat3 conversion:    %.1f   (target >= 50)\n",
-              ratio("(c) record loop, dat3 to UTF-8", "vorlex dat3 conversion to UTF-8"));
+  std::printf("  (c) / word-list conversion:    %.1f   (target >= 50)\n",
+              ratio("(c) record loop, word list to UTF-8", "vorlex word-list conversion to UTF-8"));
   std::printf("  peak 1 GiB vs 256 MiB:    %.1f vs %.1f MiB\n",
               medians["vorlex /raw, both cores, 1 GiB, 64 KiB"].peakKiB / 1024.0,
               medians["vorlex /raw, both cores, 64 KiB"].peakKiB / 1024.0);
@@ -420,6 +420,6 @@ int main(int argc, char** argv) {
                     "(b) libdeflate inflate + write, real words"));
   std::printf("  peak, default, real words:            %.1f MiB\n",
               medians["vorlex default, both cores, real words"].peakKiB / 1024.0);
-  TimeInMemory(work / "real.dat3", runs);
+  TimeInMemory(work / "real.da3", runs);
   return 0;
 }

@@ -56,7 +56,7 @@ class WordMaker {
 
 BenchPackage WriteBenchPackage(const std::string& path, uint64_t unpackedSize,
                                uint32_t blockSize, uint32_t seed,
-                               const std::string& dat3Path,
+                               const std::string& wordListPath,
                                const std::vector<std::u16string>* realWords) {
   WordMaker maker(seed);
   testing::PackageLayout layout;
@@ -82,7 +82,7 @@ BenchPackage WriteBenchPackage(const std::string& path, uint64_t unpackedSize,
   const Bytes binary = testing::PatternBytes(unpackedSize / 100, seed);
   stream.insert(stream.end(), binary.begin(), binary.end());
   const size_t part2 = binary.size();
-  // Part 3: headword and definition records until the stream is full.
+  // The word list: headword and definition records until the stream is full.
   const size_t wordsAt = stream.size();
   BenchPackage result{};
   size_t nextWord = 0;
@@ -124,15 +124,15 @@ BenchPackage WriteBenchPackage(const std::string& path, uint64_t unpackedSize,
     std::exit(1);
   }
   std::fclose(out);
-  if (!dat3Path.empty()) {
-    std::FILE* dat3 = std::fopen(dat3Path.c_str(), "wb");
-    std::fwrite(stream.data() + wordsAt, 1, stream.size() - wordsAt, dat3);
-    std::fclose(dat3);
+  if (!wordListPath.empty()) {
+    std::FILE* wordList = std::fopen(wordListPath.c_str(), "wb");
+    std::fwrite(stream.data() + wordsAt, 1, stream.size() - wordsAt, wordList);
+    std::fclose(wordList);
   }
   result.unpackedSize = stream.size();
   result.blockSize = blockSize;
   result.packageSize = built.bytes.size();
-  result.dat3Size = layout.partSize[3];
+  result.wordListSize = layout.partSize[3];
   return result;
 }
 

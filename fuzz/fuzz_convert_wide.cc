@@ -1,4 +1,4 @@
-// ConvertWideToAnsi on any bytes: the first selects the character set, the
+// ConvertToCharset on any bytes: the first selects the character set, the
 // second the output capacity; the rest is the UTF-16LE text.
 #include <cstdlib>
 #include <vector>
@@ -26,12 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
   if (size < 2) return 0;
   vorlex::Platform& platform = PlatformFor(data[0]);
   const std::vector<unsigned char> text(data + 2, data + size);
-  const uint64_t worst = vorlex::WorstCaseAnsiSize(platform, text.size() / 2);
+  const uint64_t worst = vorlex::WorstCaseCharsetSize(platform, text.size() / 2);
   // From nothing up to the worst case, so that both outcomes are reached.
   const uint64_t capacity = worst * data[1] / 255;
   std::vector<unsigned char> out(capacity);
   size_t length = 0;
-  (void)vorlex::ConvertWideToAnsi(platform, text.data(), text.size(), out.data(), capacity,
+  (void)vorlex::ConvertToCharset(platform, text.data(), text.size(), out.data(), capacity,
                                   length);
   if (length > capacity || (length > 0 && out[length - 1] == 0)) std::abort();
   // The worst case always fits: only text without any non-zero output fails.

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/compose_table_icu.h"
-#include "text/utf8_encoder.h"
+#include "system/posix/compose_table_icu.h"
+#include "base/utf8_encoder.h"
 #include "utf8_reference.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {

@@ -1,6 +1,6 @@
 // Writes seed corpora for the fuzz targets, made by the package writer:
 // vorlex_fuzz_seeds <directory> fills
-// <directory>/{extraction,convert_wide,dat3,utf8_encoder}.
+// <directory>/{extraction,convert_wide,word_list,utf8_encoder}.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path root = argv[1];
-  for (const char* target : {"extraction", "convert_wide", "dat3", "utf8_encoder"}) {
+  for (const char* target : {"extraction", "convert_wide", "word_list", "utf8_encoder"}) {
     fs::create_directories(root / target);
   }
   using namespace vorlex::testing;
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
   Write(root / "extraction" / "words", WritePackage(words).bytes);
 
   for (uint32_t seed = 0; seed < 4; ++seed) {
-    Write(root / "dat3" / ("words" + std::to_string(seed)), WordList(10 + 10 * seed, seed));
+    Write(root / "word_list" / ("words" + std::to_string(seed)), WordList(10 + 10 * seed, seed));
   }
   Write(root / "convert_wide" / "latin", Bytes{0, 255, 'a', 0, 0xE9, 0, 'e', 0, 0x01, 0x03});
   Write(root / "convert_wide" / "cjk", Bytes{2, 255, 0xE5, 0x65, 0x3D, 0xD8, 0x00, 0xDE, 0x00, 0xD8});

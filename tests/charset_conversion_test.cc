@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "package_writer.h"
-#include "platform/ansi_code_page.h"
+#include "system/posix/iconv_converter.h"
 #include "run_binary.h"
 
 namespace vorlex::testing {
@@ -117,7 +117,7 @@ class Reference {
   Iconv read_;
 };
 
-std::string Convert(AnsiCodePage& page, const std::u16string& text) {
+std::string Convert(IconvConverter& page, const std::u16string& text) {
   const Bytes units = Utf16Le(text);
   std::string out(text.size() * page.MaxBytesPerUnit(), '\0');
   const int length = page.Convert(units.data(), static_cast<int>(text.size()), out.data(),
@@ -159,7 +159,7 @@ TEST(CharsetConversion, EveryCharacterIsGlibcsOrItsFallback) {
 
   for (const CharsetCase& charset : kCharsets) {
     SCOPED_TRACE(charset.name);
-    AnsiCodePage page(charset.name);
+    IconvConverter page(charset.name);
     Reference reference(charset.name);
     ASSERT_TRUE(page.ok());
     ASSERT_TRUE(reference.ok());
@@ -215,7 +215,7 @@ TEST(CharsetConversion, ConvertsTextsOfSeveralCharacters) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.charset) + ": " + Utf8(c.text));
-    AnsiCodePage page(c.charset);
+    IconvConverter page(c.charset);
     ASSERT_TRUE(page.ok());
     EXPECT_EQ(Hex(Convert(page, c.text)), Hex(c.expected));
   }
@@ -231,18 +231,18 @@ TEST(CharsetConversion, OpensWhatIconvKnowsByAnyOfItsNames) {
       {"CP1252//IGNORE", false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(AnsiCodePage(c.name).ok(), c.known) << c.name;
+    EXPECT_EQ(IconvConverter(c.name).ok(), c.known) << c.name;
   }
 }
 
 // A package with the XML section and a word list of the given texts.
 Bytes Package(const std::u16string& xml, std::initializer_list<std::u16string> words) {
-  Bytes dat3;
-  for (const std::u16string& word : words) AppendWordRecord(dat3, word);
+  Bytes wordList;
+  for (const std::u16string& word : words) AppendWordRecord(wordList, word);
   PackageLayout layout;
   layout.blockSize = 0x10000;
-  layout.stream = dat3;
-  layout.partSize = {0, 0, 0, static_cast<uint32_t>(dat3.size())};
+  layout.stream = wordList;
+  layout.partSize = {0, 0, 0, static_cast<uint32_t>(wordList.size())};
   layout.xml = Utf16Le(xml);
   layout.xmlAfterDirectory = true;
   return WritePackage(layout).bytes;
@@ -252,7 +252,7 @@ TEST(CharsetConversion, RunsInLocalesWhoseSetIcuLacks) {
   const struct {
     const char* locale;
     std::u16string word;
-    std::string xml, dat3;
+    std::string xml, wordList;
   } cases[] = {
       {"hy_AM.ARMSCII-8", u"ab", "<?xml version=\"1.0\" encoding=\"ARMSCII-8\"?><d>x</d>", "ab"},
       {"th_TH.TIS-620", u"a\u2190\u0e01",
@@ -265,7 +265,7 @@ TEST(CharsetConversion, RunsInLocalesWhoseSetIcuLacks) {
     const BinaryRun run = RunBinary(VORLEX_BINARY, {"w.dic"}, temp.path(), {.locale = c.locale});
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(ReadFileBytes(temp.path() / "w" / "w.xml"), c.xml);
-    EXPECT_EQ(Hex(ReadFileBytes(temp.path() / "w" / "w.da3")), Hex(c.dat3));
+    EXPECT_EQ(Hex(ReadFileBytes(temp.path() / "w" / "w.da3")), Hex(c.wordList));
   }
 }
 

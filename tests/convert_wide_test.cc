@@ -28,7 +28,7 @@ Bytes WithExtraByte(Bytes bytes) {
   return bytes;
 }
 
-TEST(ConvertWideToAnsi, ConvertsToEachKindOfCharacterSet) {
+TEST(ConvertToCharset, ConvertsToEachKindOfCharacterSet) {
   const ConversionCase cases[] = {
       {"ASCII", Utf16Le(u"abc"), "abc", "abc", "abc"},
       {"Latin-1 letters", Utf16Le(u"\u00e9 \u00fc"), "\xC3\xA9 \xC3\xBC", "\xE9 \xFC", "e u"},
@@ -70,7 +70,7 @@ TEST(ConvertWideToAnsi, ConvertsToEachKindOfCharacterSet) {
       unsigned char out[64];
       size_t length = 0;
       const Status converted =
-          ConvertWideToAnsi(platform, c.input.data(), c.input.size(), out, c.capacity, length);
+          ConvertToCharset(platform, c.input.data(), c.input.size(), out, c.capacity, length);
       const std::optional<std::string>& expected = c.*charset.expected;
       if (expected) {
         EXPECT_TRUE(converted.ok());
@@ -83,19 +83,19 @@ TEST(ConvertWideToAnsi, ConvertsToEachKindOfCharacterSet) {
   }
 }
 
-TEST(ConvertWideToAnsi, ReadsTextAtAnyAlignment) {
+TEST(ConvertToCharset, ReadsTextAtAnyAlignment) {
   testing::MemoryPlatform platform;
   Bytes shifted = {0};
   const Bytes text = Utf16Le(u"\u00e9t\u00e9");
   shifted.insert(shifted.end(), text.begin(), text.end());
   unsigned char out[16];
   size_t length = 0;
-  ASSERT_TRUE(ConvertWideToAnsi(platform, shifted.data() + 1, 6, out, sizeof out, length).ok());
+  ASSERT_TRUE(ConvertToCharset(platform, shifted.data() + 1, 6, out, sizeof out, length).ok());
   EXPECT_EQ(length, 5u);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(out), 5), "\xC3\xA9t\xC3\xA9");
 }
 
-TEST(ConvertWideToAnsi, KnowsTheWorstCaseOfEachCharacterSet) {
+TEST(ConvertToCharset, KnowsTheWorstCaseOfEachCharacterSet) {
   const struct {
     const char* charset;
     uint64_t bytesPerUnit;
@@ -103,7 +103,7 @@ TEST(ConvertWideToAnsi, KnowsTheWorstCaseOfEachCharacterSet) {
   for (const auto& c : cases) {
     testing::MemoryPlatform platform;
     platform.SetCharset(c.charset);
-    EXPECT_EQ(WorstCaseAnsiSize(platform, 10), 10 * c.bytesPerUnit) << c.charset;
+    EXPECT_EQ(WorstCaseCharsetSize(platform, 10), 10 * c.bytesPerUnit) << c.charset;
   }
 }
 

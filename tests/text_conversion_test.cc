@@ -19,11 +19,11 @@ namespace {
 namespace fs = std::filesystem;
 
 // A package whose only data is the word list in part 3.
-Bytes WordListPackage(const Bytes& dat3, const Bytes& xml = Utf16Le(u"<x/>")) {
+Bytes WordListPackage(const Bytes& wordList, const Bytes& xml = Utf16Le(u"<x/>")) {
   PackageLayout layout;
   layout.blockSize = 0x10000;
-  layout.stream = dat3;
-  layout.partSize = {0, 0, 0, static_cast<uint32_t>(dat3.size())};
+  layout.stream = wordList;
+  layout.partSize = {0, 0, 0, static_cast<uint32_t>(wordList.size())};
   layout.xml = xml;
   layout.xmlAfterDirectory = true;
   return WritePackage(layout).bytes;
@@ -40,7 +40,7 @@ struct Outcome {
   int status;
   std::string output;
   std::string xml;   // "<none>" when no XML file exists
-  std::string dat3;
+  std::string wordList;
 };
 
 Outcome RunBinaryOn(const Bytes& package, const std::string& locale = "C.UTF-8",
@@ -122,7 +122,7 @@ TEST(XmlExport, WritesTheSectionOrReportsWhyNot) {
 TEST(WordListConversion, ConvertsRecordsOrStopsAtTheFirstBadOne) {
   struct Case {
     const char* name;
-    Bytes dat3;
+    Bytes wordList;
     const char* message;    // null: the run completes
     std::string converted;  // the texts; on failure, those converted before it
   };
@@ -162,10 +162,10 @@ TEST(WordListConversion, ConvertsRecordsOrStopsAtTheFirstBadOne) {
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Bytes package = WordListPackage(c.dat3);
+    const Bytes package = WordListPackage(c.wordList);
     const std::string output =
         kBannerText + (c.message ? ProgressTo(65) + c.message : kCompletedRun.substr(kBannerText.size()));
-    const std::string original = AsString(c.dat3);
+    const std::string original = AsString(c.wordList);
 
     std::vector<Outcome> outcomes = {RunBinaryOn(package), RunInMemoryOn(package, "windows-1252")};
     if (const VorlexRunner* wine = WineRunner()) {
@@ -175,7 +175,7 @@ TEST(WordListConversion, ConvertsRecordsOrStopsAtTheFirstBadOne) {
       EXPECT_EQ(outcome.status, c.message ? 1 : 0);
       EXPECT_EQ(outcome.output, output);
       // A failure leaves part 3 as extracted, whole.
-      EXPECT_TRUE(outcome.dat3 == (c.message ? original : c.converted));
+      EXPECT_TRUE(outcome.wordList == (c.message ? original : c.converted));
     }
   }
 }
@@ -183,40 +183,40 @@ TEST(WordListConversion, ConvertsRecordsOrStopsAtTheFirstBadOne) {
 TEST(WordListConversion, ExpandingTextNeverOverwritesUnreadRecords) {
   // CJK text grows by half in UTF-8: written in place, it would overtake the
   // records still to be read once it outruns the read-ahead (some MiB).
-  Bytes dat3;
+  Bytes wordList;
   std::string expected;
   for (int i = 0; i < 240; ++i) {
     std::u16string text;
     for (int j = 0; j < 0x6000 + 97 * i; ++j) text += static_cast<char16_t>(0x4E00 + (i * 131 + j) % 0x5000);
-    AppendWordRecord(dat3, text);
+    AppendWordRecord(wordList, text);
     expected += Utf8(text);
   }
   const std::u16string largest(0x80000, u'\u9fa0');  // a whole 1 MiB record
-  AppendWordRecord(dat3, largest);
+  AppendWordRecord(wordList, largest);
   expected += Utf8(largest);
-  const Bytes package = WordListPackage(dat3);
+  const Bytes package = WordListPackage(wordList);
 
   const Outcome binary = RunBinaryOn(package);
   EXPECT_EQ(binary.output, kCompletedRun);
-  EXPECT_TRUE(binary.dat3 == expected) << "binary output differs";
+  EXPECT_TRUE(binary.wordList == expected) << "binary output differs";
   const Outcome memory = RunInMemoryOn(package, "UTF-8");
   EXPECT_EQ(memory.output, kCompletedRun);
-  EXPECT_TRUE(memory.dat3 == expected) << "in-memory output differs";
+  EXPECT_TRUE(memory.wordList == expected) << "in-memory output differs";
 }
 
 TEST(WordListConversion, TheCLocaleMeansUtf8AndRawKeepsTheRecords) {
-  const Bytes dat3 = Records({u"\u00e9t\u00e9", u"\u0432\u043e\u0434\u0430"});
-  const Bytes package = WordListPackage(dat3, Utf16Le(u"<\u00e9/>"));
+  const Bytes wordList = Records({u"\u00e9t\u00e9", u"\u0432\u043e\u0434\u0430"});
+  const Bytes package = WordListPackage(wordList, Utf16Le(u"<\u00e9/>"));
   const Outcome c = RunBinaryOn(package, "C");
   EXPECT_EQ(c.output, kCompletedRun);
-  EXPECT_EQ(c.dat3, "\xC3\xA9t\xC3\xA9\xD0\xB2\xD0\xBE\xD0\xB4\xD0\xB0");
+  EXPECT_EQ(c.wordList, "\xC3\xA9t\xC3\xA9\xD0\xB2\xD0\xBE\xD0\xB4\xD0\xB0");
   EXPECT_EQ(c.xml, "<\xC3\xA9/>");
 
   TemporaryDirectory temp;
   WriteFileBytes(temp.path() / "w.dic", AsString(package));
   const BinaryRun raw = RunBinary(VORLEX_BINARY, {"w.dic", "/raw"}, temp.path());
   EXPECT_EQ(raw.output, kCompletedRun);
-  EXPECT_EQ(ReadFileBytes(temp.path() / "w" / "w.da3"), AsString(dat3));
+  EXPECT_EQ(ReadFileBytes(temp.path() / "w" / "w.da3"), AsString(wordList));
 }
 
 }  // namespace

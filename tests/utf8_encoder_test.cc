@@ -2,7 +2,7 @@
 // against a plain one built on ICU: character by character, a character
 // that may compose ends the text with kNeedsGeneralPath, one that does not
 // fit with 0, and the UTF-8 is ICU's with U+FFFD for lone surrogates.
-#include "text/utf8_encoder.h"
+#include "base/utf8_encoder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/compose_table_icu.h"
+#include "system/posix/compose_table_icu.h"
 #include "utf8_reference.h"
 
 namespace vorlex::testing {

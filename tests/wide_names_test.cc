@@ -1,6 +1,6 @@
 // Names between Windows' UTF-16 and the program's UTF-8, and how long a name
 // is in UTF-16 code units.
-#include "text/wide_names.h"
+#include "base/wide_names.h"
 
 #include <gtest/gtest.h>
 

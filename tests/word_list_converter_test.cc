@@ -93,7 +93,7 @@ TEST(WordListConverter, EndsOrRefusesTheListAsItsBytesSay) {
       {"factor 0 ends it too", with(Concat(RecordHeader(5, 0), Bytes(3, 0x41))), nullptr, {}, "abcd"},
       {"fewer than 8 bytes left", with(Bytes(7, 0x41)), nullptr, {}, "abcd"},
       {"text cut short", with(Concat(RecordHeader(1, 6), Bytes(4, 0x41))),
-       MessageText(Failure::kReadDat3File), {4, 24}, "abcd"},
+       MessageText(Failure::kReadWordList), {4, 24}, "abcd"},
       {"longest text passes the limit", with(RecordHeader(1, 0x100001)),
        MessageText(Failure::kWordBlockTooLong), {1, 0x100001}, "abcd"},
       {"factors multiply past 32 bits", with(RecordHeader(0x10000, 0x10011)),
@@ -142,7 +142,7 @@ TEST(WordListConverter, ReportsAFailedConversionWithItsPositions) {
       platform.SetCharset(c.charset);
       platform.Fail({Op::kConvert, "", "", c.failedCall});
       const Outcome outcome = Convert(platform, c.list, {.keepConverted = keep});
-      EXPECT_STREQ(MessageText(outcome.result.failure), MessageText(Failure::kConvertDat3Data));
+      EXPECT_STREQ(MessageText(outcome.result.failure), MessageText(Failure::kConvertWordList));
       EXPECT_EQ(outcome.result.numbers[0], c.numbers[0]);
       EXPECT_EQ(outcome.result.numbers[1], c.numbers[1]);
       EXPECT_EQ(outcome.result.code, MemoryPlatform::InjectedError(Op::kConvert));
@@ -199,7 +199,7 @@ TEST(WordListConverter, JoinedTextsConvertAsEachAlone) {
       const Bytes units = Utf16Le(text);
       std::string out(3 * text.size(), '\0');
       size_t length = 0;
-      ASSERT_TRUE(ConvertWideToAnsi(platform, units.data(), units.size(),
+      ASSERT_TRUE(ConvertToCharset(platform, units.data(), units.size(),
                                     reinterpret_cast<unsigned char*>(out.data()), out.size(), length)
                       .ok());
       alone += out.substr(0, length) + "\n";

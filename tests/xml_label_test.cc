@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ansi_code_page.h"
-#include "platform/charset_label.h"
-#include "text/code_page_label.h"
+#include "system/posix/iconv_converter.h"
+#include "system/posix/charset_label.h"
+#include "base/code_page_label.h"
 #include "xml_reader.h"
 
 namespace vorlex {
@@ -191,7 +191,7 @@ struct LabelCase {
 std::optional<std::string> ReadBackUnderLabel(const char* charsetName, const char* label,
                                               const std::string& sample) {
   const std::optional<std::string> units = Iconv(sample, "UTF-8", "UTF-16LE");
-  AnsiCodePage page(charsetName);
+  IconvConverter page(charsetName);
   if (!units || !page.ok()) return std::nullopt;
   const int unitCount = static_cast<int>(units->size() / 2);
   std::string converted(units->size() / 2 * page.MaxBytesPerUnit(), '\0');

@@ -11,7 +11,7 @@
 #include "expect_released.h"
 #include "expected_output.h"
 #include "memory_run.h"
-#include "package/destinations.h"
+#include "output/destinations.h"
 #include "package_writer.h"
 #include "text/convert_wide.h"
 #include "text/xml_export.h"

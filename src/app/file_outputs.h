@@ -5,7 +5,7 @@
 
 #include "app/output_names.h"
 #include "app/unpack.h"
-#include "package/destinations.h"
+#include "output/destinations.h"
 #include "text/word_list_file.h"
 
 namespace vorlex {
@@ -17,13 +17,13 @@ StageResult PrepareDirectory(Platform& platform, const std::string& path, bool r
                              Links links = Links::kAsThemselves);
 
 struct ExtractionSettings {
-  bool raw = false;    // part 3 stays as extracted
+  bool raw = false;    // the word list stays as extracted
   bool force = false;  // an existing output directory is used
 };
 
 // The directory is made new (or, with force, taken as it is); the XML file
-// and the data files are written into it, and unless raw part 3's word
-// records are converted as they arrive and their texts take its place.
+// and the data files are written into it, and unless raw the word
+// list's records are converted as they arrive and their texts take its place.
 class FileOutputs final : public PackageOutputs {
  public:
   FileOutputs(Platform& platform, const OutputNames& names, ExtractionSettings settings)
@@ -47,7 +47,7 @@ class FileOutputs final : public PackageOutputs {
   // Closed after the files in it.
   Directory directory_;
   std::unique_ptr<Destination> current_;
-  WordListFiles* wordList_ = nullptr;  // part 3's, while it is current_
+  WordListFiles* wordList_ = nullptr;  // the word list.s, while it is current_
 };
 
 }  // namespace vorlex

@@ -4,7 +4,7 @@
 #include "console/report.h"
 #include "package/block_stream.h"
 #include "package/data_part.h"
-#include "package/destinations.h"
+#include "output/destinations.h"
 #include "package/opened_package.h"
 #include "text/word_list_converter.h"
 #include "text/xml_export.h"

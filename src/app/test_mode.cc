@@ -8,7 +8,7 @@
 #include "app/unpack.h"
 #include "console/report.h"
 #include "console/shown_text.h"
-#include "package/destinations.h"
+#include "output/destinations.h"
 #include "package/package_header.h"
 #include "text/word_list_converter.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "failure/stage_result.h"
-#include "package/destination.h"
+#include "output/destination.h"
 #include "platform/platform.h"
 
 namespace vorlex {
@@ -22,7 +22,7 @@ class PackageOutputs {
   virtual Destination& Part(uint32_t part) = 0;
   // After the last part.
   virtual StageResult Complete() = 0;
-  // Where the word list (part 3) goes as it is when its converted form could
+  // Where the word list (the last data part) goes as it is when its converted form could
   // not be had or could not take its place; null when it is not converted.
   virtual Destination* WordListAsExtracted() { return nullptr; }
 };

@@ -62,15 +62,15 @@ Message MessageOf(Failure failure) {
     // The word list's texts are not the data parts: their own form.
     case Failure::kWordBlockTooLong:
       return {"\nERROR: Too long word block! [l0=%d,l1=%d]\n", ErrorLine::kCode};
-    case Failure::kReadDat3File:
+    case Failure::kReadWordList:
       return {"\nERROR: Cannot read dat3 file! [p0=%d,p1=%d]\n", ErrorLine::kCode};
-    case Failure::kConvertDat3Data:
+    case Failure::kConvertWordList:
       return {"\nERROR: Cannot convert dat3 data! [p0=%d,p1=%d]\n", ErrorLine::kCode};
-    case Failure::kCreateDat3File:
+    case Failure::kCreateWordListFile:
       return {"\nERROR: Cannot create dat3 file!\n", ErrorLine::kCode};
-    case Failure::kWriteDat3File:
+    case Failure::kWriteWordListFile:
       return {"\nERROR: Cannot write dat3 file!\n", ErrorLine::kCode};
-    case Failure::kReplaceDat3File:
+    case Failure::kReplaceWordListFile:
       return {"\nERROR: Cannot replace dat3 file!\n", ErrorLine::kCode};
     case Failure::kNotEnoughMemory:
       return {"\nERROR: Not enough memory!\n", ErrorLine::kCode};

@@ -38,11 +38,11 @@ enum class Failure {
   kWriteBlockFile,
   // The word list's texts.
   kWordBlockTooLong,
-  kReadDat3File,
-  kConvertDat3Data,
-  kCreateDat3File,
-  kWriteDat3File,
-  kReplaceDat3File,
+  kReadWordList,
+  kConvertWordList,
+  kCreateWordListFile,
+  kWriteWordListFile,
+  kReplaceWordListFile,
   // Any stage.
   kNotEnoughMemory,
   kInterrupted,

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "package/block_stream.h"
-#include "package/destination.h"
+#include "output/destination.h"
 
 namespace vorlex {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "package/little_endian.h"
+#include "base/little_endian.h"
 
 namespace vorlex {
 

@@ -1,7 +1,7 @@
 #include "text/convert_wide.h"
 
-#include "package/little_endian.h"
-#include "text/utf16_units.h"
+#include "base/little_endian.h"
+#include "base/utf16_units.h"
 
 namespace vorlex {
 
@@ -15,7 +15,7 @@ bool StartsAfresh(char16_t unit) {
          (unit >= 0x3400 && unit <= 0x9FFF) || (unit >= 0xAC00 && unit <= 0xD7A3);
 }
 
-Status ConvertWideToAnsi(Platform& platform, const unsigned char* wide, size_t byteLength,
+Status ConvertToCharset(Platform& platform, const unsigned char* wide, size_t byteLength,
                          unsigned char* out, size_t capacity, size_t& length) {
   length = 0;
   size_t written = 0;
@@ -28,7 +28,7 @@ Status ConvertWideToAnsi(Platform& platform, const unsigned char* wide, size_t b
   return Status::Ok();
 }
 
-uint64_t WorstCaseAnsiSize(Platform& platform, uint64_t unitCount) {
+uint64_t WorstCaseCharsetSize(Platform& platform, uint64_t unitCount) {
   return unitCount * platform.MaxBytesPerUnit();
 }
 

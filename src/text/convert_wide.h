@@ -13,11 +13,11 @@ namespace vorlex {
 // zero bytes; length is what is left. Fails when there is no code unit, the
 // output does not fit, or nothing but zero bytes is left (code 0: no system
 // call failed).
-Status ConvertWideToAnsi(Platform& platform, const unsigned char* wide, size_t byteLength,
+Status ConvertToCharset(Platform& platform, const unsigned char* wide, size_t byteLength,
                          unsigned char* out, size_t capacity, size_t& length);
 
 // The capacity that holds any conversion of unitCount code units.
-uint64_t WorstCaseAnsiSize(Platform& platform, uint64_t unitCount);
+uint64_t WorstCaseCharsetSize(Platform& platform, uint64_t unitCount);
 
 // Whether a character never composes with what precedes it: letters,
 // digits and punctuation of Latin (markup among them), Greek, Cyrillic,

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "package/little_endian.h"
+#include "base/little_endian.h"
 #include "text/convert_wide.h"
 
 namespace vorlex {
@@ -113,10 +113,10 @@ StageResult WordListConverter::ConvertToBatch(const unsigned char* wide, size_t 
   size_t length = 0;
   // All the room left, not only the text's worst case: with bytes to spare
   // at the end, the SIMD encoder need not stop short of it.
-  const Status converted = ConvertWideToAnsi(platform_, wide, bytes, batch_.get() + pending_,
+  const Status converted = ConvertToCharset(platform_, wide, bytes, batch_.get() + pending_,
                                              batchSize_ - pending_ - reserve, length);
   if (!converted.ok()) {
-    return Fail(StageResult::Failed(Failure::kConvertDat3Data, converted.code(),
+    return Fail(StageResult::Failed(Failure::kConvertWordList, converted.code(),
                                     static_cast<uint32_t>(position()), static_cast<uint32_t>(end)));
   }
   pending_ += length;
@@ -143,7 +143,7 @@ StageResult WordListConverter::Fail(const StageResult& failure) {
 StageResult WordListConverter::Finish() {
   if (StageResult r = ConvertJoined(); !r.ok()) return r;
   if (!ended_ && reader_.EndsInsideText()) {
-    return Fail(StageResult::Failed(Failure::kReadDat3File, 0, static_cast<uint32_t>(position()),
+    return Fail(StageResult::Failed(Failure::kReadWordList, 0, static_cast<uint32_t>(position()),
                                     static_cast<uint32_t>(reader_.offset())));
   }
   if (StageResult r = Flush(); !r.ok()) return r;

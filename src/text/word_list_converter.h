@@ -1,9 +1,9 @@
-// Part 3's word records turned into their texts as the bytes arrive.
+// The word list's records turned into their texts as the bytes arrive.
 #pragma once
 
 #include <cstdint>
 
-#include "package/destination.h"
+#include "output/destination.h"
 #include "platform/heap_block.h"
 #include "platform/platform.h"
 #include "text/word_records.h"

@@ -8,7 +8,7 @@ WordListFiles::WordListFiles(Platform& platform, const Directory& directory,
       directory_(directory),
       partName_(std::move(partName)),
       texts_(platform, directory, kTemporaryPrefix,
-             {Failure::kCreateDat3File, Failure::kWriteDat3File},
+             {Failure::kCreateWordListFile, Failure::kWriteWordListFile},
              FileDestination::Naming::kTemporary),
       converter_(platform, texts_, {.lines = false, .keepConverted = false}) {}
 
@@ -19,7 +19,7 @@ WordListFiles::~WordListFiles() {
 StageResult WordListFiles::Complete() {
   // Files still open cannot be replaced everywhere; the texts' is closed by now.
   const Status replaced = platform_.Replace(directory_, texts_.name(), partName_);
-  if (!replaced.ok()) return StageResult::Failed(Failure::kReplaceDat3File, replaced.code());
+  if (!replaced.ok()) return StageResult::Failed(Failure::kReplaceWordListFile, replaced.code());
   replaced_ = true;
   return StageResult::Success();
 }

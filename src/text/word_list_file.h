@@ -1,11 +1,11 @@
-// Part 3's word records converted into a file beside the part's own, which
+// The word list's records converted into a file beside the list's own, which
 // takes the part's place once everything succeeded.
 #pragma once
 
 #include <string>
 
 #include "failure/stage_result.h"
-#include "package/destinations.h"
+#include "output/destinations.h"
 #include "platform/platform.h"
 #include "text/word_list_converter.h"
 
@@ -15,7 +15,7 @@ namespace vorlex {
 // output name the system accepts.
 inline constexpr char kTemporaryPrefix[] = "vorlex-";
 
-// A destination for part 3 whose texts go to a temporary file in directory,
+// A destination for the word list whose texts go to a temporary file in directory,
 // under a name no other file has. Only the texts are written: when they
 // cannot be had, the run extracts the part again as it is, so the part's file
 // is whole and a failure of the part itself is the one reported.

@@ -1,4 +1,4 @@
-// The word records of part 3, found in its bytes however they are cut up.
+// The word list's records, found in its bytes however they are cut up.
 #pragma once
 
 #include <cstddef>

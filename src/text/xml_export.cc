@@ -90,7 +90,7 @@ StageResult ExportXmlSection(Platform& platform, const PackageFile& package,
   // size; others (UTF-8) get their worst case, so valid text always fits.
   const uint64_t capacity = platform.MaxBytesPerUnit() <= 2
                                 ? piece
-                                : WorstCaseAnsiSize(platform, piece / 2);
+                                : WorstCaseCharsetSize(platform, piece / 2);
   // Released in reverse: the converted piece, then the piece as read.
   HeapBlock wide(platform, piece);
   HeapBlock converted(platform, capacity);

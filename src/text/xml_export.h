@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "failure/stage_result.h"
-#include "package/destination.h"
+#include "output/destination.h"
 #include "package/package_file.h"
 #include "package/package_header.h"
 

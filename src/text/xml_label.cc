@@ -1,6 +1,6 @@
 #include "text/xml_label.h"
 
-#include "text/xml_chars.h"
+#include "base/xml_chars.h"
 
 namespace vorlex {
 namespace {

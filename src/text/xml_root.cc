@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "text/xml_chars.h"
+#include "base/xml_chars.h"
 
 namespace vorlex {
 namespace {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "package/destination.h"
+#include "output/destination.h"
 
 namespace vorlex {
 

@@ -1,7 +1,7 @@
 // A destination that keeps what it is given, in memory.
 #pragma once
 
-#include "package/destination.h"
+#include "output/destination.h"
 #include "package_writer.h"
 
 namespace vorlex::testing {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/charset_label.h"
+#include "system/posix/charset_label.h"
 
 namespace vorlex::testing {
 
@@ -33,7 +33,7 @@ MemoryPlatform::~MemoryPlatform() {
 }
 
 void MemoryPlatform::SetCharset(const std::string& charsetName) {
-  charset_ = std::make_unique<AnsiCodePage>(charsetName);
+  charset_ = std::make_unique<IconvConverter>(charsetName);
   charsetName_ = charsetName;
   if (!charset_->ok()) std::abort();
 }
@@ -341,7 +341,7 @@ Status MemoryPlatform::ConvertText(const void* utf16le, size_t unitCount, char* 
 std::string MemoryPlatform::XmlCharsetName() { return CharsetLabel(charsetName_); }
 
 Status MemoryPlatform::SelectCharset(const std::string& name) {
-  if (!AnsiCodePage(name).ok()) return Status::Failure(EINVAL);
+  if (!IconvConverter(name).ok()) return Status::Failure(EINVAL);
   SetCharset(name);
   return Status::Ok();
 }

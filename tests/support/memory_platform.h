@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ansi_code_page.h"
+#include "system/posix/iconv_converter.h"
 #include "platform/platform.h"
 
 namespace vorlex::testing {
@@ -155,7 +155,7 @@ class MemoryPlatform : public Platform {
   std::string output_;
   std::string errorOutput_;
   std::vector<std::pair<std::string, uint64_t>> reads_;
-  std::unique_ptr<AnsiCodePage> charset_;
+  std::unique_ptr<IconvConverter> charset_;
   std::string charsetName_;
   uint32_t processors_ = 2;
 

@@ -1,7 +1,7 @@
 #include "run_binary.h"
 
 #include "package_writer.h"
-#include "platform/ansi_code_page.h"
+#include "system/posix/iconv_converter.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -253,7 +253,7 @@ class Wine final : public VorlexRunner {
 
 std::string Encoded(const VorlexRunner& runner, const std::u16string& text) {
   if (!runner.windows()) return Utf8(text);
-  static AnsiCodePage cp1252("windows-1252");
+  static IconvConverter cp1252("windows-1252");
   std::string out(3 * text.size() + 1, '\0');
   const Bytes bytes = Utf16Le(text);
   out.resize(static_cast<size_t>(cp1252.Convert(bytes.data(), static_cast<int>(text.size()),

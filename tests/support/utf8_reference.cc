@@ -5,7 +5,7 @@
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
-#include "text/utf8_encoder.h"
+#include "base/utf8_encoder.h"
 
 namespace vorlex::testing {
 

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "text/code_page_label.h"
-#include "text/utf16_units.h"
-#include "text/wide_names.h"
+#include "base/code_page_label.h"
+#include "base/utf16_units.h"
+#include "base/wide_names.h"
 
 namespace vorlex {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "package/destination.h"
+#include "output/destination.h"
 #include "platform/platform.h"
 
 namespace vorlex {

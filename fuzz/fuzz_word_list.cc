@@ -23,7 +23,7 @@
 
 #include "collecting_destination.h"
 #include "memory_platform.h"
-#include "package/little_endian.h"
+#include "base/little_endian.h"
 #include "text/convert_wide.h"
 #include "text/word_list_converter.h"
 
@@ -40,9 +40,9 @@ bool Reference(vorlex::Platform& platform, const unsigned char* list, size_t siz
     const uint32_t length = vorlex::LoadLe32(list + at) * vorlex::LoadLe32(list + at + 4);
     if (length == 0) break;
     if (length > 0x100000 || size - at - 8 < length) return false;
-    std::vector<unsigned char> out(vorlex::WorstCaseAnsiSize(platform, length / 2) + 1);
+    std::vector<unsigned char> out(vorlex::WorstCaseCharsetSize(platform, length / 2) + 1);
     size_t n = 0;
-    if (!vorlex::ConvertWideToAnsi(platform, list + at + 8, length, out.data(), out.size() - 1, n)
+    if (!vorlex::ConvertToCharset(platform, list + at + 8, length, out.data(), out.size() - 1, n)
              .ok()) {
       return false;
     }

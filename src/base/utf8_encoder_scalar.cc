@@ -1,12 +1,12 @@
 // The kernel that needs no SIMD.
 #include <cstring>
 
-#include "text/utf8_encoder_kernels.h"
+#include "base/utf8_encoder_kernels.h"
 
 namespace vorlex::utf8::kernels {
 
 namespace {
-#include "text/utf8_encoder_scalar.inc"
+#include "base/utf8_encoder_scalar.inc"
 }  // namespace
 
 int scalar::Encode(const unsigned char* text, int unitCount, char* out, int capacity,

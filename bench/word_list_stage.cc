@@ -1,18 +1,18 @@
-// Runs vorlex's word-list conversion alone on an extracted part 3 file, in the
+// Runs vorlex's word-list conversion alone on an extracted word-list file, in the
 // character set of the locale, writing the texts beside it:
-//   vorlex_dat3_stage <file ending in .da3>
+//   vorlex_word_list_stage <file ending in .da3>
 #include <clocale>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "package/destinations.h"
+#include "output/destinations.h"
 #include "platform/platform.h"
 #include "text/word_list_converter.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: vorlex_dat3_stage <name.da3>\n");
+    std::fprintf(stderr, "usage: vorlex_word_list_stage <name.da3>\n");
     return 2;
   }
   std::setlocale(LC_CTYPE, "");
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   if (!platform.OpenDirectory(folder, directory).ok()) return 1;
   vorlex::FileDestination texts(
       platform, directory, name.substr(0, name.size() - 3) + "tmp",
-      {vorlex::Failure::kCreateDat3File, vorlex::Failure::kWriteDat3File});
+      {vorlex::Failure::kCreateWordListFile, vorlex::Failure::kWriteWordListFile});
   vorlex::WordListConverter converter(platform, texts, {});
   if (!converter.Open().ok()) return 1;
   std::vector<unsigned char> buffer(1 << 21);

@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "text/utf16_units.h"
-#include "text/utf8_encoder.h"
+#include "base/utf16_units.h"
+#include "base/utf8_encoder.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #define VORLEX_UTF8_X86 1

@@ -11,22 +11,22 @@
 #include <string>
 #include <vector>
 
-#include "text/utf8_encoder.h"
+#include "base/utf8_encoder.h"
 
 struct UNormalizer2;
 
 namespace vorlex {
 
-class AnsiCodePage {
+class IconvConverter {
  public:
   // Opens the converter for an iconv charset name or alias ("UTF-8",
   // "CP1252", "SHIFT_JIS", "ARMSCII-8", ...). ok() tells whether iconv knows
   // it; names with conversion options ("//TRANSLIT") are refused, since the
   // substitution rules here replace them.
-  explicit AnsiCodePage(const std::string& charsetName);
-  ~AnsiCodePage();
-  AnsiCodePage(const AnsiCodePage&) = delete;
-  AnsiCodePage& operator=(const AnsiCodePage&) = delete;
+  explicit IconvConverter(const std::string& charsetName);
+  ~IconvConverter();
+  IconvConverter(const IconvConverter&) = delete;
+  IconvConverter& operator=(const IconvConverter&) = delete;
 
   bool ok() const { return converter_ != Closed(); }
   // The most bytes one UTF-16 code unit can become.

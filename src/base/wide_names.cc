@@ -1,6 +1,6 @@
-#include "text/wide_names.h"
+#include "base/wide_names.h"
 
-#include "text/utf16_units.h"
+#include "base/utf16_units.h"
 
 namespace vorlex {
 namespace {

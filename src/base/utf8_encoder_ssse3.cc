@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "text/utf8_encoder_kernels.h"
+#include "base/utf8_encoder_kernels.h"
 
 #if VORLEX_UTF8_X86
 #include <immintrin.h>
@@ -12,7 +12,7 @@ namespace vorlex::utf8::kernels::ssse3 {
 #define VORLEX_TARGET __attribute__((target("ssse3")))
 namespace {
 
-#include "text/utf8_encoder_scalar.inc"
+#include "base/utf8_encoder_scalar.inc"
 
 // Eight units, none a surrogate, to at most 24 bytes (stores reach 28).
 VORLEX_TARGET inline int EncodeEight(__m128i x, unsigned char* out) {
@@ -117,7 +117,7 @@ VORLEX_TARGET inline int Step(Units units, unsigned char* out, ptrdiff_t room,
 }  // namespace
 
 // The loop here too, so that it inlines the step.
-#include "text/utf8_encoder_driver.inc"
+#include "base/utf8_encoder_driver.inc"
 #undef VORLEX_TARGET
 }  // namespace vorlex::utf8::kernels::ssse3
 

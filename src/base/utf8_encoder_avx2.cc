@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "text/utf8_encoder_kernels.h"
+#include "base/utf8_encoder_kernels.h"
 
 #if VORLEX_UTF8_X86
 #include <immintrin.h>
@@ -12,7 +12,7 @@ namespace vorlex::utf8::kernels::avx2 {
 #define VORLEX_TARGET __attribute__((target("avx2")))
 namespace {
 
-#include "text/utf8_encoder_scalar.inc"
+#include "base/utf8_encoder_scalar.inc"
 
 VORLEX_TARGET inline __m256i Lanes(const unsigned char* low, const unsigned char* high) {
   return _mm256_inserti128_si256(
@@ -162,7 +162,7 @@ VORLEX_TARGET inline int Step(Units v, unsigned char* out, ptrdiff_t room, unsig
 }  // namespace
 
 // The loop here too, so that it inlines the step.
-#include "text/utf8_encoder_driver.inc"
+#include "base/utf8_encoder_driver.inc"
 #undef VORLEX_TARGET
 }  // namespace vorlex::utf8::kernels::avx2
 

@@ -1,4 +1,4 @@
-#include "package/destinations.h"
+#include "output/destinations.h"
 
 namespace vorlex {
 

@@ -16,8 +16,8 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/ansi_code_page.h"
-#include "platform/charset_label.h"
+#include "system/posix/iconv_converter.h"
+#include "system/posix/charset_label.h"
 #include "platform/platform.h"
 
 namespace vorlex {
@@ -168,28 +168,28 @@ class PosixPlatform final : public Platform {
 
   Status ConvertText(const void* utf16le, size_t unitCount, char* out, size_t capacity,
                      size_t& written) override {
-    AnsiCodePage& page = CodePage();
+    IconvConverter& converter = Converter();
     written = 0;
-    if (!page.ok()) return Status::Failure(ENOTSUP);
+    if (!converter.ok()) return Status::Failure(ENOTSUP);
     if (unitCount == 0 || capacity == 0) return Status::Failure(EINVAL);
     if (unitCount > INT_MAX) return Status::Failure(E2BIG);
-    written = static_cast<size_t>(page.Convert(utf16le, static_cast<int>(unitCount), out,
-                                               static_cast<int>(std::min<size_t>(capacity, INT_MAX))));
+    written = static_cast<size_t>(converter.Convert(utf16le, static_cast<int>(unitCount), out,
+                                                    static_cast<int>(std::min<size_t>(capacity, INT_MAX))));
     return written != 0 ? Status::Ok() : Status::Failure(E2BIG);
   }
 
-  uint32_t MaxBytesPerUnit() override { return CodePage().MaxBytesPerUnit(); }
+  uint32_t MaxBytesPerUnit() override { return Converter().MaxBytesPerUnit(); }
 
-  bool ConvertsInPieces() override { return CodePage().ConvertsInPieces(); }
+  bool ConvertsInPieces() override { return Converter().ConvertsInPieces(); }
 
   std::string XmlCharsetName() override { return CharsetLabel(CharsetName()); }
 
-  bool ConvertsToUtf8() override { return CodePage().IsUtf8(); }
+  bool ConvertsToUtf8() override { return Converter().IsUtf8(); }
 
   Status SelectCharset(const std::string& name) override {
-    auto page = std::make_unique<AnsiCodePage>(name);
+    auto page = std::make_unique<IconvConverter>(name);
     if (!page->ok()) return Status::Failure(EINVAL);
-    codePage_ = std::move(page);
+    converter_ = std::move(page);
     charsetName_ = name;
     return Status::Ok();
   }
@@ -288,12 +288,12 @@ class PosixPlatform final : public Platform {
   }
 
   // Opened once, on first use: runs that convert nothing never pay for it.
-  AnsiCodePage& CodePage() {
-    if (!codePage_) codePage_ = std::make_unique<AnsiCodePage>(CharsetName());
-    return *codePage_;
+  IconvConverter& Converter() {
+    if (!converter_) converter_ = std::make_unique<IconvConverter>(CharsetName());
+    return *converter_;
   }
 
-  std::unique_ptr<AnsiCodePage> codePage_;
+  std::unique_ptr<IconvConverter> converter_;
   std::string charsetName_;
 };
 

@@ -1,7 +1,7 @@
-#include "platform/ansi_code_page.h"
+#include "system/posix/iconv_converter.h"
 
-#include "platform/compose_table_icu.h"
-#include "text/utf8_encoder.h"
+#include "system/posix/compose_table_icu.h"
+#include "base/utf8_encoder.h"
 
 #include <langinfo.h>
 #include <unicode/uchar.h>
@@ -67,7 +67,7 @@ int ReadBack(iconv_t reader, const char* bytes, int count, char32_t* out, int ca
 
 }  // namespace
 
-struct AnsiCodePage::Facts {
+struct IconvConverter::Facts {
   // Which characters of the BMP the set has, one bit each.
   uint64_t has[1024] = {};
   uint32_t maxBytesPerUnit = 1;
@@ -85,7 +85,7 @@ constexpr int kMaxCharBytes = 32;  // escape sequences of stateful sets included
 // Whether the bytes iconv gives for c keep controls to controls: none of
 // the set's lent control bytes, and nothing that reads back as a control
 // other than c itself (a vendor table may put an arrow on ESC).
-bool KeepsControls(const AnsiCodePage::Facts& facts, iconv_t reader, char32_t c,
+bool KeepsControls(const IconvConverter::Facts& facts, iconv_t reader, char32_t c,
                    const char* bytes, int count) {
   bool suspect = false;
   bool c0 = false;
@@ -115,7 +115,7 @@ bool IsUtf8Name(const std::string& name) {
 // write a character differently after another, and some mark the start of
 // every text (a byte-order mark, ISO-2022-KR's announcement); a few
 // characters of the scripts such sets serve show it.
-bool WritesCharactersAlike(iconv_t probe, const AnsiCodePage::Facts& facts) {
+bool WritesCharactersAlike(iconv_t probe, const IconvConverter::Facts& facts) {
   constexpr char32_t kProbes[] = {U'a',    U'\u00A4', U'\u00E9', U'\u0439', U'\u05D0',
                                   U'\u0E01', U'\u3042', U'\u65E5', U'\uAC00'};
   auto has = [&facts](char32_t c) { return (facts.has[c >> 6] >> (c & 63) & 1) != 0; };
@@ -140,8 +140,8 @@ bool WritesCharactersAlike(iconv_t probe, const AnsiCodePage::Facts& facts) {
 
 // Learns the whole BMP once, one character at a time (a few milliseconds
 // for most sets): the bound on bytes per unit needs every character.
-std::shared_ptr<const AnsiCodePage::Facts> Learn(iconv_t probe, iconv_t reader, bool utf8) {
-  auto facts = std::make_shared<AnsiCodePage::Facts>();
+std::shared_ptr<const IconvConverter::Facts> Learn(iconv_t probe, iconv_t reader, bool utf8) {
+  auto facts = std::make_shared<IconvConverter::Facts>();
   if (utf8) {
     std::fill(std::begin(facts->has), std::end(facts->has), ~uint64_t{0});
     std::fill(facts->has + (0xD800 >> 6), facts->has + (0xE000 >> 6), uint64_t{0});
@@ -167,19 +167,19 @@ std::shared_ptr<const AnsiCodePage::Facts> Learn(iconv_t probe, iconv_t reader, 
 }
 
 // Each set is learnt once per process, however many converters use it.
-std::shared_ptr<const AnsiCodePage::Facts> FactsFor(const std::string& name, iconv_t probe,
+std::shared_ptr<const IconvConverter::Facts> FactsFor(const std::string& name, iconv_t probe,
                                                     iconv_t reader, bool utf8) {
   static std::mutex mutex;
-  static std::map<std::string, std::shared_ptr<const AnsiCodePage::Facts>> learnt;
+  static std::map<std::string, std::shared_ptr<const IconvConverter::Facts>> learnt;
   const std::lock_guard lock(mutex);
-  std::shared_ptr<const AnsiCodePage::Facts>& facts = learnt[name];
+  std::shared_ptr<const IconvConverter::Facts>& facts = learnt[name];
   if (!facts) facts = Learn(probe, reader, utf8);
   return facts;
 }
 
 }  // namespace
 
-AnsiCodePage::AnsiCodePage(const std::string& charsetName) : mayCompose_(IcuComposeTable()) {
+IconvConverter::IconvConverter(const std::string& charsetName) : mayCompose_(IcuComposeTable()) {
   // "" is the locale's set to iconv; options after "//" change what it does
   // with characters the set lacks.
   if (charsetName.empty() || charsetName.find('/') != std::string::npos) return;
@@ -201,19 +201,19 @@ AnsiCodePage::AnsiCodePage(const std::string& charsetName) : mayCompose_(IcuComp
   replacement_ = Has(0xFFFD) ? 0xFFFD : '?';
 }
 
-AnsiCodePage::~AnsiCodePage() {
+IconvConverter::~IconvConverter() {
   for (iconv_t cd : {converter_, probe_, reader_}) {
     if (cd != Closed()) iconv_close(cd);
   }
 }
 
-uint32_t AnsiCodePage::MaxBytesPerUnit() const {
+uint32_t IconvConverter::MaxBytesPerUnit() const {
   return facts_ != nullptr ? facts_->maxBytesPerUnit : 1;
 }
 
-bool AnsiCodePage::ConvertsInPieces() const { return facts_ != nullptr && facts_->stateless; }
+bool IconvConverter::ConvertsInPieces() const { return facts_ != nullptr && facts_->stateless; }
 
-bool AnsiCodePage::Has(int32_t codePoint) {
+bool IconvConverter::Has(int32_t codePoint) {
   if (codePoint <= 0xFFFF) return (facts_->has[codePoint >> 6] >> (codePoint & 63) & 1) != 0;
   if (isUtf8_) return true;
   // Outside the BMP (rare) each time: such a character takes two units, so
@@ -225,7 +225,7 @@ bool AnsiCodePage::Has(int32_t codePoint) {
          KeepsControls(*facts_, reader_, c, bytes, count);
 }
 
-int32_t AnsiCodePage::SubstituteCodePoint(int32_t codePoint) {
+int32_t IconvConverter::SubstituteCodePoint(int32_t codePoint) {
   if (U_IS_SURROGATE(codePoint)) return replacement_;
   // glibc drops some invisible characters (tags) without a trace.
   if (u_hasBinaryProperty(codePoint, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) {
@@ -249,7 +249,7 @@ int32_t AnsiCodePage::SubstituteCodePoint(int32_t codePoint) {
   return '?';
 }
 
-std::string AnsiCodePage::SubstituteFor(int32_t codePoint) {
+std::string IconvConverter::SubstituteFor(int32_t codePoint) {
   if (!ok()) return "?";
   char bytes[kMaxCharBytes];
   const int count = ConvertOne(probe_, static_cast<char32_t>(SubstituteCodePoint(codePoint)),
@@ -257,7 +257,7 @@ std::string AnsiCodePage::SubstituteFor(int32_t codePoint) {
   return count > 0 ? std::string(bytes, static_cast<size_t>(count)) : "?";
 }
 
-void AnsiCodePage::PrepareText(const unsigned char* bytes, int unitCount) {
+void IconvConverter::PrepareText(const unsigned char* bytes, int unitCount) {
   text_.resize(static_cast<size_t>(unitCount));
   size_t kept = 0;
   auto unit = [bytes](int i) { return static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8); };
@@ -285,7 +285,7 @@ void AnsiCodePage::PrepareText(const unsigned char* bytes, int unitCount) {
   text_.resize(kept);
 }
 
-int AnsiCodePage::ConvertGeneral(const unsigned char* bytes, int unitCount, char* out,
+int IconvConverter::ConvertGeneral(const unsigned char* bytes, int unitCount, char* out,
                                  int capacity) {
   PrepareText(bytes, unitCount);
   // The whole text in one call; each text starts and ends in the initial

@@ -1,4 +1,4 @@
-#include "text/code_page_label.h"
+#include "base/code_page_label.h"
 
 #include <cctype>
 

@@ -1,4 +1,4 @@
-#include "platform/compose_table_icu.h"
+#include "system/posix/compose_table_icu.h"
 
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>

@@ -1,7 +1,7 @@
 // Which characters may compose, as ICU's NFC quick check tells.
 #pragma once
 
-#include "text/utf8_encoder.h"
+#include "base/utf8_encoder.h"
 
 namespace vorlex {
 

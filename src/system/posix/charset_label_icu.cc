@@ -1,4 +1,4 @@
-#include "platform/charset_label.h"
+#include "system/posix/charset_label.h"
 
 #include <unicode/ucnv.h>
 

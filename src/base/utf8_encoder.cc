@@ -1,8 +1,8 @@
 // The choice of kernel for the processor and the public entry points; each
 // kernel has a file of its own, compiled for its instruction set.
-#include "text/utf8_encoder.h"
+#include "base/utf8_encoder.h"
 
-#include "text/utf8_encoder_kernels.h"
+#include "base/utf8_encoder_kernels.h"
 
 namespace vorlex::utf8 {
 namespace {
