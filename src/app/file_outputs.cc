@@ -2,7 +2,7 @@
 
 #include "package/data_part.h"
 #include "package/package_header.h"
-#include "text/xml_export.h"
+#include "app/xml_export.h"
 
 namespace vorlex {
 

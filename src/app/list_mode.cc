@@ -11,7 +11,7 @@
 #include "console/report.h"
 #include "console/shown_text.h"
 #include "package/opened_package.h"
-#include "text/xml_export.h"
+#include "app/xml_export.h"
 #include "text/xml_root.h"
 
 namespace vorlex {

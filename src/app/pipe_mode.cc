@@ -7,7 +7,7 @@
 #include "output/destinations.h"
 #include "package/opened_package.h"
 #include "text/word_list_converter.h"
-#include "text/xml_export.h"
+#include "app/xml_export.h"
 
 namespace vorlex {
 namespace {

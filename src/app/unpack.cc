@@ -5,7 +5,7 @@
 #include "package/block_stream.h"
 #include "package/data_part.h"
 #include "package/opened_package.h"
-#include "text/xml_export.h"
+#include "app/xml_export.h"
 
 namespace vorlex {
 namespace {
