@@ -25,11 +25,11 @@ constexpr size_t kWhole = SIZE_MAX - 1;
 const std::vector<size_t> kNoData;
 const std::vector<size_t> kAllParts(kExamplePartSizes.begin(), kExamplePartSizes.end());
 
-// Stages, by the progress step printed when they begin.
-const std::string kAtXml = "\b\b2%";
-const std::string kAtDirectory = "\b\b5%";
-const std::string kAtParts = "\b\b\b10%";
-const std::string kAtPart3 = "\b\b\b20%";
+// Stages, by the one reached before they begin.
+constexpr RunStage kAtXml = RunStage::kOutputsPrepared;
+constexpr RunStage kAtDirectory = RunStage::kXmlWritten;
+constexpr RunStage kAtParts = RunStage::kDirectoryRead;
+constexpr RunStage kAtPart3 = RunStage::kPart2Finished;
 
 struct FaultCase {
   Fault fault;
@@ -45,8 +45,9 @@ void RunFaultCases(const std::vector<FaultCase>& cases, const std::string& chars
   const ExamplePackage example = MakeExamplePackage();
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << "op " << static_cast<int>(c.fault.op) << " on '"
-                                      << c.fault.path << "' after '" << c.fault.after << "' #"
-                                      << c.fault.nth);
+                                      << c.fault.path << "' after stage "
+                                      << (c.fault.after ? static_cast<int>(*c.fault.after) : -1)
+                                      << " #" << c.fault.nth);
     MemoryPlatform platform;
     platform.SetCharset(charset);
     platform.AddFile("words.dic", example.built.bytes);
@@ -258,7 +259,7 @@ TEST(ExtractionFaults, PipedWordsBeforeAFailedBlockComeFirst) {
         platform.SetCharset(charset.name);
         platform.AddFile("w.dic", package);
         // Counted from the first block: the stream checks once per block.
-        if (c.failure == Damage::kSignal) platform.Interrupt(SIGINT, "", c.block + 1);
+        if (c.failure == Damage::kSignal) platform.Interrupt(SIGINT, std::nullopt, c.block + 1);
         EXPECT_EQ(RunInMemory(platform, piped ? std::vector<std::string>{"-p", "words", "w.dic"}
                                               : std::vector<std::string>{"-t", "w.dic"}),
                   status);

@@ -55,19 +55,19 @@ TEST(Interruption, StopsAtTheNextBlockOrPieceAndRemovesWhatIsIncomplete) {
     const char* name;
     Bytes package;
     int signal;
-    std::string after;  // the signal comes at the nth block after this output
+    RunStage after;  // the signal comes at the nth check after this stage
     long nth;
     std::string output;  // after the banner
     std::map<std::string, Bytes> files;  // all that /w holds
   };
   const Case cases[] = {
-      {"first block", example.built.bytes, SIGINT, "\b\b\b10%", 1,
+      {"first block", example.built.bytes, SIGINT, RunStage::kDirectoryRead, 1,
        ProgressTo(10) + "\nERROR: Interrupted!\n",
        {{"w.xml", Bytes(example.xmlUtf8.begin(), example.xmlUtf8.end())}, {"w.da0", {}}}},
-      {"second block of the word list", wordList, SIGTERM, "\b\b\b20%", 2,
+      {"second block of the word list", wordList, SIGTERM, RunStage::kPart2Finished, 2,
        ProgressTo(20) + "\nERROR: Interrupted!\n",
        {{"w.xml", Bytes{'<', 'x', '/', '>'}}, {"w.da0", {}}, {"w.da1", {}}, {"w.da2", {}}}},
-      {"second piece of the XML section", LargeXml(), SIGINT, "\b\b2%", 1,
+      {"second piece of the XML section", LargeXml(), SIGINT, RunStage::kOutputsPrepared, 1,
        ProgressTo(2) + "\nERROR: Interrupted!\n", {}},
   };
   for (const Case& c : cases) {
@@ -113,13 +113,13 @@ TEST(Interruption, EndsAMultiPackageRunAtThePackageItStopped) {
   }
 }
 
-// A signal that comes once a package is done stops the run before the next
-// one is touched: nothing of it is made.
+// A signal that comes once a package is unpacked stops the run before the
+// next one is touched: nothing of it is made.
 TEST(Interruption, EndsAMultiPackageRunBeforeTheNextPackage) {
   const Bytes package = MakeExamplePackage().built.bytes;
   struct Case {
     std::vector<std::string> arguments;
-    std::string output;  // the first package's, after which the signal comes
+    std::string output;  // the first package's
   };
   const Case cases[] = {
       {{"-d", "out", "a.dic", "b.dic"}, "a.dic: extracted to out/a\n"},
@@ -131,7 +131,7 @@ TEST(Interruption, EndsAMultiPackageRunBeforeTheNextPackage) {
     MemoryPlatform platform;
     platform.AddFile("a.dic", package);
     platform.AddFile("b.dic", package);
-    platform.Interrupt(SIGINT, c.output);
+    platform.Interrupt(SIGINT, RunStage::kUnpacked);
     EXPECT_EQ(RunInMemory(platform, c.arguments), 128 + SIGINT);
     EXPECT_EQ(platform.ErrorOutput(), "vorlex: b.dic: Interrupted!\n");
     EXPECT_EQ(platform.Output(), c.output);
@@ -160,7 +160,7 @@ TEST(Interruption, ListingStopsWhileTheXmlSectionIsRead) {
       platform.AddFile("a.dic", c.package);
       platform.AddFile("b.dic", c.package);
       // The first check is the one before a.dic is opened.
-      platform.Interrupt(c.signal, "", 2);
+      platform.Interrupt(c.signal, std::nullopt, 2);
       std::vector<std::string> arguments = {"-l", "a.dic", "b.dic"};
       if (std::string(form) == "--json") arguments.push_back(form);
       EXPECT_EQ(RunInMemory(platform, arguments), 128 + c.signal);

@@ -90,12 +90,12 @@ void ExpectSoundOutcome(const MemoryPlatform& platform, int status, const FullPa
   EXPECT_TRUE(std::regex_search(output, kFailureShape)) << output;
   EXPECT_EQ(output.find("\nERROR: "), output.rfind("\nERROR: ")) << output;
 
-  if (output.find("\b\b5%") != std::string::npos) {
+  if (platform.HasReached(RunStage::kXmlWritten)) {
     EXPECT_EQ(platform.FileText("/p/p.xml"), package.xml);
   }
   int partsDone = 0;
-  for (const char* step : {"\b\b\b12%", "\b\b\b15%", "\b\b\b20%", "\b\b\b65%"}) {
-    if (output.find(step) != std::string::npos) ++partsDone;
+  for (uint32_t k = 0; k < 4; ++k) {
+    if (platform.HasReached(PartFinished(k))) ++partsDone;
   }
   for (int k = 0; k < 4; ++k) {
     const std::string name = "/p/p.da" + std::to_string(k);

@@ -184,7 +184,7 @@ TEST(SystemFaults, BlockMemoryFollowsTheBlockSizeNotTheMachine) {
   SetHeaderField(empty, kUnpackedSizeAt, 0xFFFFFFF0);
   MemoryPlatform platform;
   platform.AddFile("w.dic", empty);
-  platform.Fail({MemoryPlatform::Op::kAllocate, "", "\b\b\b10%"});
+  platform.Fail({MemoryPlatform::Op::kAllocate, "", RunStage::kDirectoryRead});
   EXPECT_EQ(RunInMemory(platform, {"w.dic", "/raw"}), 0) << platform.Output();
 }
 

@@ -140,7 +140,7 @@ TEST(WordListConverter, ReportsAFailedConversionWithItsPositions) {
       SCOPED_TRACE(::testing::Message() << c.name << (keep ? ", kept" : ""));
       MemoryPlatform platform;
       platform.SetCharset(c.charset);
-      platform.Fail({Op::kConvert, "", "", c.failedCall});
+      platform.Fail({.op = Op::kConvert, .nth = c.failedCall});
       const Outcome outcome = Convert(platform, c.list, {.keepConverted = keep});
       EXPECT_STREQ(MessageText(outcome.result.failure), MessageText(Failure::kConvertWordList));
       EXPECT_EQ(outcome.result.numbers[0], c.numbers[0]);

@@ -273,7 +273,7 @@ TEST(XmlPieces, ALargeSectionGoesThroughPiecesOfBoundedSize) {
 // that cannot be written leaves what was written, as any file does.
 TEST(XmlPieces, ALaterPieceThatFailsLeavesNoXmlFile) {
   const LargeSection section = MakeLargeSection();
-  const std::string atXml = "\b\b2%";
+  const RunStage atXml = RunStage::kOutputsPrepared;
   const struct {
     MemoryPlatform::Fault fault;
     std::string message;

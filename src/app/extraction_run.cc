@@ -8,6 +8,7 @@
 #include "app/option_run.h"
 #include "app/options.h"
 #include "app/output_names.h"
+#include "app/progress_line.h"
 #include "app/unpack.h"
 #include "console/console_print.h"
 #include "console/report.h"
@@ -16,7 +17,7 @@
 namespace vorlex {
 namespace {
 
-int RunClassic(Platform& platform, const ParsedCommandLine& parsed) {
+int RunClassic(Platform& platform, const ParsedCommandLine& parsed, RunObserver* watcher) {
   ConsolePrint(platform, kBanner);
   const Options& options = parsed.options;
   if (parsed.outcome != ParsedCommandLine::Outcome::kRun) {
@@ -30,24 +31,26 @@ int RunClassic(Platform& platform, const ParsedCommandLine& parsed) {
     return kExitFailed;
   }
   FileOutputs outputs(platform, *names, {.raw = options.raw});
-  const StageResult result = UnpackPackage(platform, package, outputs, ProgressLine{platform});
+  ProgressLine line(platform);
+  BothObservers observers(&line, watcher);
+  const StageResult result = UnpackPackage(platform, package, outputs, &observers);
   if (!result.ok()) {
     ReportClassic(platform, result);
     return FailedStatus(platform);
   }
-  ConsolePrint(platform, kProgressDone);
   return kExitCompleted;
 }
 
 }  // namespace
 
-int RunExtraction(Platform& platform, const ArgumentTable& arguments, int32_t argumentCount) {
+int RunExtraction(Platform& platform, const ArgumentTable& arguments, int32_t argumentCount,
+                  RunObserver* watcher) {
   // A command line that could not be split (count 0) has no arguments.
   std::vector<std::string> given;
   for (int32_t i = 1; i < argumentCount; ++i) given.emplace_back(arguments.entries[i]);
   const ParsedCommandLine parsed = ParseCommandLine(given);
-  if (parsed.options.classic) return RunClassic(platform, parsed);
-  return RunWithOptions(platform, parsed);
+  if (parsed.options.classic) return RunClassic(platform, parsed, watcher);
+  return RunWithOptions(platform, parsed, watcher);
 }
 
 }  // namespace vorlex

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/command_line.h"
+#include "app/run_observer.h"
 #include "platform/platform.h"
 
 namespace vorlex {
@@ -26,6 +27,9 @@ inline int FailedStatus(Platform& platform) {
 // returns the process's exit status. Without any option this is the classic
 // run: the banner, then the usage text or one extraction with its progress
 // line and, on failure, its message and ERROR line on standard output.
-int RunExtraction(Platform& platform, const ArgumentTable& arguments, int32_t argumentCount);
+// watcher, unless null, is told of each package's stages as well, whatever
+// the run shows of them.
+int RunExtraction(Platform& platform, const ArgumentTable& arguments, int32_t argumentCount,
+                  RunObserver* watcher = nullptr);
 
 }  // namespace vorlex

@@ -26,7 +26,7 @@ int UsageError(Platform& platform, const std::string& error) {
 }
 
 // Each package in turn; with -d a failed one does not stop the others.
-int Extract(Platform& platform, const Options& options) {
+int Extract(Platform& platform, const Options& options, RunObserver* watcher) {
   if (options.directory) {
     // The parent is made when it is not there yet; a link to a directory is
     // the user's own choice.
@@ -46,7 +46,7 @@ int Extract(Platform& platform, const Options& options) {
     StageResult result = StageResult::Failed(Failure::kNameTooLong);
     if (names) {
       FileOutputs outputs(platform, *names, {.raw = options.raw, .force = options.force});
-      result = UnpackPackage(platform, package, outputs, ProgressLine{platform, false});
+      result = UnpackPackage(platform, package, outputs, watcher);
     }
     if (!result.ok()) {
       ReportToStandardError(platform, package, result);
@@ -70,7 +70,7 @@ bool WriteOut(Platform& platform, const std::string& text) {
   return platform.WriteMessage(Stream::kOutput, text.data(), text.size()).ok();
 }
 
-int RunWithOptions(Platform& platform, const ParsedCommandLine& parsed) {
+int RunWithOptions(Platform& platform, const ParsedCommandLine& parsed, RunObserver* watcher) {
   if (parsed.outcome == ParsedCommandLine::Outcome::kUsageError) {
     return UsageError(platform, parsed.error);
   }
@@ -85,9 +85,9 @@ int RunWithOptions(Platform& platform, const ParsedCommandLine& parsed) {
   }
   switch (options.mode) {
     case Mode::kList: return ListPackages(platform, options);
-    case Mode::kTest: return TestPackages(platform, options);
+    case Mode::kTest: return TestPackages(platform, options, watcher);
     case Mode::kPipe: return PipePackage(platform, options);
-    default: return Extract(platform, options);
+    default: return Extract(platform, options, watcher);
   }
 }
 

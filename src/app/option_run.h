@@ -7,6 +7,7 @@
 
 #include "app/options.h"
 #include "app/output_names.h"
+#include "app/run_observer.h"
 #include "failure/stage_result.h"
 #include "platform/platform.h"
 
@@ -16,8 +17,9 @@ inline constexpr char kUnknownCharsetError[] = "unknown character set";
 
 // Runs what parsed asks for and returns the exit status: 0 when everything
 // succeeded, 1 when anything failed, 2 for a usage error (then nothing is
-// read or written).
-int RunWithOptions(Platform& platform, const ParsedCommandLine& parsed);
+// read or written). Nothing of the stages is shown; watcher, unless null, is
+// told of them.
+int RunWithOptions(Platform& platform, const ParsedCommandLine& parsed, RunObserver* watcher);
 
 // The output names for package: inside -d's directory, the directory given
 // after the package, or derived from the package's path; nothing when too

@@ -37,11 +37,11 @@ class CheckOutputs final : public PackageOutputs {
 
 }  // namespace
 
-int TestPackages(Platform& platform, const Options& options) {
+int TestPackages(Platform& platform, const Options& options, RunObserver* watcher) {
   return ForEachPackage(platform, options.operands,
                         [&](const std::string& package, PackageLines& lines) {
     CheckOutputs outputs(platform);
-    const StageResult result = UnpackPackage(platform, package, outputs, ProgressLine{platform, false});
+    const StageResult result = UnpackPackage(platform, package, outputs, watcher);
     if (options.json) {
       nlohmann::ordered_json line = {{"package", package}, {"ok", result.ok()}};
       if (!result.ok()) line["error"] = DescribeFailure(platform, result);

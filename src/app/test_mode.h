@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/options.h"
+#include "app/run_observer.h"
 #include "platform/platform.h"
 
 namespace vorlex {
@@ -9,7 +10,8 @@ namespace vorlex {
 // Inflates every block the parts use (length and checksum checked), reads
 // and converts the XML description and every word record, and prints
 // "PACKAGE: OK" for each good package (or one JSON object per line). Returns
-// 0 when every package is good, else 1.
-int TestPackages(Platform& platform, const Options& options);
+// 0 when every package is good, else 1. watcher, unless null, is told of
+// each package's stages.
+int TestPackages(Platform& platform, const Options& options, RunObserver* watcher);
 
 }  // namespace vorlex

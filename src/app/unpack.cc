@@ -1,7 +1,5 @@
 #include "app/unpack.h"
 
-#include "console/console_print.h"
-#include "console/texts.h"
 #include "package/block_stream.h"
 #include "package/data_part.h"
 #include "package/opened_package.h"
@@ -10,17 +8,20 @@
 namespace vorlex {
 namespace {
 
+void Report(RunObserver* observer, RunStage stage) {
+  if (observer != nullptr) observer->Reached(stage);
+}
+
 // The blocks are released, and their threads end, before outputs complete.
 // reached is the part that failed, or kPartCount.
 StageResult UnpackDataParts(Platform& platform, const OpenedPackage& package,
-                            PackageOutputs& outputs, const ProgressLine& progress,
-                            uint32_t& reached) {
+                            PackageOutputs& outputs, RunObserver* observer, uint32_t& reached) {
   BlockStream blocks(platform, package);
   for (reached = 0; reached < kPartCount; ++reached) {
     if (StageResult r = ExtractDataPart(blocks, reached, outputs.Part(reached)); !r.ok()) {
       return r;
     }
-    progress.Step(kProgressAfterPart[reached]);
+    Report(observer, PartFinished(reached));
   }
   return StageResult::Success();
 }
@@ -37,38 +38,37 @@ StageResult ExtractWordListAsIs(Platform& platform, const OpenedPackage& package
 
 }  // namespace
 
-void ProgressLine::Step(const char* text) const {
-  if (shown) ConsolePrint(platform, text);
-}
-
 StageResult UnpackPackage(Platform& platform, const std::string& packagePath,
-                          PackageOutputs& outputs, const ProgressLine& progress) {
-  progress.Step(kProgress0);
+                          PackageOutputs& outputs, RunObserver* observer) {
+  Report(observer, RunStage::kStarted);
   OpenedPackage package(platform);
   if (StageResult r = package.Open(packagePath); !r.ok()) return r;
-  progress.Step(kProgress1);
+  Report(observer, RunStage::kPackageOpened);
 
   if (StageResult r = outputs.Prepare(package.file().file); !r.ok()) return r;
-  progress.Step(kProgress2);
+  Report(observer, RunStage::kOutputsPrepared);
 
   if (StageResult r = ExportXmlSection(platform, package.file(), package.header(), outputs.Xml());
       !r.ok()) {
     return r;
   }
-  progress.Step(kProgress5);
+  Report(observer, RunStage::kXmlWritten);
 
   if (StageResult r = package.ReadDirectory(); !r.ok()) return r;
-  progress.Step(kProgress7);
-  progress.Step(kProgress10);
+  Report(observer, RunStage::kDirectoryRead);
 
   uint32_t reached = 0;
-  StageResult result = UnpackDataParts(platform, package, outputs, progress, reached);
+  StageResult result = UnpackDataParts(platform, package, outputs, observer, reached);
   if (result.ok()) result = outputs.Complete();
+  if (result.ok()) {
+    Report(observer, RunStage::kUnpacked);
+    return result;
+  }
   // Only a failure of the word list or of what follows it, not a signal.
-  if (result.ok() || reached < kWordListPart || platform.InterruptSignal() != 0) return result;
+  if (reached < kWordListPart || platform.InterruptSignal() != 0) return result;
   if (Destination* asExtracted = outputs.WordListAsExtracted()) {
     if (StageResult r = ExtractWordListAsIs(platform, package, *asExtracted); !r.ok()) return r;
-    if (reached == kWordListPart) progress.Step(kProgressAfterPart[kWordListPart]);
+    if (reached == kWordListPart) Report(observer, PartFinished(kWordListPart));
   }
   return result;
 }

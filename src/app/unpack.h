@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/run_observer.h"
 #include "failure/stage_result.h"
 #include "output/destination.h"
 #include "platform/platform.h"
@@ -27,16 +28,10 @@ class PackageOutputs {
   virtual Destination* WordListAsExtracted() { return nullptr; }
 };
 
-// The progress line of the classic output, or nothing.
-struct ProgressLine {
-  Platform& platform;
-  bool shown = true;
-  void Step(const char* text) const;
-};
-
 // Opens the package at packagePath and hands its XML description and its
 // four data parts to outputs, stage by stage; stops at the first failure.
+// observer, unless null, is told of each stage reached.
 StageResult UnpackPackage(Platform& platform, const std::string& packagePath,
-                          PackageOutputs& outputs, const ProgressLine& progress);
+                          PackageOutputs& outputs, RunObserver* observer);
 
 }  // namespace vorlex

@@ -143,13 +143,17 @@ bool MemoryPlatform::Injected(Op op, const std::string& path) {
       path.compare(path.size() - fault_.path.size(), std::string::npos, fault_.path) != 0) {
     return false;
   }
-  if (output_.find(fault_.after) == std::string::npos) return false;
+  if (fault_.after && !HasReached(*fault_.after)) return false;
   return ++matchingCalls_ == fault_.nth;
+}
+
+bool MemoryPlatform::HasReached(RunStage stage) const {
+  return std::find(stages_.begin(), stages_.end(), stage) != stages_.end();
 }
 
 int MemoryPlatform::InterruptSignal() {
   if (!interrupted_ && interrupt_.signal != 0 &&
-      output_.find(interrupt_.after) != std::string::npos) {
+      (!interrupt_.after || HasReached(*interrupt_.after))) {
     interrupted_ = --interrupt_.nth <= 0;
   }
   return interrupted_ ? interrupt_.signal : 0;

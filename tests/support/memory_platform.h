@@ -10,10 +10,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/run_observer.h"
 #include "system/posix/iconv_converter.h"
 #include "platform/platform.h"
 
@@ -34,11 +36,11 @@ class MemoryPlatform : public Platform {
 
   // Which call fails: the nth call of op whose file's path ends in path
   // ("" for any, and for operations on no file), counted from the moment
-  // standard output holds after ("" from the start).
+  // the run reaches after (none: from the start).
   struct Fault {
     Op op;
     std::string path = {};
-    std::string after = {};
+    std::optional<RunStage> after = {};
     long nth = 1;
   };
 
@@ -69,11 +71,16 @@ class MemoryPlatform : public Platform {
   void SetProcessorCount(uint32_t count) { processors_ = count; }
 
   void Fail(const Fault& fault) { fault_ = fault; }
-  // A signal arrives just before the nth check for one made once standard
-  // output holds after, and stays noted from then on.
-  void Interrupt(int signal, const std::string& after = "", long nth = 1) {
+  // A signal arrives just before the nth check for one made once the run
+  // has reached after (none: from the start), and stays noted from then on.
+  void Interrupt(int signal, std::optional<RunStage> after = std::nullopt, long nth = 1) {
     interrupt_ = {signal, after, nth};
   }
+  // The stages the run has reached, in order, as StageForwarder tells them;
+  // a run over several packages reaches each once for each package.
+  void NoteStage(RunStage stage) { stages_.push_back(stage); }
+  const std::vector<RunStage>& Stages() const { return stages_; }
+  bool HasReached(RunStage stage) const;
   // The nth failable call of any kind, for sweeps over a whole run.
   void FailCall(long nth) { failCall_ = nth; }
   // The kind of every failable call so far, in order.
@@ -165,9 +172,10 @@ class MemoryPlatform : public Platform {
   long matchingCalls_ = 0;
   struct {
     int signal = 0;
-    std::string after;
+    std::optional<RunStage> after;
     long nth = 0;
   } interrupt_;
+  std::vector<RunStage> stages_;
   bool interrupted_ = false;
 };
 
