@@ -20,12 +20,7 @@ BlockStream::BlockStream(Platform& platform, const OpenedPackage& package,
                          uint32_t wantedParts)
     : platform_(platform), package_(package.file()), header_(package.header()),
       directory_(package.directory()), locator_(platform, package_, directory_),
-      ranges_(package.parts()), wantedParts_(wantedParts) {
-  while (plannedParts_ < kPartCount &&
-         ranges_[plannedParts_].end() <= header_.unpackedSize) {
-    ++plannedParts_;
-  }
-}
+      plan_(package.parts(), header_.blockSize, header_.unpackedSize, wantedParts) {}
 
 BlockStream::~BlockStream() {
   {
@@ -37,11 +32,12 @@ BlockStream::~BlockStream() {
 }
 
 StageResult BlockStream::BeginPart(uint32_t part) {
-  part_ = part;
-  position_ = ranges_[part].start;
-  if (part >= plannedParts_) {
-    return PartFailure(Failure::kPartOutsideData, 0, static_cast<uint32_t>(ranges_[part].start),
-                       ranges_[part].size);
+  const PartRange& range = plan_.Range(part);
+  position_ = range.start;
+  end_ = range.end();
+  if (!plan_.Covers(part)) {
+    return PartFailure(Failure::kPartOutsideData, 0, static_cast<uint32_t>(range.start),
+                       range.size);
   }
   return StageResult::Success();
 }
@@ -50,9 +46,7 @@ StageResult BlockStream::Start() {
   if (started_) return startResult_;
   started_ = true;
   // Parts without a block to visit need no buffer at all.
-  bool anyBlock = false;
-  for (uint32_t k = 0; k < plannedParts_; ++k) anyBlock |= HasBlocksToVisit(k);
-  if (!anyBlock) return startResult_;
+  if (!plan_.HasVisits()) return startResult_;
   // The buffers hold what real data can need: no block read beyond the file,
   // no inflation beyond a block's length or deflate's largest ratio.
   inputSize_ = static_cast<uint32_t>(std::max<uint64_t>(
@@ -89,27 +83,6 @@ StageResult BlockStream::Start() {
   return startResult_;
 }
 
-// The blocks of the planned parts, in order, a block that ends one part and
-// starts the next counted once.
-bool BlockStream::NextVisit(uint32_t& block) {
-  for (;;) {
-    while (nextBlock_ <= lastBlock_) {
-      const uint64_t candidate = nextBlock_++;
-      if (candidate == previousBlock_) continue;
-      previousBlock_ = candidate;
-      block = static_cast<uint32_t>(candidate);
-      return true;
-    }
-    if (nextPlanned_ >= plannedParts_) return false;
-    const uint32_t part = nextPlanned_++;
-    const PartRange& range = ranges_[part];
-    if (HasBlocksToVisit(part)) {
-      nextBlock_ = range.start / header_.blockSize;
-      lastBlock_ = (range.end() - 1) / header_.blockSize;
-    }
-  }
-}
-
 void BlockStream::Read(Slot& slot) {
   slot.failure = StageResult::Success();
   if (slot.block >= directory_.acceptedCount) {
@@ -133,9 +106,6 @@ void BlockStream::Read(Slot& slot) {
     return;
   }
   slot.compressedSize = s;
-  slot.expected = static_cast<uint32_t>(std::min<uint64_t>(
-      header_.blockSize,
-      header_.unpackedSize - uint64_t{slot.block} * header_.blockSize));
 }
 
 void BlockStream::Inflate(Slot& slot, Inflater& inflater) {
@@ -147,12 +117,13 @@ void BlockStream::Inflate(Slot& slot, Inflater& inflater) {
 
 void BlockStream::ReadAhead() {
   while (!readFailed_ && nextRead_ < current_ + slotCount_) {
-    uint32_t block;
-    if (!NextVisit(block)) return;
+    BlockVisit visit;
+    if (!plan_.NextVisit(visit)) return;
     // Free: the slots of visits before current_ have been handed back.
     Slot& slot = slots_[nextRead_ % slotCount_];
     slot.visit = nextRead_++;
-    slot.block = block;
+    slot.block = visit.block;
+    slot.expected = visit.length;
     Read(slot);
     readFailed_ = !slot.failure.ok();
     {
@@ -165,18 +136,17 @@ void BlockStream::ReadAhead() {
 
 StageResult BlockStream::Next(PartBytes& bytes) {
   bytes = {};
-  const uint64_t end = ranges_[part_].end();
-  if (position_ == end) return StageResult::Success();
-  const uint64_t block = position_ / header_.blockSize;
+  if (position_ == end_) return StageResult::Success();
+  const uint64_t block = plan_.BlockAt(position_);
   const Slot* slot = &slots_[current_ % slotCount_];
   if (!handedOut_ || slot->block != block) {
     if (platform_.InterruptSignal() != 0) return StageResult::Failed(Failure::kInterrupted);
     slot = &AdvanceToNextVisit();
   }
   if (!slot->failure.ok()) return slot->failure;
-  const uint64_t offsetInBlock = position_ % header_.blockSize;
+  const uint64_t offsetInBlock = plan_.OffsetInBlock(position_);
   bytes.data = slot->output + offsetInBlock;
-  bytes.size = static_cast<size_t>(std::min(slot->expected - offsetInBlock, end - position_));
+  bytes.size = static_cast<size_t>(std::min(slot->expected - offsetInBlock, end_ - position_));
   position_ += bytes.size;
   return StageResult::Success();
 }

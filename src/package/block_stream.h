@@ -10,6 +10,7 @@
 
 #include "failure/stage_result.h"
 #include "package/block_directory.h"
+#include "package/block_plan.h"
 #include "package/inflate_block.h"
 #include "package/opened_package.h"
 #include "package/package_file.h"
@@ -17,8 +18,6 @@
 #include "platform/heap_block.h"
 
 namespace vorlex {
-
-inline constexpr uint32_t kAllParts = (1u << kPartCount) - 1;
 
 // A piece of a data part, valid until the stream's next call.
 struct PartBytes {
@@ -70,11 +69,6 @@ class BlockStream {
   // What the blocks read ahead of the one being written may take.
   static constexpr uint64_t kAheadBudget = uint64_t{64} << 20;
 
-  // Whether part is wanted and holds any bytes.
-  bool HasBlocksToVisit(uint32_t part) const {
-    return (wantedParts_ >> part & 1) != 0 && ranges_[part].size > 0;
-  }
-  bool NextVisit(uint32_t& block);
   void ReadAhead();
   void Read(Slot& slot);
   void Inflate(Slot& slot, Inflater& inflater);
@@ -88,17 +82,9 @@ class BlockStream {
   const BlockDirectory& directory_;
   DirectoryReader locator_;  // the calling thread's
 
-  const PartRanges& ranges_;
-  uint32_t plannedParts_ = 0;  // parts before the first outside the stream
-  uint32_t wantedParts_ = kAllParts;
-  uint32_t part_ = 0;          // the current part
-  uint64_t position_ = 0;      // in the unpacked stream
-
-  // The visits still to plan: parts from nextPlanned_ on, blocks up to lastBlock_.
-  uint32_t nextPlanned_ = 0;
-  uint64_t nextBlock_ = 1;
-  uint64_t lastBlock_ = 0;
-  uint64_t previousBlock_ = UINT64_MAX;
+  BlockPlan plan_;
+  uint64_t position_ = 0;  // in the unpacked stream
+  uint64_t end_ = 0;       // of the current part
   bool readFailed_ = false;
 
   bool started_ = false;
