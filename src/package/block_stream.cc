@@ -3,23 +3,13 @@
 #include <algorithm>
 #include <system_error>
 
+#include "package/block_failure.h"
+
 namespace vorlex {
-namespace {
-
-// What the stream itself meets, all of it while reading blocks.
-StageResult PartFailure(Failure failure, SystemError code = 0, uint32_t first = 0,
-                        uint32_t second = 0) {
-  StageResult result = StageResult::Failed(failure, code, first, second);
-  result.readingBlocks = true;
-  return result;
-}
-
-}  // namespace
 
 BlockStream::BlockStream(Platform& platform, const OpenedPackage& package,
                          uint32_t wantedParts)
-    : platform_(platform), package_(package.file()), header_(package.header()),
-      directory_(package.directory()), locator_(platform, package_, directory_),
+    : platform_(platform), header_(package.header()), reader_(platform, package),
       plan_(package.parts(), header_.blockSize, header_.unpackedSize, wantedParts) {}
 
 BlockStream::~BlockStream() {
@@ -36,7 +26,7 @@ StageResult BlockStream::BeginPart(uint32_t part) {
   position_ = range.start;
   end_ = range.end();
   if (!plan_.Covers(part)) {
-    return PartFailure(Failure::kPartOutsideData, 0, static_cast<uint32_t>(range.start),
+    return BlockFailure(Failure::kPartOutsideData, 0, static_cast<uint32_t>(range.start),
                        range.size);
   }
   return StageResult::Success();
@@ -49,16 +39,15 @@ StageResult BlockStream::Start() {
   if (!plan_.HasVisits()) return startResult_;
   // The buffers hold what real data can need: no block read beyond the file,
   // no inflation beyond a block's length or deflate's largest ratio.
-  inputSize_ = static_cast<uint32_t>(std::max<uint64_t>(
-      std::min<uint64_t>(directory_.largestAccepted, package_.size), 1));
+  const uint32_t inputSize = reader_.InputSize();
   outputSize_ = static_cast<uint32_t>(std::max<uint64_t>(
       std::min({uint64_t{header_.blockSize}, uint64_t{header_.unpackedSize},
-                InflateBound(inputSize_)}),
+                InflateBound(inputSize)}),
       1));
   // The block being written, and ahead of it up to two per worker (one per
   // further processor, at most two), as far as kAheadBudget goes: memory
   // follows the block size, not the machine.
-  const uint64_t slotSize = uint64_t{inputSize_} + outputSize_;
+  const uint64_t slotSize = uint64_t{inputSize} + outputSize_;
   uint32_t workers = std::min<uint32_t>(platform_.ProcessorCount() - 1, kMaxWorkers);
   const uint32_t ahead =
       static_cast<uint32_t>(std::min<uint64_t>(2 * workers, kAheadBudget / slotSize));
@@ -66,12 +55,12 @@ StageResult BlockStream::Start() {
   slotCount_ = 1 + ahead;
   buffers_ = HeapBlock(platform_, slotCount_ * slotSize);
   if (!buffers_) {
-    startResult_ = PartFailure(Failure::kNotEnoughMemory, buffers_.status().code());
+    startResult_ = BlockFailure(Failure::kNotEnoughMemory, buffers_.status().code());
     return startResult_;
   }
   for (uint32_t i = 0; i < slotCount_; ++i) {
     slots_[i].input = buffers_.get() + i * slotSize;
-    slots_[i].output = slots_[i].input + inputSize_;
+    slots_[i].output = slots_[i].input + inputSize;
   }
   for (uint32_t i = 0; i < workers; ++i) {
     try {
@@ -84,34 +73,13 @@ StageResult BlockStream::Start() {
 }
 
 void BlockStream::Read(Slot& slot) {
-  slot.failure = StageResult::Success();
-  if (slot.block >= directory_.acceptedCount) {
-    slot.failure = PartFailure(Failure::kUnplacedBlock, 0, slot.block);
-    return;
-  }
-  uint32_t p = 0;
-  uint32_t s = 0;
-  if (StageResult r = locator_.Locate(slot.block, p, s); !r.ok()) {
-    r.readingBlocks = true;  // met here, not in the directory's own stage
-    slot.failure = r;
-    return;
-  }
-  slot.offset = p;
-  size_t got = 0;
-  // A block larger than the file cannot be read whole.
-  const Status read = s > inputSize_ ? Status::Ok()
-                                     : platform_.ReadAt(package_.file, p, slot.input, s, got);
-  if (!read.ok() || got != s) {
-    slot.failure = PartFailure(Failure::kReadBlock, read.code(), p, s);
-    return;
-  }
-  slot.compressedSize = s;
+  slot.failure = reader_.Read(slot.block, slot.input, slot.offset, slot.compressedSize);
 }
 
 void BlockStream::Inflate(Slot& slot, Inflater& inflater) {
   if (!inflater.Inflate(slot.output, outputSize_, slot.expected, slot.input,
                         slot.compressedSize)) {
-    slot.failure = PartFailure(Failure::kDecompressBlock, 0, slot.offset, slot.compressedSize);
+    slot.failure = BlockFailure(Failure::kDecompressBlock, 0, slot.offset, slot.compressedSize);
   }
 }
 

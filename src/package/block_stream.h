@@ -11,6 +11,7 @@
 #include "failure/stage_result.h"
 #include "package/block_directory.h"
 #include "package/block_plan.h"
+#include "package/block_reader.h"
 #include "package/inflate_block.h"
 #include "package/opened_package.h"
 #include "package/package_file.h"
@@ -77,10 +78,8 @@ class BlockStream {
   void Work();
 
   Platform& platform_;
-  const PackageFile& package_;
   const PackageHeader& header_;
-  const BlockDirectory& directory_;
-  DirectoryReader locator_;  // the calling thread's
+  BlockReader reader_;  // the calling thread's
 
   BlockPlan plan_;
   uint64_t position_ = 0;  // in the unpacked stream
@@ -89,7 +88,6 @@ class BlockStream {
 
   bool started_ = false;
   StageResult startResult_;
-  uint32_t inputSize_ = 0;
   uint32_t outputSize_ = 0;
   uint32_t slotCount_ = 1;
   HeapBlock buffers_;
