@@ -19,8 +19,8 @@ struct BlockVisit {
 // The wanted parts are visited in order, each from the block that holds its
 // first byte to the one that holds its last. A block that ends one visited
 // part and starts the next is visited once, so that it is read and inflated
-// once. No part from the first that reaches past the unpacked stream on is
-// visited: BeginPart refuses those.
+// once. Parts from the first that reaches past the unpacked stream on are
+// neither covered nor visited.
 class BlockPlan {
  public:
   // Only the parts whose bits are set in wantedParts (bit k for part k) are
