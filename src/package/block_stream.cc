@@ -1,47 +1,25 @@
 #include "package/block_stream.h"
 
 #include <algorithm>
-#include <system_error>
+
+#include "package/block_failure.h"
+#include "package/inflate_block.h"
 
 namespace vorlex {
-namespace {
-
-// What the stream itself meets, all of it while reading blocks.
-StageResult PartFailure(Failure failure, SystemError code = 0, uint32_t first = 0,
-                        uint32_t second = 0) {
-  StageResult result = StageResult::Failed(failure, code, first, second);
-  result.readingBlocks = true;
-  return result;
-}
-
-}  // namespace
 
 BlockStream::BlockStream(Platform& platform, const OpenedPackage& package,
                          uint32_t wantedParts)
-    : platform_(platform), package_(package.file()), header_(package.header()),
-      directory_(package.directory()), locator_(platform, package_, directory_),
-      ranges_(package.parts()), wantedParts_(wantedParts) {
-  while (plannedParts_ < kPartCount &&
-         ranges_[plannedParts_].end() <= header_.unpackedSize) {
-    ++plannedParts_;
-  }
-}
-
-BlockStream::~BlockStream() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
-  }
-  changed_.notify_all();
-  for (std::thread& worker : workers_) worker.join();
-}
+    : platform_(platform), header_(package.header()),
+      plan_(package.parts(), header_.blockSize, header_.unpackedSize, wantedParts),
+      reader_(platform, package), pool_(*this) {}
 
 StageResult BlockStream::BeginPart(uint32_t part) {
-  part_ = part;
-  position_ = ranges_[part].start;
-  if (part >= plannedParts_) {
-    return PartFailure(Failure::kPartOutsideData, 0, static_cast<uint32_t>(ranges_[part].start),
-                       ranges_[part].size);
+  const PartRange& range = plan_.Range(part);
+  position_ = range.start;
+  end_ = range.end();
+  if (!plan_.Covers(part)) {
+    return BlockFailure(Failure::kPartOutsideData, 0, static_cast<uint32_t>(range.start),
+                        range.size);
   }
   return StageResult::Success();
 }
@@ -50,193 +28,44 @@ StageResult BlockStream::Start() {
   if (started_) return startResult_;
   started_ = true;
   // Parts without a block to visit need no buffer at all.
-  bool anyBlock = false;
-  for (uint32_t k = 0; k < plannedParts_; ++k) anyBlock |= HasBlocksToVisit(k);
-  if (!anyBlock) return startResult_;
+  if (!plan_.HasVisits()) return startResult_;
   // The buffers hold what real data can need: no block read beyond the file,
   // no inflation beyond a block's length or deflate's largest ratio.
-  inputSize_ = static_cast<uint32_t>(std::max<uint64_t>(
-      std::min<uint64_t>(directory_.largestAccepted, package_.size), 1));
-  outputSize_ = static_cast<uint32_t>(std::max<uint64_t>(
+  const uint32_t inputSize = reader_.InputSize();
+  const uint32_t outputSize = static_cast<uint32_t>(std::max<uint64_t>(
       std::min({uint64_t{header_.blockSize}, uint64_t{header_.unpackedSize},
-                InflateBound(inputSize_)}),
+                InflateBound(inputSize)}),
       1));
-  // The block being written, and ahead of it up to two per worker (one per
-  // further processor, at most two), as far as kAheadBudget goes: memory
-  // follows the block size, not the machine.
-  const uint64_t slotSize = uint64_t{inputSize_} + outputSize_;
-  uint32_t workers = std::min<uint32_t>(platform_.ProcessorCount() - 1, kMaxWorkers);
-  const uint32_t ahead =
-      static_cast<uint32_t>(std::min<uint64_t>(2 * workers, kAheadBudget / slotSize));
-  workers = std::min(workers, ahead);
-  slotCount_ = 1 + ahead;
-  buffers_ = HeapBlock(platform_, slotCount_ * slotSize);
-  if (!buffers_) {
-    startResult_ = PartFailure(Failure::kNotEnoughMemory, buffers_.status().code());
-    return startResult_;
-  }
-  for (uint32_t i = 0; i < slotCount_; ++i) {
-    slots_[i].input = buffers_.get() + i * slotSize;
-    slots_[i].output = slots_[i].input + inputSize_;
-  }
-  for (uint32_t i = 0; i < workers; ++i) {
-    try {
-      workers_.emplace_back([this] { Work(); });
-    } catch (const std::system_error&) {
-      break;  // fewer workers; the calling thread inflates what is left
-    }
+  if (const Status started = pool_.Start(platform_, inputSize, outputSize); !started.ok()) {
+    startResult_ = BlockFailure(Failure::kNotEnoughMemory, started.code());
   }
   return startResult_;
 }
 
-// The blocks of the planned parts, in order, a block that ends one part and
-// starts the next counted once.
-bool BlockStream::NextVisit(uint32_t& block) {
-  for (;;) {
-    while (nextBlock_ <= lastBlock_) {
-      const uint64_t candidate = nextBlock_++;
-      if (candidate == previousBlock_) continue;
-      previousBlock_ = candidate;
-      block = static_cast<uint32_t>(candidate);
-      return true;
-    }
-    if (nextPlanned_ >= plannedParts_) return false;
-    const uint32_t part = nextPlanned_++;
-    const PartRange& range = ranges_[part];
-    if (HasBlocksToVisit(part)) {
-      nextBlock_ = range.start / header_.blockSize;
-      lastBlock_ = (range.end() - 1) / header_.blockSize;
-    }
-  }
-}
-
-void BlockStream::Read(Slot& slot) {
-  slot.failure = StageResult::Success();
-  if (slot.block >= directory_.acceptedCount) {
-    slot.failure = PartFailure(Failure::kUnplacedBlock, 0, slot.block);
-    return;
-  }
-  uint32_t p = 0;
-  uint32_t s = 0;
-  if (StageResult r = locator_.Locate(slot.block, p, s); !r.ok()) {
-    r.readingBlocks = true;  // met here, not in the directory's own stage
-    slot.failure = r;
-    return;
-  }
-  slot.offset = p;
-  size_t got = 0;
-  // A block larger than the file cannot be read whole.
-  const Status read = s > inputSize_ ? Status::Ok()
-                                     : platform_.ReadAt(package_.file, p, slot.input, s, got);
-  if (!read.ok() || got != s) {
-    slot.failure = PartFailure(Failure::kReadBlock, read.code(), p, s);
-    return;
-  }
-  slot.compressedSize = s;
-  slot.expected = static_cast<uint32_t>(std::min<uint64_t>(
-      header_.blockSize,
-      header_.unpackedSize - uint64_t{slot.block} * header_.blockSize));
-}
-
-void BlockStream::Inflate(Slot& slot, Inflater& inflater) {
-  if (!inflater.Inflate(slot.output, outputSize_, slot.expected, slot.input,
-                        slot.compressedSize)) {
-    slot.failure = PartFailure(Failure::kDecompressBlock, 0, slot.offset, slot.compressedSize);
-  }
-}
-
-void BlockStream::ReadAhead() {
-  while (!readFailed_ && nextRead_ < current_ + slotCount_) {
-    uint32_t block;
-    if (!NextVisit(block)) return;
-    // Free: the slots of visits before current_ have been handed back.
-    Slot& slot = slots_[nextRead_ % slotCount_];
-    slot.visit = nextRead_++;
-    slot.block = block;
-    Read(slot);
-    readFailed_ = !slot.failure.ok();
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      slot.state = readFailed_ ? State::kDone : State::kReady;
-    }
-    changed_.notify_all();
-  }
+bool BlockStream::ReadNext(BlockJob& job) {
+  BlockVisit visit;
+  if (!plan_.NextVisit(visit)) return false;
+  job.block = visit.block;
+  job.expected = visit.length;
+  job.failure = reader_.Read(visit.block, job.input, job.offset, job.compressedSize);
+  return true;
 }
 
 StageResult BlockStream::Next(PartBytes& bytes) {
   bytes = {};
-  const uint64_t end = ranges_[part_].end();
-  if (position_ == end) return StageResult::Success();
-  const uint64_t block = position_ / header_.blockSize;
-  const Slot* slot = &slots_[current_ % slotCount_];
-  if (!handedOut_ || slot->block != block) {
+  if (position_ == end_) return StageResult::Success();
+  const uint64_t block = plan_.BlockAt(position_);
+  const BlockJob* job = pool_.Current();
+  if (job == nullptr || job->block != block) {
     if (platform_.InterruptSignal() != 0) return StageResult::Failed(Failure::kInterrupted);
-    slot = &AdvanceToNextVisit();
+    job = &pool_.Advance();
   }
-  if (!slot->failure.ok()) return slot->failure;
-  const uint64_t offsetInBlock = position_ % header_.blockSize;
-  bytes.data = slot->output + offsetInBlock;
-  bytes.size = static_cast<size_t>(std::min(slot->expected - offsetInBlock, end - position_));
+  if (!job->failure.ok()) return job->failure;
+  const uint64_t offsetInBlock = plan_.OffsetInBlock(position_);
+  bytes.data = job->output + offsetInBlock;
+  bytes.size = static_cast<size_t>(std::min(job->expected - offsetInBlock, end_ - position_));
   position_ += bytes.size;
   return StageResult::Success();
-}
-
-// Hands back the block of the last visit and waits for the next one; while a
-// worker inflates the block needed now, inflates one of the next.
-const BlockStream::Slot& BlockStream::AdvanceToNextVisit() {
-  if (handedOut_) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    slots_[current_ % slotCount_].state = State::kEmpty;
-    ++current_;
-  }
-  handedOut_ = true;
-  ReadAhead();
-  Slot& slot = slots_[current_ % slotCount_];
-  std::unique_lock<std::mutex> lock(mutex_);
-  while (slot.state != State::kDone) {
-    Slot* job = slot.state == State::kReady ? &slot : FindReady();
-    if (job == nullptr) {
-      changed_.wait(lock);
-      continue;
-    }
-    job->state = State::kInflating;
-    lock.unlock();
-    Inflate(*job, inflater_);
-    lock.lock();
-    job->state = State::kDone;
-    changed_.notify_all();
-  }
-  return slot;
-}
-
-// The first block waiting to be inflated after the one the caller needs
-// next, which the caller inflates itself unless a worker got to it first.
-BlockStream::Slot* BlockStream::FindReady() {
-  Slot* first = nullptr;
-  for (uint32_t i = 0; i < slotCount_; ++i) {
-    Slot& slot = slots_[i];
-    if (slot.state == State::kReady && slot.visit > current_ &&
-        (first == nullptr || slot.visit < first->visit)) {
-      first = &slot;
-    }
-  }
-  return first;
-}
-
-void BlockStream::Work() {
-  Inflater inflater;
-  std::unique_lock<std::mutex> lock(mutex_);
-  for (;;) {
-    changed_.wait(lock, [&] { return stopping_ || FindReady() != nullptr; });
-    if (stopping_) return;
-    Slot& slot = *FindReady();
-    slot.state = State::kInflating;
-    lock.unlock();
-    Inflate(slot, inflater);
-    lock.lock();
-    slot.state = State::kDone;
-    changed_.notify_all();
-  }
 }
 
 }  // namespace vorlex

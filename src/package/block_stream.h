@@ -1,24 +1,17 @@
 // The bytes of the four data parts, inflated from their blocks in order.
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
-#include <thread>
-#include <vector>
 
 #include "failure/stage_result.h"
-#include "package/block_directory.h"
-#include "package/inflate_block.h"
+#include "package/block_plan.h"
+#include "package/block_reader.h"
+#include "package/inflate_pool.h"
 #include "package/opened_package.h"
-#include "package/package_file.h"
-#include "package/package_header.h"
-#include "platform/heap_block.h"
+#include "platform/platform.h"
 
 namespace vorlex {
-
-inline constexpr uint32_t kAllParts = (1u << kPartCount) - 1;
 
 // A piece of a data part, valid until the stream's next call.
 struct PartBytes {
@@ -26,20 +19,18 @@ struct PartBytes {
   size_t size = 0;
 };
 
-// Plans the visits over the parts the opened package lays out: the parts are
-// visited in order, a block that ends one part and starts the next inflated
-// once. All platform calls are made on the calling thread, reading a few
-// blocks ahead; when the process may use several processors, worker threads
-// inflate ahead while the caller writes. A failure is handed
-// out when its block's turn comes, so the parts see exactly what visiting
-// the blocks one by one would show.
-class BlockStream {
+// The parts' bytes, part after part: the plan says which blocks to visit,
+// the reader reads each on the calling thread, which makes every platform
+// call, and the pool inflates them a few ahead, on worker threads when the
+// process may use several processors. A failure is handed out when its
+// block's turn comes, so the parts see exactly what visiting the blocks one
+// by one would show.
+class BlockStream : private InflatePool::Source {
  public:
   // Only the parts whose bits are set in wantedParts (bit k for part k) are
-  // read; BeginPart takes those alone.
+  // read; BeginPart takes those alone. The package's directory has been read.
   BlockStream(Platform& platform, const OpenedPackage& package,
               uint32_t wantedParts = kAllParts);
-  ~BlockStream();
   BlockStream(const BlockStream&) = delete;
   BlockStream& operator=(const BlockStream&) = delete;
 
@@ -53,70 +44,17 @@ class BlockStream {
   StageResult Next(PartBytes& bytes);
 
  private:
-  enum class State { kEmpty, kReady, kInflating, kDone };
-  struct Slot {
-    unsigned char* input = nullptr;
-    unsigned char* output = nullptr;
-    uint64_t visit = 0;
-    uint32_t block = 0;
-    uint32_t offset = 0;  // in the package
-    uint32_t compressedSize = 0;
-    uint32_t expected = 0;
-    State state = State::kEmpty;
-    StageResult failure;  // set when the block cannot be had
-  };
-  static constexpr uint32_t kMaxWorkers = 2;
-  static constexpr uint32_t kMaxSlots = 1 + 2 * kMaxWorkers;
-  // What the blocks read ahead of the one being written may take.
-  static constexpr uint64_t kAheadBudget = uint64_t{64} << 20;
-
-  // Whether part is wanted and holds any bytes.
-  bool HasBlocksToVisit(uint32_t part) const {
-    return (wantedParts_ >> part & 1) != 0 && ranges_[part].size > 0;
-  }
-  bool NextVisit(uint32_t& block);
-  void ReadAhead();
-  void Read(Slot& slot);
-  void Inflate(Slot& slot, Inflater& inflater);
-  const Slot& AdvanceToNextVisit();
-  Slot* FindReady();
-  void Work();
+  bool ReadNext(BlockJob& job) override;
 
   Platform& platform_;
-  const PackageFile& package_;
   const PackageHeader& header_;
-  const BlockDirectory& directory_;
-  DirectoryReader locator_;  // the calling thread's
-
-  const PartRanges& ranges_;
-  uint32_t plannedParts_ = 0;  // parts before the first outside the stream
-  uint32_t wantedParts_ = kAllParts;
-  uint32_t part_ = 0;          // the current part
-  uint64_t position_ = 0;      // in the unpacked stream
-
-  // The visits still to plan: parts from nextPlanned_ on, blocks up to lastBlock_.
-  uint32_t nextPlanned_ = 0;
-  uint64_t nextBlock_ = 1;
-  uint64_t lastBlock_ = 0;
-  uint64_t previousBlock_ = UINT64_MAX;
-  bool readFailed_ = false;
-
+  BlockPlan plan_;
+  BlockReader reader_;
+  InflatePool pool_;
+  uint64_t position_ = 0;  // in the unpacked stream
+  uint64_t end_ = 0;       // of the current part
   bool started_ = false;
   StageResult startResult_;
-  uint32_t inputSize_ = 0;
-  uint32_t outputSize_ = 0;
-  uint32_t slotCount_ = 1;
-  HeapBlock buffers_;
-  Slot slots_[kMaxSlots];
-  uint64_t nextRead_ = 0;  // visit number of the next block to read
-  uint64_t current_ = 0;   // visit number of the block handed out
-  bool handedOut_ = false;
-  Inflater inflater_;  // the calling thread's
-
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool stopping_ = false;
-  std::vector<std::thread> workers_;
 };
 
 }  // namespace vorlex

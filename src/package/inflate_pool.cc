@@ -1,0 +1,123 @@
+#include "package/inflate_pool.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "package/block_failure.h"
+
+namespace vorlex {
+
+InflatePool::~InflatePool() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+}
+
+Status InflatePool::Start(Platform& platform, uint32_t inputSize, uint32_t outputSize) {
+  outputSize_ = outputSize;
+  // The block handed out, and ahead of it up to two per worker (one per
+  // further processor, at most two), as far as kAheadBudget goes: memory
+  // follows the block size, not the machine.
+  const uint64_t slotSize = uint64_t{inputSize} + outputSize;
+  uint32_t workers = std::min<uint32_t>(platform.ProcessorCount() - 1, kMaxWorkers);
+  const uint32_t ahead =
+      static_cast<uint32_t>(std::min<uint64_t>(2 * workers, kAheadBudget / slotSize));
+  workers = std::min(workers, ahead);
+  slotCount_ = 1 + ahead;
+  buffers_ = HeapBlock(platform, slotCount_ * slotSize);
+  if (!buffers_) return buffers_.status();
+  for (uint32_t i = 0; i < slotCount_; ++i) {
+    slots_[i].job.input = buffers_.get() + i * slotSize;
+    slots_[i].job.output = slots_[i].job.input + inputSize;
+  }
+  for (uint32_t i = 0; i < workers; ++i) {
+    try {
+      workers_.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+      break;  // fewer workers; the calling thread inflates what is left
+    }
+  }
+  return Status::Ok();
+}
+
+void InflatePool::ReadAhead() {
+  while (!readFailed_ && nextRead_ < current_ + slotCount_) {
+    // Free: the slots of visits before current_ have been handed back.
+    Slot& slot = slots_[nextRead_ % slotCount_];
+    if (!source_.ReadNext(slot.job)) return;
+    slot.visit = nextRead_++;
+    readFailed_ = !slot.job.failure.ok();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      slot.state = readFailed_ ? State::kDone : State::kReady;
+    }
+    changed_.notify_all();
+  }
+}
+
+void InflatePool::Inflate(BlockJob& job, Inflater& inflater) {
+  if (!inflater.Inflate(job.output, outputSize_, job.expected, job.input, job.compressedSize)) {
+    job.failure = BlockFailure(Failure::kDecompressBlock, 0, job.offset, job.compressedSize);
+  }
+}
+
+const BlockJob& InflatePool::Advance() {
+  if (handedOut_) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    slots_[current_ % slotCount_].state = State::kEmpty;
+    ++current_;
+  }
+  handedOut_ = true;
+  ReadAhead();
+  Slot& slot = slots_[current_ % slotCount_];
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (slot.state != State::kDone) {
+    Slot* next = slot.state == State::kReady ? &slot : FindReady();
+    if (next == nullptr) {
+      changed_.wait(lock);
+      continue;
+    }
+    next->state = State::kInflating;
+    lock.unlock();
+    Inflate(next->job, inflater_);
+    lock.lock();
+    next->state = State::kDone;
+    changed_.notify_all();
+  }
+  return slot.job;
+}
+
+// The first block waiting to be inflated after the one the caller needs
+// next, which the caller inflates itself unless a worker got to it first.
+InflatePool::Slot* InflatePool::FindReady() {
+  Slot* first = nullptr;
+  for (uint32_t i = 0; i < slotCount_; ++i) {
+    Slot& slot = slots_[i];
+    if (slot.state == State::kReady && slot.visit > current_ &&
+        (first == nullptr || slot.visit < first->visit)) {
+      first = &slot;
+    }
+  }
+  return first;
+}
+
+void InflatePool::Work() {
+  Inflater inflater;
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [&] { return stopping_ || FindReady() != nullptr; });
+    if (stopping_) return;
+    Slot& slot = *FindReady();
+    slot.state = State::kInflating;
+    lock.unlock();
+    Inflate(slot.job, inflater);
+    lock.lock();
+    slot.state = State::kDone;
+    changed_.notify_all();
+  }
+}
+
+}  // namespace vorlex

@@ -1,0 +1,133 @@
+// Inflates the blocks of the next few visits while the current one is used,
+// and hands them back one at a time in visit order.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "failure/stage_result.h"
+#include "package/inflate_block.h"
+#include "platform/heap_block.h"
+
+namespace vorlex {
+
+// One visit's block on its way through the pool.
+struct BlockJob {
+  unsigned char* input = nullptr;   // the block as read
+  unsigned char* output = nullptr;  // the block as inflated
+  uint32_t block = 0;
+  uint32_t offset = 0;  // in the package
+  uint32_t compressedSize = 0;
+  uint32_t expected = 0;  // what it inflates to
+  StageResult failure;    // set when the block cannot be had
+};
+
+// Every read happens on the calling thread, a few visits ahead of the one
+// handed out; when the process may use several processors, worker threads
+// inflate ahead too. A block that cannot be had is handed out, failure and
+// all, when its turn comes, so its user sees what visiting the blocks one by
+// one would show; nothing is read after a block whose read failed.
+class InflatePool {
+ public:
+  // Where the pool's blocks come from.
+  class Source {
+   public:
+    // Reads the next visit's block into job.input and sets the job's other
+    // fields but output, failure among them. False, the job left alone,
+    // once no visit is left. Called on the calling thread alone.
+    virtual bool ReadNext(BlockJob& job) = 0;
+
+   protected:
+    ~Source() = default;
+  };
+
+  static constexpr uint32_t kMaxWorkers = 2;
+  static constexpr uint32_t kMaxSlots = 1 + 2 * kMaxWorkers;
+  // What the blocks read ahead of the one handed out may take.
+  static constexpr uint64_t kAheadBudget = uint64_t{64} << 20;
+
+  explicit InflatePool(Source& source) : source_(source) {}
+  ~InflatePool();
+  InflatePool(const InflatePool&) = delete;
+  InflatePool& operator=(const InflatePool&) = delete;
+
+  // Allocates the slots, each holding a read of inputSize bytes and an
+  // inflation of outputSize, and starts the workers. Once, before Advance.
+  Status Start(Platform& platform, uint32_t inputSize, uint32_t outputSize);
+  // The job handed out last; null before the first Advance.
+  const BlockJob* Current() const {
+    return handedOut_ ? &slots_[current_ % slotCount_].job : nullptr;
+  }
+  // Hands back the current job and hands out the next visit's once it is
+  // inflated: reads ahead first, and while a worker inflates the block
+  // needed now, inflates one of the next. Not called again once a job that
+  // failed its read is handed out: no visit is read after it.
+  const BlockJob& Advance();
+
+ private:
+  // A slot carries one visit's job from its read to its hand-back:
+  //
+  //   kEmpty -> kReady -> kInflating -> kDone -> kEmpty
+  //   kEmpty -> kDone  (the read failed: nothing to inflate)
+  //
+  // state is read and written by any thread, under mutex_ only. input and
+  // output are set by Start before any worker runs, and stay. The other
+  // fields belong, by state, to:
+  //
+  //   kEmpty      The calling thread, without the mutex: it writes visit,
+  //               the job's fields (failure among them) and input's bytes,
+  //               then makes the slot kReady, or kDone when the read
+  //               failed, under the mutex. No worker looks past state.
+  //   kReady      Nobody writes. Any thread reads visit, under the mutex,
+  //               to choose what to inflate next, and claims the slot by
+  //               making it kInflating under the mutex: the calling thread
+  //               for the visit it needs or a later one, a worker only for
+  //               a later one.
+  //   kInflating  The thread that claimed it, without the mutex: it reads
+  //               input, offset, compressedSize and expected, writes
+  //               output's bytes and, when inflating fails, failure, then
+  //               makes the slot kDone under the mutex. No other thread
+  //               looks past state.
+  //   kDone       The calling thread, once it has seen kDone under the
+  //               mutex: it reads block, expected, output's bytes and
+  //               failure without the mutex while the job is handed out,
+  //               and makes the slot kEmpty under the mutex when it hands
+  //               the job back. No worker looks past state.
+  //
+  // current_ is written by the calling thread under the mutex, which the
+  // workers read it under; stopping_ is under the mutex. outputSize_ and
+  // slotCount_ are set by Start before any worker runs, and stay. The rest
+  // of the pool is the calling thread's.
+  enum class State { kEmpty, kReady, kInflating, kDone };
+  struct Slot {
+    BlockJob job;
+    uint64_t visit = 0;
+    State state = State::kEmpty;
+  };
+
+  void ReadAhead();
+  void Inflate(BlockJob& job, Inflater& inflater);
+  Slot* FindReady();
+  void Work();
+
+  Source& source_;
+  uint32_t outputSize_ = 0;
+  uint32_t slotCount_ = 1;
+  HeapBlock buffers_;
+  Slot slots_[kMaxSlots];
+  uint64_t nextRead_ = 0;  // visit number of the next block to read
+  uint64_t current_ = 0;   // visit number of the block handed out
+  bool handedOut_ = false;
+  bool readFailed_ = false;
+  Inflater inflater_;  // the calling thread's
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool stopping_ = false;
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace vorlex

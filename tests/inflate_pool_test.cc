@@ -1,0 +1,154 @@
+// The inflate pool: blocks come back in visit order however many workers
+// inflate ahead, reads run ahead only as far as the slots go, and a block
+// that cannot be had is handed out in its turn.
+#include "package/inflate_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <vector>
+
+#include "memory_platform.h"
+#include "package_writer.h"
+
+namespace vorlex {
+namespace {
+
+using testing::Bytes;
+using testing::MemoryPlatform;
+
+constexpr uint32_t kBlockLength = 64;
+constexpr uint32_t kVisits = 24;
+constexpr uint32_t kNone = UINT32_MAX;
+
+// Visit v reads block 10 + v from offset 1000 * v, which inflates to bytes
+// of its own.
+class MadeUpBlocks final : public InflatePool::Source {
+ public:
+  MadeUpBlocks() {
+    for (uint32_t v = 0; v < kVisits; ++v) {
+      raw.push_back(testing::PatternBytes(kBlockLength, v));
+      compressed.push_back(testing::CompressBlock(raw.back().data(), kBlockLength));
+      largest = std::max(largest, static_cast<uint32_t>(compressed.back().size()));
+    }
+  }
+
+  bool ReadNext(BlockJob& job) override {
+    if (readDuring.size() == kVisits) return false;
+    const uint32_t v = static_cast<uint32_t>(readDuring.size());
+    readDuring.push_back(handedOut);
+    const Bytes& bytes = compressed[v];
+    std::copy(bytes.begin(), bytes.end(), job.input);
+    job.block = 10 + v;
+    job.offset = 1000 * v;
+    job.compressedSize = static_cast<uint32_t>(bytes.size());
+    if (v == damaged) job.input[job.compressedSize - 1] ^= 1;  // the Adler-32 no longer matches
+    job.expected = kBlockLength;
+    job.failure = v == unreadable
+                      ? StageResult::Failed(Failure::kReadBlock, EIO, job.offset, 7)
+                      : StageResult::Success();
+    return true;
+  }
+
+  std::vector<Bytes> raw;
+  std::vector<Bytes> compressed;
+  uint32_t largest = 0;
+  uint32_t unreadable = kNone;
+  uint32_t damaged = kNone;
+  uint64_t handedOut = 0;  // kept by the test: the jobs handed out so far
+  std::vector<uint64_t> readDuring;  // by visit: the jobs handed out when it was read
+};
+
+TEST(InflatePool, HandsBackEachBlockInVisitOrderReadingAheadAsFarAsItsSlots) {
+  struct Case {
+    const char* name;
+    uint32_t processors;
+    uint32_t inputSize;  // 0: the largest block's
+    uint32_t slots;      // the one handed out, and those read ahead of it
+  };
+  const Case cases[] = {
+      {"one processor: no worker, nothing ahead", 1, 0, 1},
+      {"one worker, two ahead", 2, 0, 3},
+      {"two workers, four ahead", 3, 0, 5},
+      {"never more than two workers", 8, 0, 5},
+      {"no more ahead than the budget holds", 8, 33u << 20, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryPlatform platform;
+    platform.SetProcessorCount(c.processors);
+    MadeUpBlocks blocks;
+    InflatePool pool(blocks);
+    const uint32_t inputSize = c.inputSize != 0 ? c.inputSize : blocks.largest;
+    ASSERT_TRUE(pool.Start(platform, inputSize, kBlockLength).ok());
+    EXPECT_EQ(pool.Current(), nullptr);
+
+    std::vector<uint64_t> readDuring;
+    for (uint32_t v = 0; v < kVisits; ++v) {
+      SCOPED_TRACE(v);
+      readDuring.push_back(v < c.slots ? 0 : v - (c.slots - 1));
+      blocks.handedOut = v;
+      const BlockJob& job = pool.Advance();
+      EXPECT_EQ(pool.Current(), &job);
+      ASSERT_TRUE(job.failure.ok());
+      EXPECT_EQ(job.block, 10 + v);
+      EXPECT_EQ(Bytes(job.output, job.output + job.expected), blocks.raw[v]);
+    }
+    EXPECT_EQ(blocks.readDuring, readDuring);
+  }
+}
+
+TEST(InflatePool, HandsOutABlockThatCannotBeHadInItsTurn) {
+  struct Case {
+    const char* name;
+    uint32_t processors;
+    uint32_t unreadable;
+    uint32_t damaged;
+  };
+  const Case cases[] = {
+      {"the first block unreadable", 3, 0, kNone},
+      {"a block read ahead unreadable", 3, 4, kNone},
+      {"a block unreadable, read alone", 1, 4, kNone},
+      {"the first block damaged", 3, kNone, 0},
+      {"a block inflated ahead damaged", 3, kNone, 5},
+      {"a block damaged, inflated alone", 1, kNone, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryPlatform platform;
+    platform.SetProcessorCount(c.processors);
+    MadeUpBlocks blocks;
+    blocks.unreadable = c.unreadable;
+    blocks.damaged = c.damaged;
+    InflatePool pool(blocks);
+    ASSERT_TRUE(pool.Start(platform, blocks.largest, kBlockLength).ok());
+
+    for (uint32_t v = 0; v < kVisits; ++v) {
+      SCOPED_TRACE(v);
+      blocks.handedOut = v;
+      const BlockJob& job = pool.Advance();
+      if (v == c.unreadable) {
+        EXPECT_EQ(job.failure.failure, Failure::kReadBlock);
+        EXPECT_EQ(job.failure.numbers[0], 1000 * v);
+        EXPECT_EQ(job.failure.code, EIO);
+        break;
+      }
+      if (v == c.damaged) {
+        EXPECT_EQ(job.failure.failure, Failure::kDecompressBlock);
+        EXPECT_EQ(job.failure.numbers[0], 1000 * v);
+        EXPECT_EQ(job.failure.numbers[1], blocks.compressed[v].size());
+        EXPECT_TRUE(job.failure.readingBlocks);
+        continue;
+      }
+      ASSERT_TRUE(job.failure.ok());
+      EXPECT_EQ(Bytes(job.output, job.output + job.expected), blocks.raw[v]);
+    }
+    // Nothing is read after a block that could not be.
+    EXPECT_EQ(blocks.readDuring.size(), c.unreadable == kNone ? kVisits : c.unreadable + 1);
+  }
+}
+
+}  // namespace
+}  // namespace vorlex
