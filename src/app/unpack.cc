@@ -1,9 +1,9 @@
 #include "app/unpack.h"
 
+#include "app/xml_export.h"
 #include "package/block_stream.h"
 #include "package/data_part.h"
 #include "package/opened_package.h"
-#include "app/xml_export.h"
 
 namespace vorlex {
 namespace {

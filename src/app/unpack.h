@@ -23,8 +23,9 @@ class PackageOutputs {
   virtual Destination& Part(uint32_t part) = 0;
   // After the last part.
   virtual StageResult Complete() = 0;
-  // Where the word list (the last data part) goes as it is when its converted form could
-  // not be had or could not take its place; null when it is not converted.
+  // Where the word list (the last data part) goes as it is when its
+  // converted form could not be had or could not take its place; null when
+  // it is not converted.
   virtual Destination* WordListAsExtracted() { return nullptr; }
 };
 
