@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing vorlex needs, when
-# they are missing. Run as root (or with sudo available).
+# Installs the Debian packages vorlex needs, when they are missing. Run as
+# root (or with sudo available).
+#   install-deps.sh build   what building and running the tool needs
+#   install-deps.sh         that and what the tests, the Windows build, the
+#                           fuzz targets and the packages need
 set -euo pipefail
 
-packages=(cmake ninja-build g++ zlib1g-dev libdeflate-dev libicu-dev libgtest-dev clang
-          libclang-rt-14-dev time g++-mingw-w64-x86-64 libz-mingw-w64-dev wine
-          libxml2-dev libxml2-utils locales nlohmann-json3-dev groff-base dpkg-dev file unzip)
+packages=(cmake ninja-build g++ zlib1g-dev libdeflate-dev libicu-dev nlohmann-json3-dev)
+if [ "${1:-all}" != build ]; then
+  packages+=(libgtest-dev clang libclang-rt-14-dev time g++-mingw-w64-x86-64 libz-mingw-w64-dev
+             wine libxml2-dev libxml2-utils locales groff-base dpkg-dev file unzip)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -7,7 +7,7 @@ caller=$(pwd)
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh build
 cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORLEX_BUILD_TESTS=OFF >/dev/null
 cmake --build build-run --target vorlex >/dev/null
 
