@@ -318,6 +318,42 @@ TEST_P(Modes, EndsEachPipedWordWithAZeroByteWithZ) {
   EXPECT_EQ(Vorlex({"-p", "words", "--null", "words.dic"}).output, Words() + '\0');
 }
 
+// Sets are told apart by what they make of ASCII, not by name; the names
+// differ where the system's converter does.
+TEST_P(Modes, RefusesACharacterSetThatDoesNotWriteAsciiAsItself) {
+  const std::vector<std::string> accepted =
+      windows() ? std::vector<std::string>{"UTF-8", "windows-1251", "28595", "KOI8-R",
+                                           "Shift_JIS", "GB18030", "EUC-JP"}
+                : std::vector<std::string>{"UTF-8", "windows-1251", "ISO-8859-5", "KOI8-R",
+                                           "Shift_JIS", "GB18030", "EUC-JP"};
+  const std::vector<std::string> refused =
+      windows() ? std::vector<std::string>{"1200", "UTF-16BE", "65000", "UTF-7"}
+                : std::vector<std::string>{"UTF-16", "UTF-16LE", "UTF-16BE", "UTF-32",
+                                           "UTF-7", "UCS-2", "IBM037", "CP037"};
+  for (const std::string& name : accepted) {
+    SCOPED_TRACE(name);
+    const BinaryRun run = Vorlex({"-e", name, "-p", "words", "words.dic"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, "");
+  }
+  for (const std::string& name : refused) {
+    SCOPED_TRACE(name);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"-e", name, "-p", "words", "words.dic"},
+          std::vector<std::string>{"--charset=" + name, "-d", "out", "words.dic"},
+          std::vector<std::string>{"-e", name, "-t", "words.dic"}}) {
+      const BinaryRun run = Vorlex(arguments);
+      EXPECT_EQ(run.status, 2);
+      EXPECT_EQ(run.output, "");
+      EXPECT_EQ(run.errors, "vorlex: character set '" + name +
+                                "' does not write ASCII as itself, one byte a character (UTF-8, "
+                                "windows-1251, ISO-8859-5, KOI8-R, Shift_JIS, GB18030, EUC-JP and "
+                                "the like do)\n" + kHint);
+    }
+  }
+  EXPECT_EQ(Tree(dir()), kPackagesOnly);
+}
+
 TEST_P(Modes, ConvertsToTheCharacterSetAsked) {
   const BinaryRun run =
       Vorlex({"-e", windows() ? "28591" : "ISO-8859-1", "-d", "latin", "words.dic"});
