@@ -61,12 +61,14 @@ TEST(WordListConverter, FindsRecordsWhereverThePiecesEnd) {
     ASSERT_EQ(whole, std::string(charset) == "UTF-8"
                          ? "abeillebee\xC3\xA9" "cole\xE6\x97\xA5\xE6\x9C\xACx"
                          : "abeillebee\xE9" "cole??x");
-    const std::string lines = Convert(platform, list, {.separator = WordListConverter::Separator::kLineBreak}).text;
+    const WordListConverter::Form lineForm = {
+        .separator = WordListConverter::Separator::kLineBreak};
+    const std::string lines = Convert(platform, list, lineForm).text;
     EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 5);
     for (size_t cut = 1; cut < list.size(); ++cut) {
       SCOPED_TRACE(::testing::Message() << charset << ", cut at " << cut);
       EXPECT_EQ(Convert(platform, list, {}, {cut}).text, whole);
-      EXPECT_EQ(Convert(platform, list, {.separator = WordListConverter::Separator::kLineBreak}, {cut}).text, lines);
+      EXPECT_EQ(Convert(platform, list, lineForm, {cut}).text, lines);
     }
     SCOPED_TRACE("a byte at a time");
     EXPECT_EQ(Convert(platform, list, {}, std::vector<size_t>(list.size(), 1)).text, whole);
@@ -78,7 +80,8 @@ TEST(WordListConverter, FindsRecordsWhereverThePiecesEnd) {
 // stays whole, ended by the separator like any other.
 TEST(WordListConverter, EndsEachTextWithTheSeparatorAsked) {
   using Separator = WordListConverter::Separator;
-  const Bytes list = Records({u"un", u"deux\ntrois", u"\u0441\u043b\u043e\u0432\u043e", u"\u0301x", u"y"});
+  const Bytes list =
+      Records({u"un", u"deux\ntrois", u"\u0441\u043b\u043e\u0432\u043e", u"\u0301x", u"y"});
   const std::string utf8[] = {"un", "deux\ntrois", "\xD1\x81\xD0\xBB\xD0\xBE\xD0\xB2\xD0\xBE",
                               "\xCC\x81x", "y"};
   const std::string cp1251[] = {"un", "deux\ntrois", "\xF1\xEB\xEE\xE2\xEE", "?x", "y"};
@@ -103,7 +106,8 @@ TEST(WordListConverter, EndsEachTextWithTheSeparatorAsked) {
     for (size_t cut = 0; cut < list.size(); ++cut) {
       SCOPED_TRACE(::testing::Message() << c.charset << ", separator "
                                         << static_cast<int>(c.separator) << ", cut at " << cut);
-      const Outcome outcome = Convert(platform, list, {.separator = c.separator}, {cut == 0 ? list.size() : cut});
+      const Outcome outcome =
+          Convert(platform, list, {.separator = c.separator}, {cut == 0 ? list.size() : cut});
       EXPECT_TRUE(outcome.result.ok());
       EXPECT_EQ(outcome.text, c.expected);
     }
@@ -258,7 +262,9 @@ TEST(WordListConverter, JoinedTextsConvertAsEachAlone) {
     for (size_t piece : {list.size(), size_t{4099}, size_t{333}}) {
       SCOPED_TRACE(::testing::Message() << "pieces of " << piece);
       const std::vector<size_t> pieces(list.size() / piece + 1, piece);
-      EXPECT_EQ(Convert(platform, list, {.separator = WordListConverter::Separator::kLineBreak}, pieces).text, alone);
+      EXPECT_EQ(Convert(platform, list, {.separator = WordListConverter::Separator::kLineBreak},
+                        pieces).text,
+                alone);
       const long callsBefore = platform.CallCount();
       EXPECT_EQ(Convert(platform, list, {}, pieces).text, backToBack);
       if (c.oneConversion) {

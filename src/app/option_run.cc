@@ -86,11 +86,11 @@ int RunWithOptions(Platform& platform, const ParsedCommandLine& parsed, RunObser
   // Separators, markup and messages are ASCII written as themselves; text
   // in a set that writes it otherwise would be mixed with bytes of another.
   if (!platform.KeepsAscii()) {
-    const std::string set = options.charset ? std::string(kCharsetError) + " '" + *options.charset + "'"
-                                            : std::string(kLocaleCharsetError) + " '" +
-                                                  platform.XmlCharsetName() + "'";
-    return UsageError(platform, set + kNotAsciiReason +
-                                    (options.charset ? kAsciiCharsetAdvice : kLocaleAsciiCharsetAdvice));
+    const std::string set =
+        options.charset ? std::string(kCharsetError) + " '" + *options.charset + "'"
+                        : std::string(kLocaleCharsetError) + " '" + platform.XmlCharsetName() + "'";
+    const char* advice = options.charset ? kAsciiCharsetAdvice : kLocaleAsciiCharsetAdvice;
+    return UsageError(platform, set + kNotAsciiReason + advice);
   }
   switch (options.mode) {
     case Mode::kList: return ListPackages(platform, options);

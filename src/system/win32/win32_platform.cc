@@ -100,7 +100,9 @@ bool KeepsState(UINT page) {
 
 // The UTF-16 and UTF-32 pages, which WideCharToMultiByte does not write:
 // named, they are known but refused as not keeping ASCII.
-bool IsWidePage(UINT page) { return page == 1200 || page == 1201 || page == 12000 || page == 12001; }
+bool IsWidePage(UINT page) {
+  return page == 1200 || page == 1201 || page == 12000 || page == 12001;
+}
 
 // "\n" and the printable ASCII characters, converted in one text, come out
 // as themselves, one byte each; UTF-7 escapes "+" and EBCDIC pages have
