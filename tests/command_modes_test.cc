@@ -3,6 +3,7 @@
 // listing, testing, piping one output, and extraction with options. Listing,
 // testing and piping write no file; usage errors touch nothing.
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -19,6 +20,22 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kHint = "Try 'vorlex --help' for more information.\n";
+
+// bytes in charset as UTF-8, by the C library's iconv.
+std::string FromCharset(const std::string& bytes, const char* charset) {
+  iconv_t cd = iconv_open("UTF-8", charset);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return "<no converter>";
+  std::string out(4 * bytes.size() + 4, '\0');
+  char* in = const_cast<char*>(bytes.data());
+  size_t inLeft = bytes.size();
+  char* next = out.data();
+  size_t left = out.size();
+  const bool done = iconv(cd, &in, &inLeft, &next, &left) != static_cast<size_t>(-1);
+  iconv_close(cd);
+  if (!done) return "<not " + std::string(charset) + ">";
+  out.resize(out.size() - left);
+  return out;
+}
 
 // Every path below root, for checking what a run left behind.
 std::set<std::string> Tree(const fs::path& root) {
@@ -92,6 +109,8 @@ TEST_P(Modes, UsageErrorsNameTheArgumentAndTouchNothing) {
       {{"--json", "words.dic"}, "'--json' needs '-l' or '-t'"},
       {{"-q", "words.dic", "a", "b"}, "extra operand 'b'"},
       {{"-e", "NO-SUCH-SET", "words.dic"}, "unknown character set 'NO-SUCH-SET'"},
+      {{"-z", "words.dic"}, "'-z' needs '-p words'"},
+      {{"--pipe=xml", "--null", "words.dic"}, "'--null' needs '-p words'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error);
@@ -272,6 +291,67 @@ TEST_P(Modes, ShowsNamesOnATerminal) {
   const std::string shown = std::regex_replace(run.output, kControls, "");
   EXPECT_EQ(shown.substr(0, shown.find(" (")),
             "Λεξικό Словарь.dic: OK\nvorlex: 日本語.dic: Cannot open source file!");
+}
+
+// The words read back with the C library's iconv, split at each zero byte;
+// every word, the one with a line break too, comes out whole.
+TEST_P(Modes, EndsEachPipedWordWithAZeroByteWithZ) {
+  const std::u16string words[] = {u"un", u"deux\ntrois", u"\u0441\u043b\u043e\u0432\u043e"};
+  PackageLayout layout;
+  for (const std::u16string& word : words) AppendWordRecord(layout.stream, word);
+  layout.partSize = {0, 0, 0, static_cast<uint32_t>(layout.stream.size())};
+  WriteFileBytes(dir() / "lines.dic", AsString(WritePackage(layout).bytes));
+
+  for (const char* charset : {"UTF-8", "windows-1251"}) {
+    SCOPED_TRACE(charset);
+    const BinaryRun run = Vorlex({"-e", charset, "-zp", "words", "lines.dic"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, "");
+    std::vector<std::string> read;
+    for (size_t at = 0, end; (end = run.output.find('\0', at)) != std::string::npos; at = end + 1) {
+      read.push_back(FromCharset(run.output.substr(at, end - at), charset));
+    }
+    ASSERT_TRUE(run.output.ends_with('\0'));
+    ASSERT_EQ(read.size(), std::size(words));
+    for (size_t i = 0; i < read.size(); ++i) EXPECT_EQ(read[i], Utf8(words[i]));
+  }
+  EXPECT_EQ(Vorlex({"-p", "words", "--null", "words.dic"}).output, Words() + '\0');
+}
+
+// Sets are told apart by what they make of ASCII, not by name; the names
+// differ where the system's converter does.
+TEST_P(Modes, RefusesACharacterSetThatDoesNotWriteAsciiAsItself) {
+  const std::vector<std::string> accepted =
+      windows() ? std::vector<std::string>{"UTF-8", "windows-1251", "28595", "KOI8-R",
+                                           "Shift_JIS", "GB18030", "EUC-JP"}
+                : std::vector<std::string>{"UTF-8", "windows-1251", "ISO-8859-5", "KOI8-R",
+                                           "Shift_JIS", "GB18030", "EUC-JP"};
+  const std::vector<std::string> refused =
+      windows() ? std::vector<std::string>{"1200", "UTF-16BE", "65000", "UTF-7"}
+                : std::vector<std::string>{"UTF-16", "UTF-16LE", "UTF-16BE", "UTF-32",
+                                           "UTF-7", "UCS-2", "IBM037", "CP037"};
+  for (const std::string& name : accepted) {
+    SCOPED_TRACE(name);
+    const BinaryRun run = Vorlex({"-e", name, "-p", "words", "words.dic"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, "");
+  }
+  for (const std::string& name : refused) {
+    SCOPED_TRACE(name);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"-e", name, "-p", "words", "words.dic"},
+          std::vector<std::string>{"--charset=" + name, "-d", "out", "words.dic"},
+          std::vector<std::string>{"-e", name, "-t", "words.dic"}}) {
+      const BinaryRun run = Vorlex(arguments);
+      EXPECT_EQ(run.status, 2);
+      EXPECT_EQ(run.output, "");
+      EXPECT_EQ(run.errors, "vorlex: character set '" + name +
+                                "' does not write ASCII as itself, one byte a character (UTF-8, "
+                                "windows-1251, ISO-8859-5, KOI8-R, Shift_JIS, GB18030, EUC-JP and "
+                                "the like do)\n" + kHint);
+    }
+  }
+  EXPECT_EQ(Tree(dir()), kPackagesOnly);
 }
 
 TEST_P(Modes, ConvertsToTheCharacterSetAsked) {

@@ -13,7 +13,7 @@ namespace vorlex {
 void PrintTo(const Options& o, std::ostream* out) {
   *out << "{mode " << static_cast<int>(o.mode) << (o.classic ? " classic" : "")
        << (o.raw ? " raw" : "") << (o.quiet ? " quiet" : "")
-       << (o.force ? " force" : "") << (o.json ? " json" : "") << " pipe "
+       << (o.force ? " force" : "") << (o.json ? " json" : "") << (o.null ? " null" : "") << " pipe "
        << static_cast<int>(o.pipe);
   if (o.directory) *out << " directory '" << *o.directory << "'";
   if (o.charset) *out << " charset '" << *o.charset << "'";
@@ -170,6 +170,12 @@ TEST(Options, ReadsEveryFormAndRefusesWhatDoesNotFit) {
       Runs({"-p", "words", "-e", "UTF-8", "a.dic"},
            {.mode = Mode::kPipe, .classic = false, .pipe = PipeItem::kWords, .charset = "UTF-8",
             .operands = {"a.dic"}}),
+      Runs({"-zp", "words", "a.dic"},
+           {.mode = Mode::kPipe, .classic = false, .null = true, .pipe = PipeItem::kWords,
+            .operands = {"a.dic"}}),
+      Runs({"--pipe=words", "a.dic", "--null"},
+           {.mode = Mode::kPipe, .classic = false, .null = true, .pipe = PipeItem::kWords,
+            .operands = {"a.dic"}}),
 
       // Faulty arguments.
       Refuses({"-x"}, "unknown option '-x'"),
@@ -214,6 +220,11 @@ TEST(Options, ReadsEveryFormAndRefusesWhatDoesNotFit) {
       Refuses({"-t", "--force", "a.dic"}, "'--force' cannot be used with '-t'"),
       Refuses({"-p", "words", "-r", "a.dic"}, "'-r' cannot be used with '-p'"),
       Refuses({"-l", "a.dic", "/raw"}, "'/raw' cannot be used with '-l'"),
+      Refuses({"-z", "a.dic"}, "'-z' needs '-p words'"),
+      Refuses({"--null", "-p", "da3", "a.dic"}, "'--null' needs '-p words'"),
+      Refuses({"-p", "xml", "-qz", "a.dic"}, "'-z' needs '-p words'"),
+      Refuses({"-lz", "a.dic"}, "'-z' needs '-p words'"),
+      Refuses({"--null=1", "-p", "words", "a.dic"}, "option '--null' takes no value"),
 
       // Packages: how many each mode takes.
       Refuses({"--"}, "missing package"),

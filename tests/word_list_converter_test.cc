@@ -61,16 +61,69 @@ TEST(WordListConverter, FindsRecordsWhereverThePiecesEnd) {
     ASSERT_EQ(whole, std::string(charset) == "UTF-8"
                          ? "abeillebee\xC3\xA9" "cole\xE6\x97\xA5\xE6\x9C\xACx"
                          : "abeillebee\xE9" "cole??x");
-    const std::string lines = Convert(platform, list, {.lines = true}).text;
+    const WordListConverter::Form lineForm = {
+        .separator = WordListConverter::Separator::kLineBreak};
+    const std::string lines = Convert(platform, list, lineForm).text;
     EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 5);
     for (size_t cut = 1; cut < list.size(); ++cut) {
       SCOPED_TRACE(::testing::Message() << charset << ", cut at " << cut);
       EXPECT_EQ(Convert(platform, list, {}, {cut}).text, whole);
-      EXPECT_EQ(Convert(platform, list, {.lines = true}, {cut}).text, lines);
+      EXPECT_EQ(Convert(platform, list, lineForm, {cut}).text, lines);
     }
     SCOPED_TRACE("a byte at a time");
     EXPECT_EQ(Convert(platform, list, {}, std::vector<size_t>(list.size(), 1)).text, whole);
   }
+}
+
+// UTF-8 texts go the joined way, except one that starts with a mark; in
+// windows-1251 each text is converted alone. A text that holds a line break
+// stays whole, ended by the separator like any other.
+TEST(WordListConverter, EndsEachTextWithTheSeparatorAsked) {
+  using Separator = WordListConverter::Separator;
+  const Bytes list =
+      Records({u"un", u"deux\ntrois", u"\u0441\u043b\u043e\u0432\u043e", u"\u0301x", u"y"});
+  const std::string utf8[] = {"un", "deux\ntrois", "\xD1\x81\xD0\xBB\xD0\xBE\xD0\xB2\xD0\xBE",
+                              "\xCC\x81x", "y"};
+  const std::string cp1251[] = {"un", "deux\ntrois", "\xF1\xEB\xEE\xE2\xEE", "?x", "y"};
+  auto ended = [](const std::string (&texts)[5], char separator) {
+    std::string all;
+    for (const std::string& text : texts) all += text + separator;
+    return all;
+  };
+  const struct {
+    const char* charset;
+    Separator separator;
+    std::string expected;
+  } cases[] = {
+      {"UTF-8", Separator::kNul, ended(utf8, '\0')},
+      {"UTF-8", Separator::kLineBreak, ended(utf8, '\n')},
+      {"windows-1251", Separator::kNul, ended(cp1251, '\0')},
+      {"windows-1251", Separator::kLineBreak, ended(cp1251, '\n')},
+  };
+  for (const auto& c : cases) {
+    MemoryPlatform platform;
+    platform.SetCharset(c.charset);
+    for (size_t cut = 0; cut < list.size(); ++cut) {
+      SCOPED_TRACE(::testing::Message() << c.charset << ", separator "
+                                        << static_cast<int>(c.separator) << ", cut at " << cut);
+      const Outcome outcome =
+          Convert(platform, list, {.separator = c.separator}, {cut == 0 ? list.size() : cut});
+      EXPECT_TRUE(outcome.result.ok());
+      EXPECT_EQ(outcome.text, c.expected);
+    }
+  }
+
+  // Enough texts that the joined ones are converted in several goes, each
+  // ending in a separator of its own.
+  Bytes many;
+  std::string expected;
+  for (int i = 0; i < 5000; ++i) {
+    const std::string word = "w" + std::to_string(i);
+    AppendWordRecord(many, std::u16string(word.begin(), word.end()));
+    expected += word + '\0';
+  }
+  MemoryPlatform platform;
+  EXPECT_EQ(Convert(platform, many, {.separator = Separator::kNul}).text, expected);
 }
 
 TEST(WordListConverter, EndsOrRefusesTheListAsItsBytesSay) {
@@ -209,7 +262,9 @@ TEST(WordListConverter, JoinedTextsConvertAsEachAlone) {
     for (size_t piece : {list.size(), size_t{4099}, size_t{333}}) {
       SCOPED_TRACE(::testing::Message() << "pieces of " << piece);
       const std::vector<size_t> pieces(list.size() / piece + 1, piece);
-      EXPECT_EQ(Convert(platform, list, {.lines = true}, pieces).text, alone);
+      EXPECT_EQ(Convert(platform, list, {.separator = WordListConverter::Separator::kLineBreak},
+                        pieces).text,
+                alone);
       const long callsBefore = platform.CallCount();
       EXPECT_EQ(Convert(platform, list, {}, pieces).text, backToBack);
       if (c.oneConversion) {

@@ -83,6 +83,15 @@ int RunWithOptions(Platform& platform, const ParsedCommandLine& parsed, RunObser
   if (options.charset && !platform.SelectCharset(*options.charset).ok()) {
     return UsageError(platform, std::string(kUnknownCharsetError) + " '" + *options.charset + "'");
   }
+  // Separators, markup and messages are ASCII written as themselves; text
+  // in a set that writes it otherwise would be mixed with bytes of another.
+  if (!platform.KeepsAscii()) {
+    const std::string set =
+        options.charset ? std::string(kCharsetError) + " '" + *options.charset + "'"
+                        : std::string(kLocaleCharsetError) + " '" + platform.XmlCharsetName() + "'";
+    const char* advice = options.charset ? kAsciiCharsetAdvice : kLocaleAsciiCharsetAdvice;
+    return UsageError(platform, set + kNotAsciiReason + advice);
+  }
   switch (options.mode) {
     case Mode::kList: return ListPackages(platform, options);
     case Mode::kTest: return TestPackages(platform, options, watcher);

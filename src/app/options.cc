@@ -196,6 +196,10 @@ class Parser {
       case OptionId::kCharset:
         SetOnce(options_.charset, spelling, value);
         return;
+      case OptionId::kNull:
+        options_.null = true;
+        nullSpelling_ = spelling;
+        return;
     }
   }
 
@@ -239,6 +243,10 @@ class Parser {
     const bool extracting = options_.mode == Mode::kExtract;
     if (options_.json && options_.mode != Mode::kList && options_.mode != Mode::kTest) {
       NoteCombinationError(Quoted(jsonSpelling_) + " needs '-l' or '-t'");
+    } else if (options_.null &&
+               (options_.mode != Mode::kPipe || options_.pipe != PipeItem::kWords)) {
+      // Only the word list is written one text after another.
+      NoteCombinationError(Quoted(nullSpelling_) + " needs '-p words'");
     } else if (!extracting && options_.directory.has_value()) {
       NoteCombinationError(Quoted(directorySpelling_) + " cannot be used with " +
                            Quoted(modeSpelling_));
@@ -289,6 +297,7 @@ class Parser {
   bool version_ = false;
   std::string modeSpelling_;  // empty while extracting by default
   std::string jsonSpelling_;
+  std::string nullSpelling_;
   std::string rawSpelling_;
   std::string forceSpelling_;
   std::string directorySpelling_;

@@ -22,6 +22,7 @@ struct Options {
   bool quiet = false;  // -q/--quiet
   bool force = false;  // -f/--force
   bool json = false;   // --json, with -l or -t
+  bool null = false;   // -z/--null, with -p words
   PipeItem pipe = PipeItem::kXml;       // -p PART, in pipe mode only
   std::optional<std::string> directory = std::nullopt;  // -d DIR
   std::optional<std::string> charset = std::nullopt;    // -e NAME; the run checks it
@@ -58,7 +59,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 // for an option without a value.
 enum class OptionId {
   kHelp, kVersion, kList, kTest, kJson, kPipe,
-  kRaw, kQuiet, kForce, kDirectory, kCharset,
+  kRaw, kQuiet, kForce, kDirectory, kCharset, kNull,
 };
 struct OptionSpelling {
   OptionId id;
@@ -78,6 +79,7 @@ inline constexpr OptionSpelling kOptionSpellings[] = {
     {OptionId::kForce, 'f', "force", ""},
     {OptionId::kDirectory, 'd', "directory", "DIR"},
     {OptionId::kCharset, 'e', "charset", "NAME"},
+    {OptionId::kNull, 'z', "null", ""},
 };
 
 // Arguments with a meaning of their own besides the table above.

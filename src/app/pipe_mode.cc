@@ -12,7 +12,7 @@
 namespace vorlex {
 namespace {
 
-StageResult PipeItemOf(Platform& platform, const std::string& path, PipeItem item,
+StageResult PipeItemOf(Platform& platform, const std::string& path, PipeItem item, bool null,
                        Destination& output) {
   OpenedPackage package(platform);
   if (StageResult r = package.Open(path); !r.ok()) return r;
@@ -27,7 +27,10 @@ StageResult PipeItemOf(Platform& platform, const std::string& path, PipeItem ite
           : static_cast<uint32_t>(item) - static_cast<uint32_t>(PipeItem::kPart0);
   BlockStream blocks(platform, package, 1u << part);
   if (item != PipeItem::kWords) return ExtractDataPart(blocks, part, output);
-  WordListConverter words(platform, output, {.lines = true, .keepConverted = true});
+  using Separator = WordListConverter::Separator;
+  WordListConverter words(platform, output,
+                          {.separator = null ? Separator::kNul : Separator::kLineBreak,
+                           .keepConverted = true});
   return ExtractDataPart(blocks, part, words);
 }
 
@@ -36,7 +39,7 @@ StageResult PipeItemOf(Platform& platform, const std::string& path, PipeItem ite
 int PipePackage(Platform& platform, const Options& options) {
   const std::string& package = options.operands[0];
   StandardOutputDestination output(platform, Failure::kWriteStandardOutput);
-  const StageResult result = PipeItemOf(platform, package, options.pipe, output);
+  const StageResult result = PipeItemOf(platform, package, options.pipe, options.null, output);
   if (result.ok()) return kExitCompleted;
   ReportToStandardError(platform, package, result);
   return FailedStatus(platform);

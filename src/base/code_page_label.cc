@@ -20,6 +20,10 @@ constexpr Labelled kLabelled[] = {
     {950, "Big5", true},           {20866, "KOI8-R", true},       {21866, "KOI8-U", true},
     {20932, "EUC-JP", false},      {51932, "EUC-JP", true},       {51949, "EUC-KR", false},
     {54936, "GB18030", true},      {28603, "ISO-8859-13", true},  {28605, "ISO-8859-15", true},
+    // Known by name so that they are refused as not keeping ASCII, not as
+    // unknown.
+    {1200, "UTF-16LE", true},      {1201, "UTF-16BE", true},      {12000, "UTF-32LE", true},
+    {12001, "UTF-32BE", true},     {65000, "UTF-7", true},
 };
 
 // ISO-8859-1 to -9, whose labels follow from their numbers.

@@ -157,6 +157,11 @@ class Platform {
   // Converts to the set of that name from now on instead of the locale's;
   // fails for a name the system does not know.
   virtual Status SelectCharset(const std::string& name) = 0;
+  // Whether the set writes the printable ASCII characters and "\n" as
+  // themselves, one byte each, as the line and zero-byte separators, the XML
+  // markup and the messages around the texts take for granted. UTF-16,
+  // UTF-32, UTF-7 and the EBCDIC sets do not. Asked of the converter itself.
+  virtual bool KeepsAscii() = 0;
 
   // Memory for buffers; null when it is not to be had. Free takes only
   // blocks that Allocate returned.

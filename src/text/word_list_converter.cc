@@ -78,8 +78,8 @@ StageResult WordListConverter::Join(const WordRecord& record) {
     std::memcpy(at, record.text, bytes);
   }
   joinedBytes_ += bytes;
-  if (form_.lines) {
-    at[bytes] = '\n';
+  if (separated()) {
+    at[bytes] = separatorByte();
     at[bytes + 1] = 0;
     joinedBytes_ += 2;
   }
@@ -91,16 +91,23 @@ StageResult WordListConverter::ConvertJoined() {
   if (joinedBytes_ == 0) return StageResult::Success();
   const size_t bytes = joinedBytes_;
   joinedBytes_ = 0;
-  return ConvertToBatch(joined_.get(), bytes, firstJoinedEnd_, 0);
+  // The conversion drops trailing zero bytes, so the last text's U+0000
+  // separator is put back; no joined text ends in U+0000 of its own.
+  const bool nul = form_.separator == Separator::kNul;
+  if (StageResult r = ConvertToBatch(joined_.get(), bytes, firstJoinedEnd_, nul ? 1 : 0); !r.ok()) {
+    return r;
+  }
+  if (nul) batch_.get()[pending_++] = 0;
+  return StageResult::Success();
 }
 
 StageResult WordListConverter::Convert(const WordRecord& record) {
   if (StageResult r = ConvertJoined(); !r.ok()) return r;
-  const uint64_t separator = form_.lines ? 1 : 0;
+  const uint64_t separator = separated() ? 1 : 0;
   if (StageResult r = ConvertToBatch(record.text, record.length, record.end, separator); !r.ok()) {
     return r;
   }
-  if (form_.lines) batch_.get()[pending_++] = '\n';
+  if (separated()) batch_.get()[pending_++] = separatorByte();
   return StageResult::Success();
 }
 

@@ -14,9 +14,12 @@ namespace vorlex {
 // converted to the user's character set, on to output in large batches.
 class WordListConverter final : public Destination {
  public:
+  // What follows each text: nothing (back to back), "\n" for line tools, or
+  // a zero byte for tools that read names as find -print0 writes them, since
+  // a text may itself hold a line break.
+  enum class Separator { kNone, kLineBreak, kNul };
   struct Form {
-    // Each text followed by "\n" (for line tools), else back to back.
-    bool lines = false;
+    Separator separator = Separator::kNone;
     // On a failure, what was converted before it goes to output first.
     bool keepConverted = false;
   };
@@ -48,6 +51,8 @@ class WordListConverter final : public Destination {
                              uint64_t reserve);
   StageResult Flush();
   uint64_t position() const { return flushed_ + pending_; }
+  bool separated() const { return form_.separator != Separator::kNone; }
+  unsigned char separatorByte() const { return form_.separator == Separator::kNul ? 0 : '\n'; }
 
   Platform& platform_;
   Destination& output_;

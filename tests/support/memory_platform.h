@@ -119,6 +119,7 @@ class MemoryPlatform : public Platform {
   bool ConvertsInPieces() override { return charset_->ConvertsInPieces(); }
   std::string XmlCharsetName() override;
   bool ConvertsToUtf8() override { return charset_->IsUtf8(); }
+  bool KeepsAscii() override { return charset_->KeepsAscii(); }
   Status SelectCharset(const std::string& name) override;
   std::string DescribeError(SystemError code) override;
   Status Allocate(size_t bytes, void*& block) override;

@@ -76,6 +76,9 @@ struct IconvConverter::Facts {
   bool lentControl[0x80] = {};
   // Whether each character is written alike wherever it stands.
   bool stateless = true;
+  // Whether "\n" and the printable ASCII characters are written as
+  // themselves, one byte each.
+  bool keepsAscii = true;
 };
 
 namespace {
@@ -138,6 +141,21 @@ bool WritesCharactersAlike(iconv_t probe, const IconvConverter::Facts& facts) {
   return true;
 }
 
+// Converts the printable ASCII characters after "\n" in one text, so that a
+// byte-order mark, a shift into another state or an escape such as UTF-7's
+// "+-" shows as well as a set with bytes of its own (EBCDIC, UTF-16).
+bool WritesAsciiAsItself(iconv_t probe) {
+  char32_t text[1 + 0x7F - ' '];
+  char expected[std::size(text)];
+  text[0] = U'\n';
+  for (char32_t c = ' '; c < 0x7F; ++c) text[1 + c - ' '] = c;
+  for (size_t i = 0; i < std::size(text); ++i) expected[i] = static_cast<char>(text[i]);
+  char bytes[4 * std::size(text) + kMaxCharBytes];
+  return ConvertCharacters(probe, text, std::size(text), bytes, sizeof bytes) ==
+             static_cast<int>(std::size(text)) &&
+         std::memcmp(bytes, expected, sizeof expected) == 0;
+}
+
 // Learns the whole BMP once, one character at a time (a few milliseconds
 // for most sets): the bound on bytes per unit needs every character.
 std::shared_ptr<const IconvConverter::Facts> Learn(iconv_t probe, iconv_t reader, bool utf8) {
@@ -163,6 +181,7 @@ std::shared_ptr<const IconvConverter::Facts> Learn(iconv_t probe, iconv_t reader
     facts->maxBytesPerUnit = std::max(facts->maxBytesPerUnit, static_cast<uint32_t>(count));
   }
   facts->stateless = WritesCharactersAlike(probe, *facts);
+  facts->keepsAscii = WritesAsciiAsItself(probe);
   return facts;
 }
 
@@ -212,6 +231,8 @@ uint32_t IconvConverter::MaxBytesPerUnit() const {
 }
 
 bool IconvConverter::ConvertsInPieces() const { return facts_ != nullptr && facts_->stateless; }
+
+bool IconvConverter::KeepsAscii() const { return facts_ != nullptr && facts_->keepsAscii; }
 
 bool IconvConverter::Has(int32_t codePoint) {
   if (codePoint <= 0xFFFF) return (facts_->has[codePoint >> 6] >> (codePoint & 63) & 1) != 0;

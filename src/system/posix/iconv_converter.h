@@ -36,6 +36,9 @@ class IconvConverter {
   bool ConvertsInPieces() const;
   // Whether the set is UTF-8, as the platform's ConvertsToUtf8 tells.
   bool IsUtf8() const { return isUtf8_; }
+  // Whether the set writes ASCII as itself, as the platform's KeepsAscii
+  // tells.
+  bool KeepsAscii() const;
 
   // Converts unitCount code units of UTF-16LE text (any alignment) into out.
   // A base character followed by a nonspacing mark becomes the precomposed

@@ -186,6 +186,13 @@ class PosixPlatform final : public Platform {
 
   bool ConvertsToUtf8() override { return Converter().IsUtf8(); }
 
+  // A set iconv cannot open is not refused here: the first conversion
+  // reports it, as it always has.
+  bool KeepsAscii() override {
+    const IconvConverter& converter = Converter();
+    return !converter.ok() || converter.KeepsAscii();
+  }
+
   Status SelectCharset(const std::string& name) override {
     auto page = std::make_unique<IconvConverter>(name);
     if (!page->ok()) return Status::Failure(EINVAL);

@@ -10,6 +10,7 @@
 #include <string>
 #include <cstring>
 #include <cwchar>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -95,6 +96,29 @@ bool AcceptsFlags(UINT page) {
 bool KeepsState(UINT page) {
   return (page >= 50220 && page <= 50229) || (page >= 50930 && page <= 50939) ||
          page == 52936 || (page >= 57002 && page <= 57011) || page == CP_UTF7;
+}
+
+// The UTF-16 and UTF-32 pages, which WideCharToMultiByte does not write:
+// named, they are known but refused as not keeping ASCII.
+bool IsWidePage(UINT page) {
+  return page == 1200 || page == 1201 || page == 12000 || page == 12001;
+}
+
+// "\n" and the printable ASCII characters, converted in one text, come out
+// as themselves, one byte each; UTF-7 escapes "+" and EBCDIC pages have
+// bytes of their own.
+bool WritesAsciiAsItself(UINT page) {
+  if (IsWidePage(page)) return false;
+  wchar_t text[1 + 0x7F - ' '];
+  char expected[std::size(text)];
+  text[0] = L'\n';
+  for (wchar_t c = L' '; c < 0x7F; ++c) text[1 + c - L' '] = c;
+  for (size_t i = 0; i < std::size(text); ++i) expected[i] = static_cast<char>(text[i]);
+  char bytes[8 * std::size(text)];
+  const int length = ::WideCharToMultiByte(page, 0, text, static_cast<int>(std::size(text)),
+                                           bytes, static_cast<int>(sizeof bytes), nullptr, nullptr);
+  return length == static_cast<int>(std::size(text)) &&
+         std::memcmp(bytes, expected, sizeof expected) == 0;
 }
 
 class Win32Platform final : public Platform {
@@ -253,12 +277,16 @@ class Win32Platform final : public Platform {
 
   Status SelectCharset(const std::string& name) override {
     const unsigned page = CodePageNamed(name);
-    if (page == 0 || !::IsValidCodePage(page)) return Status::Failure(ERROR_INVALID_PARAMETER);
+    if (page == 0 || (!::IsValidCodePage(page) && !IsWidePage(page))) {
+      return Status::Failure(ERROR_INVALID_PARAMETER);
+    }
     codePage_ = page;
     return Status::Ok();
   }
 
   bool ConvertsInPieces() override { return !KeepsState(CodePage()); }
+
+  bool KeepsAscii() override { return WritesAsciiAsItself(CodePage()); }
 
   uint32_t MaxBytesPerUnit() override {
     CPINFO info;
