@@ -323,7 +323,7 @@ TEST_P(Modes, EndsEachPipedWordWithAZeroByteWithZ) {
 TEST_P(Modes, RefusesACharacterSetThatDoesNotWriteAsciiAsItself) {
   const std::vector<std::string> accepted =
       windows() ? std::vector<std::string>{"UTF-8", "windows-1251", "28595", "KOI8-R",
-                                           "Shift_JIS", "GB18030", "EUC-JP"}
+                                           "Shift_JIS", "936"}
                 : std::vector<std::string>{"UTF-8", "windows-1251", "ISO-8859-5", "KOI8-R",
                                            "Shift_JIS", "GB18030", "EUC-JP"};
   const std::vector<std::string> refused =
