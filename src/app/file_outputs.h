@@ -16,6 +16,11 @@ namespace vorlex {
 StageResult PrepareDirectory(Platform& platform, const std::string& path, bool reuse,
                              Links links = Links::kAsThemselves);
 
+// Makes path a directory along with whichever of its parents are missing,
+// each in turn; existing ones are taken as what links there point to. On
+// failure, failedAt is the path that stood in the way or could not be made.
+StageResult PrepareDirectories(Platform& platform, const std::string& path, std::string& failedAt);
+
 struct ExtractionSettings {
   bool raw = false;    // the word list stays as extracted
   bool force = false;  // an existing output directory is used
