@@ -65,6 +65,16 @@ StageResult FileOutputs::Prepare(const File& package) {
   }
   const Status opened = platform_.OpenDirectory(names_.directory(), directory_);
   if (!opened.ok()) return StageResult::Failed(Failure::kCreateDirectory, opened.code());
+  if (names_.NeedsRealName()) {
+    std::string name;
+    const Status found = platform_.DirectoryName(names_.directory(), name);
+    if (!found.ok()) return StageResult::Failed(Failure::kCreateDirectory, found.code());
+    // A root has no name to give the files, and any other would be a guess:
+    // it is refused as an output name that cannot be made.
+    std::optional<OutputNames> named = names_.NamedAfter(name);
+    if (!named) return StageResult::Failed(Failure::kNameTooLong);
+    names_ = std::move(*named);
+  }
   if (ReplacesPackage(package)) return StageResult::Failed(Failure::kOutputIsPackage);
   return StageResult::Success();
 }

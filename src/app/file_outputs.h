@@ -47,7 +47,7 @@ class FileOutputs final : public PackageOutputs {
   bool ReplacesPackage(const File& package);
 
   Platform& platform_;
-  const OutputNames& names_;
+  OutputNames names_;  // the stem settled once the directory is there
   ExtractionSettings settings_;
   // Closed after the files in it.
   Directory directory_;

@@ -57,6 +57,13 @@ std::optional<OutputNames> OutputNames::Inside(std::string_view parent,
   return FromDirectory(directory);
 }
 
+std::optional<OutputNames> OutputNames::NamedAfter(std::string_view name) const {
+  if (name.empty() || !Fits(name)) return std::nullopt;
+  OutputNames named = *this;
+  named.stem_ = name;
+  return named;
+}
+
 std::string OutputNames::Part(uint32_t part) const {
   return stem_ + ".da" + static_cast<char>('0' + part);
 }
