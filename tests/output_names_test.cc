@@ -81,6 +81,9 @@ TEST(OutputNames, TakeTheRealNameWhereTheLastComponentIsNone) {
       {".", true},      {"..", true},    {"./", true},       {"..//", true},
       {"t2/.", true},   {"t2/..", true}, {"t2/./", true},    {"/", true},
       {".hidden", false}, {"...", false}, {"t2/.d", false},  {"t2./", false},
+      // A drive's root keeps its separator; a drive alone is the directory
+      // in use on it.
+      {"C:/", true},    {"C:", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.directory);

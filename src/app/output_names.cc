@@ -41,7 +41,11 @@ std::optional<OutputNames> OutputNames::FromPackage(std::string_view packagePath
 }
 
 std::optional<OutputNames> OutputNames::FromDirectory(std::string_view directory) {
-  while (directory.size() > 1 && IsPathSeparator(directory.back())) directory.remove_suffix(1);
+  // "C:/" is a drive's root, "C:" the directory in use on it.
+  while (directory.size() > 1 && IsPathSeparator(directory.back()) &&
+         directory[directory.size() - 2] != ':') {
+    directory.remove_suffix(1);
+  }
   if (!Fits(directory)) return std::nullopt;
   return OutputNames(std::string(directory));
 }
