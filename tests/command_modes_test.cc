@@ -249,6 +249,61 @@ TEST_P(Modes, ExtractsManyPackagesIntoOneDirectory) {
   EXPECT_FALSE(fs::exists(dir() / "out" / "missing"));
 }
 
+// "." and ".." name the files after the directory they stand for, never
+// as hidden "..xml" or "...xml".
+TEST_P(Modes, ADotDirectoryGivesItsRealName) {
+  struct Case {
+    const char* within;  // where vorlex runs, made first
+    std::vector<std::string> arguments;
+    const char* written;  // the directory the files go to, named after it
+  };
+  const Case cases[] = {
+      {"t1", {"-q", "-f", "../words.dic", "."}, "t1"},
+      {"t2/sub", {"-q", "-f", "../../words.dic", ".."}, "t2"},
+      {"", {"-q", "-f", "words.dic", "t3/sub/./"}, "t3/sub"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    fs::create_directories(dir() / c.written);
+    fs::create_directories(dir() / c.within);
+    const BinaryRun run = GetParam()->Run(c.arguments, dir() / c.within);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, "");
+    const fs::path written = dir() / c.written;
+    const std::string name = written.filename().string();
+    EXPECT_EQ(ReadFileBytes(written / (name + ".xml")), Xml());
+    EXPECT_EQ(ReadFileBytes(written / (name + ".da0")), Part(0));
+    EXPECT_EQ(ReadFileBytes(written / (name + ".da3")), Words());
+    for (const auto& entry : fs::recursive_directory_iterator(dir())) {
+      EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+    }
+  }
+}
+
+TEST_P(Modes, DashDMakesItsMissingParentsAndNamesWhatStandsInTheWay) {
+  BinaryRun run = Vorlex({"-q", "-d", "a/b/c", "words.dic"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(ReadFileBytes(dir() / "a" / "b" / "c" / "words" / "words.da1"), Part(1));
+
+  WriteFileBytes(dir() / "file", "x");
+  struct Case {
+    const char* directory;
+    const char* inTheWay;
+  };
+  for (const Case& c : {Case{"file/b/c", "file"}, Case{"a/file", "a/file"},
+                        Case{"a/b/c/words/words.xml/d", "a/b/c/words/words.xml"}}) {
+    SCOPED_TRACE(c.directory);
+    if (std::string(c.inTheWay) == "a/file") WriteFileBytes(dir() / "a" / "file", "x");
+    const std::set<std::string> before = Tree(dir());
+    run = Vorlex({"-q", "-d", c.directory, "words.dic"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors,
+              "vorlex: " + std::string(c.inTheWay) + ": Output path is not a directory!\n");
+    EXPECT_EQ(Tree(dir()), before);
+  }
+}
+
 // Names in any script come out as given (UTF-8 on this side of wine) in
 // every line that shows one.
 TEST_P(Modes, ShowsNamesInAnyScript) {

@@ -71,5 +71,37 @@ TEST(OutputNames, RefuseADirectoryThatCannotHoldItsSuffix) {
   EXPECT_TRUE(OutputNames::FromDirectory(cyrillic.substr(2)));
 }
 
+// "." and ".." are no directory's own name: the files take the real one.
+TEST(OutputNames, TakeTheRealNameWhereTheLastComponentIsNone) {
+  struct Case {
+    const char* directory;
+    bool needsRealName;
+  };
+  const Case cases[] = {
+      {".", true},      {"..", true},    {"./", true},       {"..//", true},
+      {"t2/.", true},   {"t2/..", true}, {"t2/./", true},    {"/", true},
+      {".hidden", false}, {"...", false}, {"t2/.d", false},  {"t2./", false},
+      // A drive's root keeps its separator; a drive alone is the directory
+      // in use on it.
+      {"C:/", true},    {"C:", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.directory);
+    const std::optional<OutputNames> names = OutputNames::FromDirectory(c.directory);
+    ASSERT_TRUE(names);
+    EXPECT_EQ(names->NeedsRealName(), c.needsRealName);
+    const std::optional<OutputNames> named = names->NamedAfter("t2");
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->directory(), names->directory());
+    EXPECT_EQ(named->Xml(), "t2.xml");
+    EXPECT_EQ(named->Part(3), "t2.da3");
+    EXPECT_FALSE(named->NeedsRealName());
+  }
+  // A root has no name; a real one must leave room for ".xml".
+  EXPECT_FALSE(OutputNames::FromDirectory(".")->NamedAfter(""));
+  EXPECT_TRUE(OutputNames::FromDirectory(".")->NamedAfter(std::string(251, 'a')));
+  EXPECT_FALSE(OutputNames::FromDirectory(".")->NamedAfter(std::string(252, 'a')));
+}
+
 }  // namespace
 }  // namespace vorlex

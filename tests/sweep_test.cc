@@ -145,7 +145,8 @@ std::vector<std::string> MessagesFor(Op op) {
     case Op::kWrite:
       return {"Cannot write xml file!", "Cannot write block file!", "Cannot write dat3 file!"};
     case Op::kMakeDirectory:
-    case Op::kOpenDirectory: return {"Cannot create directory!"};
+    case Op::kOpenDirectory:
+    case Op::kDirectoryName: return {"Cannot create directory!"};
     case Op::kClose:
       return {"Cannot write xml file!", "Cannot write block file!", "Cannot write dat3 file!"};
     case Op::kAllocate: return {"Not enough memory!"};

@@ -1,5 +1,8 @@
 #include "app/file_outputs.h"
 
+#include <optional>
+#include <vector>
+
 #include "package/data_part.h"
 #include "package/package_header.h"
 #include "app/xml_export.h"
@@ -21,6 +24,39 @@ StageResult PrepareDirectory(Platform& platform, const std::string& path, bool r
   return StageResult::Success();
 }
 
+StageResult PrepareDirectories(Platform& platform, const std::string& path,
+                               std::string& failedAt) {
+  failedAt = path;
+  // Where each named component ends; empty ones (doubled separators) are none.
+  std::vector<size_t> ends;
+  for (size_t i = 0; i < path.size(); ++i) {
+    if (!IsPathSeparator(path[i]) && (i + 1 == path.size() || IsPathSeparator(path[i + 1]))) {
+      ends.push_back(i + 1);
+    }
+  }
+  if (ends.empty()) return PrepareDirectory(platform, path, true, Links::kFollowed);
+  // Back from the last component to the nearest one that is there, so that a
+  // root, drive or share at the front is never made or even looked at.
+  size_t missing = ends.size();
+  for (; missing > 0; --missing) {
+    failedAt = path.substr(0, ends[missing - 1]);
+    const PathKind kind = platform.Exists(failedAt, Links::kFollowed);
+    if (kind == PathKind::kDirectory) break;
+    if (kind == PathKind::kOther) return StageResult::Failed(Failure::kNotADirectory);
+  }
+  for (; missing < ends.size(); ++missing) {
+    failedAt = path.substr(0, ends[missing]);
+    const Status made = platform.MakeDirectory(failedAt);
+    // A "." or ".." component is there once the one before it is made, and
+    // another run may make one meanwhile.
+    if (!made.ok() && platform.Exists(failedAt, Links::kFollowed) != PathKind::kDirectory) {
+      return StageResult::Failed(Failure::kCreateDirectory, made.code());
+    }
+  }
+  failedAt = path;
+  return StageResult::Success();
+}
+
 // Every path is resolved once, here: the files are made through the open
 // directory, whatever happens to its name meanwhile.
 StageResult FileOutputs::Prepare(const File& package) {
@@ -29,6 +65,16 @@ StageResult FileOutputs::Prepare(const File& package) {
   }
   const Status opened = platform_.OpenDirectory(names_.directory(), directory_);
   if (!opened.ok()) return StageResult::Failed(Failure::kCreateDirectory, opened.code());
+  if (names_.NeedsRealName()) {
+    std::string name;
+    const Status found = platform_.DirectoryName(names_.directory(), name);
+    if (!found.ok()) return StageResult::Failed(Failure::kCreateDirectory, found.code());
+    // A root has no name to give the files, and any other would be a guess:
+    // it is refused as an output name that cannot be made.
+    std::optional<OutputNames> named = names_.NamedAfter(name);
+    if (!named) return StageResult::Failed(Failure::kNameTooLong);
+    names_ = std::move(*named);
+  }
   if (ReplacesPackage(package)) return StageResult::Failed(Failure::kOutputIsPackage);
   return StageResult::Success();
 }

@@ -16,6 +16,11 @@ namespace vorlex {
 StageResult PrepareDirectory(Platform& platform, const std::string& path, bool reuse,
                              Links links = Links::kAsThemselves);
 
+// Makes path a directory along with whichever of its parents are missing,
+// each in turn; existing ones are taken as what links there point to. On
+// failure, failedAt is the path that stood in the way or could not be made.
+StageResult PrepareDirectories(Platform& platform, const std::string& path, std::string& failedAt);
+
 struct ExtractionSettings {
   bool raw = false;    // the word list stays as extracted
   bool force = false;  // an existing output directory is used
@@ -42,7 +47,7 @@ class FileOutputs final : public PackageOutputs {
   bool ReplacesPackage(const File& package);
 
   Platform& platform_;
-  const OutputNames& names_;
+  OutputNames names_;  // the stem settled once the directory is there
   ExtractionSettings settings_;
   // Closed after the files in it.
   Directory directory_;

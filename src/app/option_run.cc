@@ -28,11 +28,11 @@ int UsageError(Platform& platform, const std::string& error) {
 // Each package in turn; with -d a failed one does not stop the others.
 int Extract(Platform& platform, const Options& options, RunObserver* watcher) {
   if (options.directory) {
-    // The parent is made when it is not there yet; a link to a directory is
-    // the user's own choice.
-    if (StageResult r = PrepareDirectory(platform, *options.directory, true, Links::kFollowed);
-        !r.ok()) {
-      ReportToStandardError(platform, *options.directory, r);
+    // Made with its missing parents, as unzip -d does; a link to a directory
+    // is the user's own choice.
+    std::string failedAt;
+    if (StageResult r = PrepareDirectories(platform, *options.directory, failedAt); !r.ok()) {
+      ReportToStandardError(platform, failedAt, r);
       return kExitFailed;
     }
   }

@@ -41,7 +41,11 @@ std::optional<OutputNames> OutputNames::FromPackage(std::string_view packagePath
 }
 
 std::optional<OutputNames> OutputNames::FromDirectory(std::string_view directory) {
-  while (directory.size() > 1 && IsPathSeparator(directory.back())) directory.remove_suffix(1);
+  // "C:/" is a drive's root, "C:" the directory in use on it.
+  while (directory.size() > 1 && IsPathSeparator(directory.back()) &&
+         directory[directory.size() - 2] != ':') {
+    directory.remove_suffix(1);
+  }
   if (!Fits(directory)) return std::nullopt;
   return OutputNames(std::string(directory));
 }
@@ -55,6 +59,13 @@ std::optional<OutputNames> OutputNames::Inside(std::string_view parent,
   if (!directory.empty() && !IsPathSeparator(directory.back())) directory += PathSeparator();
   directory += beside.substr(LastComponentStart(beside));
   return FromDirectory(directory);
+}
+
+std::optional<OutputNames> OutputNames::NamedAfter(std::string_view name) const {
+  if (name.empty() || !Fits(name)) return std::nullopt;
+  OutputNames named = *this;
+  named.stem_ = name;
+  return named;
 }
 
 std::string OutputNames::Part(uint32_t part) const {

@@ -27,6 +27,16 @@ class OutputNames {
   // the package ("out" and "sub/words.dic" give "out/words").
   static std::optional<OutputNames> Inside(std::string_view parent, std::string_view packagePath);
 
+  // Whether the directory's last component is "." or ".." (or none, as in
+  // "/", or a drive, as in "C:"), which is no directory's own name: the
+  // files then take the name of the one it resolves to (NamedAfter).
+  bool NeedsRealName() const {
+    return stem_.empty() || stem_ == "." || stem_ == ".." || stem_.back() == ':';
+  }
+  // The same directory with its files named after name; nothing when name
+  // is empty (a root) or too long to hold the suffix.
+  std::optional<OutputNames> NamedAfter(std::string_view name) const;
+
   const std::string& directory() const { return directory_; }
   // The files' names within the directory.
   std::string Xml() const { return stem_ + ".xml"; }

@@ -126,6 +126,10 @@ class Platform {
   virtual PathKind Exists(const std::string& path, Links links) = 0;
   // Creates the last component of path.
   virtual Status MakeDirectory(const std::string& path) = 0;
+  // The name of the directory at path as its parent lists it, once ".",
+  // ".." and links are resolved ("t2" for "." inside t2); empty for a root,
+  // which has none. Fails when no directory is there.
+  virtual Status DirectoryName(const std::string& path, std::string& name) = 0;
   // Opens the directory at path to create files in; a symbolic link as its
   // last component is refused.
   virtual Status OpenDirectory(const std::string& path, Directory& directory) = 0;

@@ -294,7 +294,22 @@ Status MemoryPlatform::MakeDirectory(const std::string& path) {
   if (path.empty()) return Status::Failure(ENOENT);
   if (Exists(resolved, Links::kAsThemselves) != PathKind::kNothing) return Status::Failure(EEXIST);
   if (directories_.count(Parent(resolved)) == 0) return Status::Failure(ENOENT);
+  // As mkdir: "x/." or "x/.." names a directory that is there or none at all.
+  const std::string last = path.substr(path.find_last_of('/') + 1);
+  if (last == "." || last == "..") return Status::Failure(ENOENT);
   directories_.insert(resolved);
+  return Status::Ok();
+}
+
+Status MemoryPlatform::DirectoryName(const std::string& path, std::string& name) {
+  const std::string resolved = Resolve(path);
+  if (Injected(Op::kDirectoryName, resolved)) {
+    return Status::Failure(InjectedError(Op::kDirectoryName));
+  }
+  if (directories_.count(resolved) == 0) {
+    return Status::Failure(files_.count(resolved) != 0 ? ENOTDIR : ENOENT);
+  }
+  name = resolved.substr(resolved.rfind('/') + 1);
   return Status::Ok();
 }
 

@@ -29,7 +29,7 @@ class MemoryPlatform : public Platform {
   // writes half of its bytes first (a full disk); the others change nothing.
   enum class Op {
     kOpen, kCreate, kRead, kWrite, kSize, kMakeDirectory,
-    kReplace, kRemove, kConvert, kAllocate, kClose, kOpenDirectory, kCount
+    kReplace, kRemove, kConvert, kAllocate, kClose, kOpenDirectory, kDirectoryName, kCount
   };
   // The error code an injected failure of each operation carries.
   static SystemError InjectedError(Op op);
@@ -109,6 +109,7 @@ class MemoryPlatform : public Platform {
                     FileIdentity& identity) override;
   PathKind Exists(const std::string& path, Links links) override;
   Status MakeDirectory(const std::string& path) override;
+  Status DirectoryName(const std::string& path, std::string& name) override;
   Status OpenDirectory(const std::string& path, Directory& directory) override;
   Status Replace(const Directory& directory, const std::string& from,
                  const std::string& to) override;

@@ -147,6 +147,18 @@ class PosixPlatform final : public Platform {
     return ::mkdir(path.c_str(), 0777) == 0 ? Status::Ok() : LastError();
   }
 
+  Status DirectoryName(const std::string& path, std::string& name) override {
+    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr),
+                                                           &std::free);
+    if (!real) return LastError();
+    struct stat info;
+    if (::stat(real.get(), &info) != 0) return LastError();
+    if (!S_ISDIR(info.st_mode)) return Status::Failure(ENOTDIR);
+    const std::string_view full(real.get());
+    name = std::string(full.substr(full.rfind('/') + 1));
+    return Status::Ok();
+  }
+
   Status OpenDirectory(const std::string& path, Directory& directory) override {
     const int fd =
         Adopt(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));

@@ -223,6 +223,29 @@ class Win32Platform final : public Platform {
     return ::CreateDirectoryW(Wide(path).c_str(), nullptr) ? Status::Ok() : LastError();
   }
 
+  // Links are kept as named: the name the user sees in the path is the one
+  // the files take.
+  Status DirectoryName(const std::string& path, std::string& name) override {
+    const std::wstring wide = Wide(path);
+    const DWORD needed = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) return LastError();
+    std::wstring full(needed, L'\0');
+    const DWORD length = ::GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
+    if (length == 0) return LastError();
+    if (length >= needed) return Status::Failure(ERROR_INSUFFICIENT_BUFFER);
+    full.resize(length);
+    const DWORD attributes = ::GetFileAttributesW(full.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return LastError();
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return Status::Failure(ERROR_DIRECTORY);
+    while (!full.empty() && (full.back() == L'\\' || full.back() == L'/')) full.pop_back();
+    // "C:\" leaves "C:", a root with no name of its own.
+    const size_t separator = full.find_last_of(L"\\/");
+    name = separator == std::wstring::npos
+               ? std::string()
+               : Utf8(full.data() + separator + 1, full.size() - separator - 1);
+    return Status::Ok();
+  }
+
   // Held without sharing deletion, so that the directory cannot be removed
   // or renamed during the run; its files are named through its path, since
   // Win32 has no calls relative to a handle.
