@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/option_run.h"
+#include "console/usage_texts.h"
 #include "example_package.h"
 #include "memory_run.h"
 

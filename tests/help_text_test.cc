@@ -1,5 +1,5 @@
 // The help text against the options the parser knows.
-#include "app/help_text.h"
+#include "console/help_text.h"
 
 #include <gtest/gtest.h>
 

@@ -13,19 +13,6 @@
 
 namespace vorlex {
 
-inline constexpr char kUnknownCharsetError[] = "unknown character set";
-// For a set that does not write ASCII as itself: "character set 'UTF-16'"
-// or "the locale's character set 'UTF-16'", the reason, then the advice.
-inline constexpr char kCharsetError[] = "character set";
-inline constexpr char kLocaleCharsetError[] = "the locale's character set";
-inline constexpr char kNotAsciiReason[] =
-    " does not write ASCII as itself, one byte a character";
-inline constexpr char kAsciiCharsetAdvice[] =
-    " (UTF-8, windows-1251, ISO-8859-5, KOI8-R, Shift_JIS, GB18030, EUC-JP and"
-    " the like do)";
-inline constexpr char kLocaleAsciiCharsetAdvice[] =
-    "; choose one that does with '-e' (UTF-8, windows-1251, KOI8-R, ...)";
-
 // Runs what parsed asks for and returns the exit status: 0 when everything
 // succeeded, 1 when anything failed, 2 for a usage error (then nothing is
 // read or written). Nothing of the stages is shown; watcher, unless null, is

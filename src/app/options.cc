@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "console/usage_texts.h"
+
 namespace vorlex {
 namespace {
 
@@ -22,10 +24,6 @@ const OptionSpelling* FindLong(std::string_view name) {
     if (option.longName == name) return &option;
   }
   return nullptr;
-}
-
-std::string Quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
 }
 
 bool IsPrintableAscii(char c) { return c > ' ' && c < 0x7f; }
@@ -94,12 +92,12 @@ class Parser {
     const OptionSpelling* option = FindLong(name);
     if (option == nullptr) {
       // "--=x" has no name to show.
-      lexicalError_ = "unknown option " + Quoted(name.empty() ? argument : spelling);
+      lexicalError_ = UnknownOption(name.empty() ? argument : spelling);
       return;
     }
     if (option->valueName.empty()) {
       if (equals != std::string::npos) {
-        lexicalError_ = "option " + Quoted(spelling) + " takes no value";
+        lexicalError_ = TakesNoValue(spelling);
         return;
       }
       Apply(option->id, spelling, "");
@@ -116,7 +114,7 @@ class Parser {
   // or, when nothing follows it, the next argument.
   void ReadShortCluster(const std::string& argument) {
     if (argument.size() == 1) {
-      lexicalError_ = "unknown option " + Quoted(argument);
+      lexicalError_ = UnknownOption(argument);
       return;
     }
     for (size_t at = 1; at < argument.size(); ++at) {
@@ -124,8 +122,8 @@ class Parser {
       const OptionSpelling* option = FindShort(argument[at]);
       if (option == nullptr) {
         // A byte of a multi-byte character alone would show as garbage.
-        lexicalError_ = "unknown option " +
-                        Quoted(IsPrintableAscii(argument[at]) ? spelling : argument);
+        lexicalError_ =
+            UnknownOption(IsPrintableAscii(argument[at]) ? spelling : argument);
         return;
       }
       if (option->valueName.empty()) {
@@ -151,7 +149,7 @@ class Parser {
   void ApplyWithValue(OptionId id, const std::string& spelling,
                       const std::optional<std::string>& value) {
     if (!value.has_value() || value->empty()) {
-      lexicalError_ = "option " + Quoted(spelling) + " needs a value";
+      lexicalError_ = NeedsValue(spelling);
       return;
     }
     Apply(id, spelling, *value);
@@ -209,12 +207,11 @@ class Parser {
       if (item.name == value) found = &item;
     }
     if (found == nullptr) {
-      lexicalError_ = "unknown part " + Quoted(value) + " for " + Quoted(spelling) +
-                      " (xml, da0, da1, da2, da3 or words)";
+      lexicalError_ = UnknownPart(value, spelling);
       return;
     }
     // A second -p would silently drop one of the two parts asked for.
-    if (options_.mode == Mode::kPipe) NoteCombinationError(Quoted(spelling) + " given twice");
+    if (options_.mode == Mode::kPipe) NoteCombinationError(GivenTwice(spelling));
     SetMode(Mode::kPipe, spelling);
     options_.pipe = found->item;
   }
@@ -224,14 +221,14 @@ class Parser {
       options_.mode = mode;
       modeSpelling_ = spelling;
     } else if (options_.mode != mode) {
-      NoteCombinationError(Quoted(spelling) + " cannot be used with " + Quoted(modeSpelling_));
+      NoteCombinationError(CannotBeUsedWith(spelling, modeSpelling_));
     }
   }
 
   // A second directory or character set would silently replace the first.
   void SetOnce(std::optional<std::string>& slot, const std::string& spelling,
                const std::string& value) {
-    if (slot.has_value()) NoteCombinationError(Quoted(spelling) + " given twice");
+    if (slot.has_value()) NoteCombinationError(GivenTwice(spelling));
     slot = value;
   }
 
@@ -242,27 +239,24 @@ class Parser {
   void CheckCombination() {
     const bool extracting = options_.mode == Mode::kExtract;
     if (options_.json && options_.mode != Mode::kList && options_.mode != Mode::kTest) {
-      NoteCombinationError(Quoted(jsonSpelling_) + " needs '-l' or '-t'");
+      NoteCombinationError(NeedsListOrTest(jsonSpelling_));
     } else if (options_.null &&
                (options_.mode != Mode::kPipe || options_.pipe != PipeItem::kWords)) {
       // Only the word list is written one text after another.
-      NoteCombinationError(Quoted(nullSpelling_) + " needs '-p words'");
+      NoteCombinationError(NeedsPipedWords(nullSpelling_));
     } else if (!extracting && options_.directory.has_value()) {
-      NoteCombinationError(Quoted(directorySpelling_) + " cannot be used with " +
-                           Quoted(modeSpelling_));
+      NoteCombinationError(CannotBeUsedWith(directorySpelling_, modeSpelling_));
     } else if (!extracting && options_.force) {
-      NoteCombinationError(Quoted(forceSpelling_) + " cannot be used with " +
-                           Quoted(modeSpelling_));
+      NoteCombinationError(CannotBeUsedWith(forceSpelling_, modeSpelling_));
     } else if (!extracting && options_.raw) {
-      NoteCombinationError(Quoted(rawSpelling_) + " cannot be used with " +
-                           Quoted(modeSpelling_));
+      NoteCombinationError(CannotBeUsedWith(rawSpelling_, modeSpelling_));
     }
   }
 
   void CheckOperandCount() {
     const std::vector<std::string>& operands = options_.operands;
     if (operands.empty()) {
-      NoteCombinationError("missing package");
+      NoteCombinationError(kMissingPackage);
       return;
     }
     size_t most = operands.size();
@@ -271,7 +265,7 @@ class Parser {
     } else if (options_.mode == Mode::kExtract && !options_.directory.has_value()) {
       most = 2;  // the package and its output directory
     }
-    if (operands.size() > most) NoteCombinationError("extra operand " + Quoted(operands[most]));
+    if (operands.size() > most) NoteCombinationError(ExtraOperand(operands[most]));
   }
 
   ParsedCommandLine Classic() {

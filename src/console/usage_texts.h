@@ -1,0 +1,54 @@
+// The words of the usage errors: the options parser and the options form
+// say which problem it is and name the spellings; what the user reads is
+// made here.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vorlex {
+
+inline std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+inline std::string UnknownOption(std::string_view spelling) {
+  return "unknown option " + Quoted(spelling);
+}
+inline std::string TakesNoValue(std::string_view spelling) {
+  return "option " + Quoted(spelling) + " takes no value";
+}
+inline std::string NeedsValue(std::string_view spelling) {
+  return "option " + Quoted(spelling) + " needs a value";
+}
+inline std::string UnknownPart(std::string_view part, std::string_view spelling) {
+  return "unknown part " + Quoted(part) + " for " + Quoted(spelling) +
+         " (xml, da0, da1, da2, da3 or words)";
+}
+inline std::string GivenTwice(std::string_view spelling) { return Quoted(spelling) + " given twice"; }
+inline std::string CannotBeUsedWith(std::string_view spelling, std::string_view other) {
+  return Quoted(spelling) + " cannot be used with " + Quoted(other);
+}
+inline std::string NeedsListOrTest(std::string_view spelling) {
+  return Quoted(spelling) + " needs '-l' or '-t'";
+}
+inline std::string NeedsPipedWords(std::string_view spelling) {
+  return Quoted(spelling) + " needs '-p words'";
+}
+inline constexpr char kMissingPackage[] = "missing package";
+inline std::string ExtraOperand(std::string_view operand) {
+  return "extra operand " + Quoted(operand);
+}
+
+inline constexpr char kUnknownCharsetError[] = "unknown character set";
+// For a set that does not write ASCII as itself: "character set 'UTF-16'"
+// or "the locale's character set 'UTF-16'", the reason, then the advice.
+inline constexpr char kCharsetError[] = "character set";
+inline constexpr char kLocaleCharsetError[] = "the locale's character set";
+inline constexpr char kNotAsciiReason[] =
+    " does not write ASCII as itself, one byte a character";
+inline constexpr char kAsciiCharsetAdvice[] =
+    " (UTF-8, windows-1251, ISO-8859-5, KOI8-R, Shift_JIS, GB18030, EUC-JP and"
+    " the like do)";
+inline constexpr char kLocaleAsciiCharsetAdvice[] =
+    "; choose one that does with '-e' (UTF-8, windows-1251, KOI8-R, ...)";
+
+}  // namespace vorlex
