@@ -145,9 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
   vorlex::testing::CollectingDestination output;
   bool succeeded = false;
   {
-    vorlex::WordListConverter converter(
-        platform, output,
-        {.separator = vorlex::WordListConverter::Separator::kNone, .keepConverted = true});
+    vorlex::WordListConverter converter(platform, output, {.keepConverted = true});
     succeeded = converter.Open().ok() && converter.Write(list, cut).ok() &&
                 converter.Write(list + cut, listSize - cut).ok() && converter.Finish().ok();
   }

@@ -3,9 +3,9 @@
 #include <optional>
 #include <vector>
 
+#include "app/xml_export.h"
 #include "package/data_part.h"
 #include "package/package_header.h"
-#include "app/xml_export.h"
 
 namespace vorlex {
 

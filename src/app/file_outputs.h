@@ -52,7 +52,7 @@ class FileOutputs final : public PackageOutputs {
   // Closed after the files in it.
   Directory directory_;
   std::unique_ptr<Destination> current_;
-  WordListFiles* wordList_ = nullptr;  // the word list.s, while it is current_
+  WordListFiles* wordList_ = nullptr;  // the word list's, while it is current_
 };
 
 }  // namespace vorlex

@@ -5,16 +5,16 @@
 #include "app/each_package.h"
 #include "app/extraction_run.h"
 #include "app/file_outputs.h"
-#include "console/help_text.h"
-#include "console/usage_texts.h"
 #include "app/list_mode.h"
 #include "app/output_names.h"
 #include "app/pipe_mode.h"
 #include "app/test_mode.h"
 #include "app/unpack.h"
 #include "app/version.h"
+#include "console/help_text.h"
 #include "console/report.h"
 #include "console/shown_text.h"
+#include "console/usage_texts.h"
 
 namespace vorlex {
 namespace {
@@ -82,16 +82,14 @@ int RunWithOptions(Platform& platform, const ParsedCommandLine& parsed, RunObser
     default: break;
   }
   if (options.charset && !platform.SelectCharset(*options.charset).ok()) {
-    return UsageError(platform, std::string(kUnknownCharsetError) + " '" + *options.charset + "'");
+    return UsageError(platform, UnknownCharset(*options.charset));
   }
   // Separators, markup and messages are ASCII written as themselves; text
   // in a set that writes it otherwise would be mixed with bytes of another.
   if (!platform.KeepsAscii()) {
-    const std::string set =
-        options.charset ? std::string(kCharsetError) + " '" + *options.charset + "'"
-                        : std::string(kLocaleCharsetError) + " '" + platform.XmlCharsetName() + "'";
-    const char* advice = options.charset ? kAsciiCharsetAdvice : kLocaleAsciiCharsetAdvice;
-    return UsageError(platform, set + kNotAsciiReason + advice);
+    return UsageError(platform,
+                      CharsetNotAscii(options.charset.value_or(platform.XmlCharsetName()),
+                                      options.charset.has_value()));
   }
   switch (options.mode) {
     case Mode::kList: return ListPackages(platform, options);

@@ -1,13 +1,13 @@
 #include "app/pipe_mode.h"
 
 #include "app/extraction_run.h"
+#include "app/xml_export.h"
 #include "console/report.h"
+#include "output/destinations.h"
 #include "package/block_stream.h"
 #include "package/data_part.h"
-#include "output/destinations.h"
 #include "package/opened_package.h"
 #include "text/word_list_converter.h"
-#include "app/xml_export.h"
 
 namespace vorlex {
 namespace {

@@ -19,8 +19,7 @@ namespace {
 class CheckOutputs final : public PackageOutputs {
  public:
   explicit CheckOutputs(Platform& platform)
-      : words_(platform, nowhere_,
-               {.separator = WordListConverter::Separator::kNone, .keepConverted = false}) {}
+      : words_(platform, nowhere_, {}) {}
   StageResult Prepare(const File&) override { return StageResult::Success(); }
   Destination& Xml() override { return nowhere_; }
   Destination& Part(uint32_t part) override {

@@ -51,4 +51,13 @@ inline constexpr char kAsciiCharsetAdvice[] =
 inline constexpr char kLocaleAsciiCharsetAdvice[] =
     "; choose one that does with '-e' (UTF-8, windows-1251, KOI8-R, ...)";
 
+inline std::string UnknownCharset(std::string_view name) {
+  return std::string(kUnknownCharsetError) + " " + Quoted(name);
+}
+// chosen: named with -e, else the locale's.
+inline std::string CharsetNotAscii(std::string_view name, bool chosen) {
+  return std::string(chosen ? kCharsetError : kLocaleCharsetError) + " " + Quoted(name) +
+         kNotAsciiReason + (chosen ? kAsciiCharsetAdvice : kLocaleAsciiCharsetAdvice);
+}
+
 }  // namespace vorlex

@@ -10,7 +10,7 @@ WordListFiles::WordListFiles(Platform& platform, const Directory& directory,
       texts_(platform, directory, kTemporaryPrefix,
              {Failure::kCreateWordListFile, Failure::kWriteWordListFile},
              FileDestination::Naming::kTemporary),
-      converter_(platform, texts_, {.separator = WordListConverter::Separator::kNone, .keepConverted = false}) {}
+      converter_(platform, texts_, {}) {}
 
 WordListFiles::~WordListFiles() {
   if (!replaced_) texts_.Discard();
