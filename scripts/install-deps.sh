@@ -9,7 +9,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ zlib1g-dev libdeflate-dev libicu-dev nlohmann-json3-dev)
 if [ "${1:-all}" != build ]; then
   packages+=(libgtest-dev clang libclang-rt-14-dev time g++-mingw-w64-x86-64 libz-mingw-w64-dev
-             wine libxml2-dev libxml2-utils locales groff-base dpkg-dev file unzip)
+             wine libxml2-dev libxml2-utils locales groff-base dpkg-dev file unzip python3)
 fi
 
 missing=()

@@ -139,11 +139,18 @@ TEST_P(Modes, ListsWhatAPackageHoldsWithoutInflating) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, "words.dic\n" + listing + "\nbad.dic\n" + listing);
 
+  // One object per package, failures too, as -t --json gives them.
   run = Vorlex({"--list", "--json", "words.dic", "missing.dic"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.errors.find("vorlex: missing.dic: Cannot open source file! ("),
-            std::string::npos) << run.errors;
-  const nlohmann::json line = nlohmann::json::parse(run.output);
+  EXPECT_EQ(run.errors, "");
+  const size_t end = run.output.find('\n');
+  ASSERT_NE(end, std::string::npos);
+  const nlohmann::json failed = nlohmann::json::parse(run.output.substr(end + 1));
+  EXPECT_EQ(failed["package"], "missing.dic");
+  EXPECT_EQ(failed["ok"], false);
+  EXPECT_TRUE(failed["error"].get<std::string>().starts_with("Cannot open source file (")) << failed;
+  const nlohmann::json line = nlohmann::json::parse(run.output.substr(0, end));
+  EXPECT_EQ(line["ok"], true);
   EXPECT_EQ(line["package"], "words.dic");
   EXPECT_EQ(line["format_version"], 0);
   EXPECT_EQ(line["unpacked_size"], 640);
@@ -161,8 +168,26 @@ TEST_P(Modes, ListsWhatAPackageHoldsWithoutInflating) {
   EXPECT_EQ(Tree(dir()), kPackagesOnly);
 }
 
+// -l inflates nothing, yet a package cut short is not listed as whole.
+TEST_P(Modes, ListingRefusesATruncatedPackage) {
+  const std::string whole = ReadFileBytes(dir() / "words.dic");
+  const std::string message = "Package data runs past the end of the source file";
+  for (const size_t cut : {size_t{1}, size_t{200}}) {
+    SCOPED_TRACE(cut);
+    WriteFileBytes(dir() / "cut.dic", whole.substr(0, whole.size() - cut));
+    BinaryRun run = Vorlex({"-l", "cut.dic"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors, "vorlex: cut.dic: " + message + "\n");
+    run = Vorlex({"-l", "--json", "cut.dic"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(nlohmann::json::parse(run.output),
+              nlohmann::json({{"package", "cut.dic"}, {"ok", false}, {"error", message}}));
+  }
+}
+
 TEST_P(Modes, TestsEveryBlockAndNamesTheDamagedOne) {
-  const std::string damaged = "vorlex: bad.dic: Cannot decompress block data! [p=204,s=52]\n";
+  const std::string damaged = "vorlex: bad.dic: Cannot decompress block data [p=204,s=52]\n";
   BinaryRun run = Vorlex({"-t", "words.dic", "bad.dic"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, "words.dic: OK\n");
@@ -181,7 +206,7 @@ TEST_P(Modes, TestsEveryBlockAndNamesTheDamagedOne) {
   ASSERT_EQ(parsed.size(), 2u);
   EXPECT_EQ(parsed[0], nlohmann::json({{"package", "words.dic"}, {"ok", true}}));
   EXPECT_EQ(parsed[1]["ok"], false);
-  EXPECT_EQ(parsed[1]["error"], "Cannot decompress block data! [p=204,s=52]");
+  EXPECT_EQ(parsed[1]["error"], "Cannot decompress block data [p=204,s=52]");
   EXPECT_EQ(Tree(dir()), kPackagesOnly);
 }
 
@@ -216,7 +241,7 @@ TEST_P(Modes, ExtractsQuietlyAndAsOptionsSay) {
   // Refused again, then forced over the same files.
   run = Vorlex({"words.dic", "--raw"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.errors, "vorlex: words.dic: Directory already exists!\n");
+  EXPECT_EQ(run.errors, "vorlex: words.dic: words: Directory already exists (-f extracts into it)\n");
   run = Vorlex({"words.dic", "--raw", "-f"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(ReadFileBytes(dir() / "words" / "words.da3"), Part(3));
@@ -224,7 +249,7 @@ TEST_P(Modes, ExtractsQuietlyAndAsOptionsSay) {
   WriteFileBytes(dir() / "file", "x");
   run = Vorlex({"-f", "words.dic", "file"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.errors, "vorlex: words.dic: Output path is not a directory!\n");
+  EXPECT_EQ(run.errors, "vorlex: words.dic: file: Output path is not a directory\n");
 
   // A leading "-" needs "--"; a leading "." stays in the name.
   fs::copy_file(dir() / "words.dic", dir() / "-x.dic");
@@ -242,7 +267,7 @@ TEST_P(Modes, ExtractsManyPackagesIntoOneDirectory) {
   const char separator = windows() ? '\\' : '/';
   EXPECT_EQ(run.output, std::string("words.dic: extracted to out") + separator + "words\n" +
                             "copy.dic: extracted to out" + separator + "copy\n");
-  EXPECT_NE(run.errors.find("vorlex: missing.dic: Cannot open source file! ("), std::string::npos);
+  EXPECT_NE(run.errors.find("vorlex: missing.dic: Cannot open source file ("), std::string::npos);
   for (const char* name : {"words", "copy"}) {
     EXPECT_EQ(ReadFileBytes(dir() / "out" / name / (std::string(name) + ".da1")), Part(1));
   }
@@ -299,7 +324,7 @@ TEST_P(Modes, DashDMakesItsMissingParentsAndNamesWhatStandsInTheWay) {
     run = Vorlex({"-q", "-d", c.directory, "words.dic"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.errors,
-              "vorlex: " + std::string(c.inTheWay) + ": Output path is not a directory!\n");
+              "vorlex: " + std::string(c.inTheWay) + ": Output path is not a directory\n");
     EXPECT_EQ(Tree(dir()), before);
   }
 }
@@ -323,15 +348,35 @@ TEST_P(Modes, ShowsNamesInAnyScript) {
     EXPECT_EQ(nlohmann::json::parse(run.output)["package"], "нет " + package);
     run = Vorlex({"-t", "нет " + package});
     EXPECT_EQ(run.errors.substr(0, run.errors.find(" (")),
-              "vorlex: нет " + package + ": Cannot open source file!");
+              "vorlex: нет " + package + ": Cannot open source file");
 
     run = Vorlex({"-d", "Выход", package});
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.output, package + ": extracted to Выход" + separator + name + "\n");
     EXPECT_EQ(ReadFileBytes(dir() / "Выход" / name / (name + ".da1")), Part(1));
     run = Vorlex({"-d", "Выход", package});
-    EXPECT_EQ(run.errors, "vorlex: " + package + ": Directory already exists!\n");
+    EXPECT_EQ(run.errors, "vorlex: " + package + ": Выход" + separator + name +
+                              ": Directory already exists (-f extracts into it)\n");
   }
+}
+
+// -l is one text: on Windows the path and the dictionary's name in UTF-8,
+// not the name in the ANSI code page, which lacks Cyrillic; the name's
+// references are resolved, and JSON has the name whatever the code page.
+TEST_P(Modes, ListsAPackageAsOneTextWithItsNameResolved) {
+  PackageLayout layout;
+  layout.stream = Bytes(16, 0);
+  layout.xml = Utf16Le(u"<d name=\"Словарь &amp; Co\"/>");
+  WriteFileBytes(dir() / "Выход.dic", AsString(WritePackage(layout).bytes));
+  BinaryRun run = Vorlex({"-l", "Выход.dic"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_TRUE(run.output.starts_with("Выход.dic\n")) << run.output;
+  EXPECT_NE(run.output.find("\n  name            Словарь & Co\n"), std::string::npos) << run.output;
+  run = Vorlex({"-l", "--json", "Выход.dic"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const nlohmann::json line = nlohmann::json::parse(run.output);
+  EXPECT_EQ(line["package"], "Выход.dic");
+  EXPECT_EQ(line["name"], "Словарь & Co");
 }
 
 // A terminal (under wine, a console) shows names as characters. The names
@@ -345,7 +390,7 @@ TEST_P(Modes, ShowsNamesOnATerminal) {
   static const std::regex kControls("\x1b\\[[?0-9;]*[A-Za-z]|\r");
   const std::string shown = std::regex_replace(run.output, kControls, "");
   EXPECT_EQ(shown.substr(0, shown.find(" (")),
-            "Λεξικό Словарь.dic: OK\nvorlex: 日本語.dic: Cannot open source file!");
+            "Λεξικό Словарь.dic: OK\nvorlex: 日本語.dic: Cannot open source file");
 }
 
 // The words read back with the C library's iconv, split at each zero byte;
@@ -430,7 +475,7 @@ TEST(Modes, NeverWritesThroughASymbolicLink) {
   const BinaryRun run = NativeRunner().Run({"-f", "words.dic"}, temp.path());
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.errors.substr(0, run.errors.find(" (")),
-            "vorlex: words.dic: Cannot create data file!");
+            "vorlex: words.dic: words/words.da1: Cannot create data file");
   EXPECT_EQ(ReadFileBytes(temp.path() / "victim"), "keep");
 }
 
@@ -446,9 +491,79 @@ TEST(Modes, AFullStandardOutputFailsTheRun) {
         temp.path());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.errors,
-              "vorlex: w.dic: Cannot write to standard output! (No space left on device)\n");
+              "vorlex: w.dic: Cannot write to standard output (No space left on device)\n");
     fs::remove_all(temp.path() / "out");
   }
+}
+
+// A pipe whose reader went away ends the run at once and without a word,
+// with the status a process that SIGPIPE ended has, as gzip and unzip end.
+TEST(Modes, AClosedPipeEndsTheRunQuietly) {
+  TemporaryDirectory temp;
+  PackageLayout layout;
+  layout.blockSize = 0x10000;
+  layout.stream = PatternBytes(size_t{1} << 20, 7);  // more than a pipe holds
+  layout.partSize = {1u << 20, 0, 0, 0};
+  WriteFileBytes(temp.path() / "big.dic", AsString(WritePackage(layout).bytes));
+  const BinaryRun run = RunBinary(
+      "/bin/bash",
+      {"-c", std::string(VORLEX_BINARY) + " -p da0 big.dic | true; echo \"${PIPESTATUS[0]}\""},
+      temp.path());
+  EXPECT_EQ(run.output, "141\n");
+  EXPECT_EQ(run.errors, "");
+}
+
+// JSON is UTF-8 in any locale and with any -e: names are converted from the
+// locale's set, the dictionary's name has its references resolved, and a
+// file name's bytes that do not decode come back through Python's json and
+// os.fsencode.
+TEST(Modes, JsonIsUtf8WhateverTheLocale) {
+  TemporaryDirectory temp;
+  PackageLayout layout;
+  layout.stream = Bytes(16, 0);
+  layout.xml = Utf16Le(u"<d name=\"Словарь &amp; Co &#x416;\" from=\"ru\"/>");
+  const std::string package = AsString(WritePackage(layout).bytes);
+  const std::string koi8Name = "\xf3\xcc\xcf\xd7\xc1\xd2\xd8.dic";  // Словарь.dic in KOI8-R
+  for (const std::string& name : {std::string("bad\xff\xfe.dic"), std::string("bad\xfe\xff.dic"),
+                                   koi8Name}) {
+    WriteFileBytes(temp.path() / name, package);
+  }
+  const std::string decode =
+      "import json, os, sys\n"
+      "for line in sys.stdin:\n"
+      "    o = json.loads(line)\n"
+      "    sys.stdout.buffer.write(os.fsencode(o['package']) + b'|' + o['name'].encode() + b'\\n')\n";
+  const auto listed = [&](const std::string& locale, const std::string& options,
+                          const std::string& names) {
+    return RunBinary("/bin/sh",
+                     {"-c", "LC_ALL=" + locale + " " + VORLEX_BINARY + " -l --json " + options +
+                                " " + names + " | LC_ALL=C.UTF-8 /usr/bin/python3 -c \"$0\"",
+                      decode},
+                     temp.path());
+  };
+  const std::string resolved = "Словарь & Co Ж";
+  BinaryRun run = listed("C.UTF-8", "", "bad*.dic");
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.output, "bad\xfe\xff.dic|" + resolved + "\nbad\xff\xfe.dic|" + resolved + "\n");
+
+  // In a KOI8-R locale the name is KOI8-R bytes, which JSON gives as text.
+  for (const char* options : {"", "-e windows-1251"}) {
+    SCOPED_TRACE(options);
+    run = RunBinary("/bin/sh", {"-c", "LC_ALL=ru_RU.KOI8-R " + std::string(VORLEX_BINARY) +
+                                          " -l --json " + options + " " + koi8Name},
+                    temp.path());
+    EXPECT_EQ(run.status, 0) << run.errors;
+    const nlohmann::json line = nlohmann::json::parse(run.output);
+    EXPECT_EQ(line["package"], "Словарь.dic");
+    EXPECT_EQ(line["name"], resolved);
+  }
+  // The text form resolves them too, in the output's set.
+  run = RunBinary("/bin/sh", {"-c", "LC_ALL=ru_RU.KOI8-R " + std::string(VORLEX_BINARY) + " -l " +
+                                        koi8Name},
+                  temp.path());
+  EXPECT_NE(FromCharset(run.output, "KOI8-R").find("\n  name            " + resolved + "\n"),
+            std::string::npos)
+      << run.output;
 }
 
 // -d's directory may be a link to one (the user's own choice), and only the

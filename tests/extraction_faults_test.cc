@@ -159,9 +159,12 @@ TEST(ExtractionFaults, AFailureOfTheWordListItselfComesBeforeItsConversion) {
   BuiltPackage built = WritePackage(layout);
   const uint32_t damaged = built.blockOffsets[2];
   for (uint32_t i = 2; i < built.compressedSizes[2]; ++i) built.bytes[damaged + i] = 0xFF;
-  char message[80];
-  std::snprintf(message, sizeof message, "Cannot decompress block data! [p=%X,s=%X]", damaged,
-                built.compressedSizes[2]);
+  char message[80];  // the options form leaves out the "!"
+  std::snprintf(message, sizeof message, "Cannot decompress block data%s [p=%X,s=%X]", "!",
+                damaged, built.compressedSizes[2]);
+  char shortMessage[80];
+  std::snprintf(shortMessage, sizeof shortMessage, "Cannot decompress block data%s [p=%X,s=%X]",
+                "", damaged, built.compressedSizes[2]);
 
   struct Case {
     std::vector<std::string> arguments;
@@ -170,7 +173,7 @@ TEST(ExtractionFaults, AFailureOfTheWordListItselfComesBeforeItsConversion) {
   };
   const Case cases[] = {
       {{"w.dic"}, kBannerText + ProgressTo(20) + "\nERROR: " + message + "\n\nERROR=0\n", ""},
-      {{"-t", "w.dic"}, "", std::string("vorlex: w.dic: ") + message + "\n"},
+      {{"-t", "w.dic"}, "", std::string("vorlex: w.dic: ") + shortMessage + "\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments[0]);
@@ -241,10 +244,10 @@ TEST(ExtractionFaults, PipedWordsBeforeAFailedBlockComeFirst) {
       package[offset + size - 1] ^= 0x01;
     }
     char message[80];
-    std::snprintf(message, sizeof message, "Cannot decompress block data! [p=%X,s=%X]", offset,
+    std::snprintf(message, sizeof message, "Cannot decompress block data [p=%X,s=%X]", offset,
                   size);
     const std::string errors = c.failure == Damage::kSignal
-                                   ? "vorlex: w.dic: Interrupted!\n"
+                                   ? "vorlex: w.dic: Interrupted\n"
                                    : std::string("vorlex: w.dic: ") + message + "\n";
     const int status = c.failure == Damage::kSignal ? 128 + SIGINT : 1;
     for (const auto& charset : charsets) {

@@ -94,10 +94,10 @@ TEST(Interruption, EndsAMultiPackageRunAtThePackageItStopped) {
     std::string output;
   };
   const Case cases[] = {
-      {{"-d", "out", "a.dic", "b.dic"}, "vorlex: a.dic: Interrupted!\n", ""},
-      {{"-t", "a.dic", "b.dic"}, "vorlex: a.dic: Interrupted!\n", ""},
-      {{"-l", "a.dic", "b.dic"}, "vorlex: a.dic: Interrupted!\n", ""},
-      {{"-p", "words", "a.dic"}, "vorlex: a.dic: Interrupted!\n", ""},
+      {{"-d", "out", "a.dic", "b.dic"}, "vorlex: a.dic: Interrupted\n", ""},
+      {{"-t", "a.dic", "b.dic"}, "vorlex: a.dic: Interrupted\n", ""},
+      {{"-l", "a.dic", "b.dic"}, "vorlex: a.dic: Interrupted\n", ""},
+      {{"-p", "words", "a.dic"}, "vorlex: a.dic: Interrupted\n", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments[0]);
@@ -133,7 +133,7 @@ TEST(Interruption, EndsAMultiPackageRunBeforeTheNextPackage) {
     platform.AddFile("b.dic", package);
     platform.Interrupt(SIGINT, RunStage::kUnpacked);
     EXPECT_EQ(RunInMemory(platform, c.arguments), 128 + SIGINT);
-    EXPECT_EQ(platform.ErrorOutput(), "vorlex: b.dic: Interrupted!\n");
+    EXPECT_EQ(platform.ErrorOutput(), "vorlex: b.dic: Interrupted\n");
     EXPECT_EQ(platform.Output(), c.output);
     EXPECT_TRUE(platform.HasFile("/out/a/a.da3") || c.arguments[0] != "-d");
     EXPECT_FALSE(platform.HasDirectory("/out/b"));
@@ -164,8 +164,11 @@ TEST(Interruption, ListingStopsWhileTheXmlSectionIsRead) {
       std::vector<std::string> arguments = {"-l", "a.dic", "b.dic"};
       if (std::string(form) == "--json") arguments.push_back(form);
       EXPECT_EQ(RunInMemory(platform, arguments), 128 + c.signal);
-      EXPECT_EQ(platform.ErrorOutput(), "vorlex: a.dic: Interrupted!\n");
-      EXPECT_EQ(platform.Output(), "");
+      // JSON tells of it in the package's object, as -t --json does.
+      const bool json = std::string(form) == "--json";
+      EXPECT_EQ(platform.ErrorOutput(), json ? "" : "vorlex: a.dic: Interrupted\n");
+      EXPECT_EQ(platform.Output(),
+                json ? "{\"package\":\"a.dic\",\"ok\":false,\"error\":\"Interrupted\"}\n" : "");
       ExpectReleased(platform);
     }
   }

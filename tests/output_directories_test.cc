@@ -42,13 +42,13 @@ TEST(OutputDirectories, ADotNamesTheFilesAfterTheDirectoryItStandsFor) {
       {"dot dot to a dot", {"-q", "-f", "t2/w.dic", "t2/sub/../."}, 0, "/t2/t2", ""},
       // A root has no name to give the files.
       {"the root", {"-q", "-f", "t2/w.dic", "/"}, 1, "",
-       "vorlex: t2/w.dic: Output name is too long!\n"},
+       "vorlex: t2/w.dic: /: Output name is too long\n"},
       {"dot dot to the root", {"-q", "-f", "t2/w.dic", "t2/.."}, 1, "",
-       "vorlex: t2/w.dic: Output name is too long!\n"},
+       "vorlex: t2/w.dic: t2/..: Output name is too long\n"},
       {"no directory there", {"-q", "-f", "t2/w.dic", "none/."}, 1, "",
-       "vorlex: t2/w.dic: Cannot create directory! (No such file or directory)\n"},
+       "vorlex: t2/w.dic: none/.: Cannot create directory (No such file or directory)\n"},
       {"its name not to be had", {"-q", "-f", "t2/w.dic", "t2/."}, 1, "",
-       "vorlex: t2/w.dic: Cannot create directory! (Permission denied)\n", Op::kDirectoryName},
+       "vorlex: t2/w.dic: t2/.: Cannot create directory (Permission denied)\n", Op::kDirectoryName},
   };
   const ExamplePackage example = MakeExamplePackage();
   for (const Case& c : cases) {
@@ -107,17 +107,17 @@ TEST(OutputDirectories, DashDMakesTheMissingParentsInTurn) {
       {"doubled separators and dots", "a//b/./c/../d", nothing, 0, "",
        {"/a/b/c", "/a/b/d/w"}, {}},
       {"a file for the first", "a/b/c", [](MemoryPlatform& p) { p.AddFile("a", {}); }, 1,
-       "vorlex: a: Output path is not a directory!\n", {}, {"/a/b"}},
+       "vorlex: a: Output path is not a directory\n", {}, {"/a/b"}},
       {"a file in the middle", "a/b/c",
        [](MemoryPlatform& p) {
          p.AddDirectory("a");
          p.AddFile("a/b", {});
        },
-       1, "vorlex: a/b: Output path is not a directory!\n", {}, {"/a/b/c"}},
+       1, "vorlex: a/b: Output path is not a directory\n", {}, {"/a/b/c"}},
       {"a file for the last", "a/b/c", [](MemoryPlatform& p) { p.AddFile("a/b/c", {}); }, 1,
-       "vorlex: a/b/c: Output path is not a directory!\n", {}, {}},
+       "vorlex: a/b/c: Output path is not a directory\n", {}, {}},
       {"a parent not to be made", "a/b/c", nothing, 1,
-       "vorlex: a/b: Cannot create directory! (Permission denied)\n", {"/a"}, {"/a/b"},
+       "vorlex: a/b: Cannot create directory (Permission denied)\n", {"/a"}, {"/a/b"},
        MemoryPlatform::Fault{Op::kMakeDirectory, "/a/b"}},
   };
   const ExamplePackage example = MakeExamplePackage();

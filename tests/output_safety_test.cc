@@ -82,7 +82,7 @@ TEST(OutputSafety, RefusesToReplaceItsOwnPackage) {
     const std::vector<std::string> before = platform.Files();
     EXPECT_EQ(RunInMemory(platform, c.arguments), 1);
     EXPECT_EQ(platform.ErrorOutput(),
-              "vorlex: " + c.package + ": Output would replace the source file!\n");
+              "vorlex: " + c.package + ": Output would replace the source file\n");
     EXPECT_EQ(platform.FileBytes(c.package), example.built.bytes);
     EXPECT_EQ(platform.Files(), before);
     ExpectReleased(platform);
@@ -175,7 +175,7 @@ TEST_F(OutputSafetyOnDisk, APackageAmongItsOutputsStaysWhole) {
     const BinaryRun run = Vorlex({"-f", package, output});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.errors,
-              std::string("vorlex: ") + package + ": Output would replace the source file!\n");
+              std::string("vorlex: ") + package + ": Output would replace the source file\n");
     EXPECT_EQ(ReadFileBytes(dir() / package), AsString(example_.built.bytes));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir() / output), fs::directory_iterator()), 1);
   }

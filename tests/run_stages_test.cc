@@ -66,22 +66,22 @@ TEST(RunStages, AFaultOrASignalAtAStageStopsARunWithOptions) {
   };
   const Case cases[] = {
       {"memory for the blocks", {"-q", "w.dic"}, RunStage::kDirectoryRead, Op::kAllocate, 0,
-       "vorlex: w.dic: Not enough memory! (Cannot allocate memory)\n",
+       "vorlex: w.dic: Not enough memory (Cannot allocate memory)\n",
        {{"/w/w.xml", xml}, {"/w/w.da0", {}}}},
       {"a signal before the blocks", {"-q", "w.dic"}, RunStage::kDirectoryRead, Op::kCount,
-       SIGINT, "vorlex: w.dic: Interrupted!\n", {{"/w/w.xml", xml}, {"/w/w.da0", {}}}},
+       SIGINT, "vorlex: w.dic: Interrupted\n", {{"/w/w.xml", xml}, {"/w/w.da0", {}}}},
       {"converting the word list", {"-d", "out", "w.dic"}, RunStage::kPart2Finished,
        Op::kConvert, 0,
-       "vorlex: w.dic: Cannot convert dat3 data! [p0=0,p1=96] (Argument list too long)\n",
+       "vorlex: w.dic: Cannot convert dat3 data [p0=0,p1=96] (Argument list too long)\n",
        {{"/out/w/w.xml", xml},
         {"/out/w/w.da0", part(0)},
         {"/out/w/w.da1", part(1)},
         {"/out/w/w.da2", part(2)},
         {"/out/w/w.da3", part(3)}}},
       {"reading the directory", {"-t", "w.dic"}, RunStage::kXmlWritten, Op::kRead, 0,
-       "vorlex: w.dic: Cannot read directory data from source file! (Input/output error)\n", {}},
+       "vorlex: w.dic: Cannot read directory data from source file (Input/output error)\n", {}},
       {"a signal after the XML section", {"-t", "w.dic"}, RunStage::kXmlWritten, Op::kCount,
-       SIGTERM, "vorlex: w.dic: Interrupted!\n", {}},
+       SIGTERM, "vorlex: w.dic: Interrupted\n", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -54,7 +54,7 @@ TEST(ShownText, MessagesShowNamesWithoutTheirControls) {
       {{"-t", name + ".dic"}, shown + ".dic: OK\n", ""},
       {{"-d", "out", name + ".dic"}, shown + ".dic: extracted to out/" + shown + "\n", ""},
       {{"-t", "no" + name + ".dic"}, "",
-       "vorlex: no" + shown + ".dic: Cannot open source file! (No such file or directory)\n"},
+       "vorlex: no" + shown + ".dic: Cannot open source file (No such file or directory)\n"},
       {{"-q", "a.dic", "b", name}, "",
        "vorlex: extra operand '" + shown + "'\nTry 'vorlex --help' for more information.\n"},
   };

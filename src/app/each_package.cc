@@ -1,6 +1,7 @@
 #include "app/each_package.h"
 
 #include "app/extraction_run.h"
+#include "app/standard_output.h"
 #include "console/report.h"
 
 namespace vorlex {
@@ -27,11 +28,7 @@ int ForEachPackage(Platform& platform, const std::vector<std::string>& packages,
       // A failure that a signal caused has said so already.
       if (platform.InterruptSignal() != 0) return status;
     }
-    if (!lines.status().ok()) {
-      ReportToStandardError(platform, package,
-                            StageResult::Failed(Failure::kWriteStandardOutput, lines.status().code()));
-      return FailedStatus(platform);
-    }
+    if (!lines.status().ok()) return StandardOutputFailed(platform, package, lines.status().code());
   }
   return status;
 }

@@ -14,6 +14,9 @@ enum ExitStatus : int {
   kExitCompleted = 0,
   kExitFailed = 1,
   kExitUsage = 2,
+  // Standard output's reader went away: the status of a process that
+  // SIGPIPE ended, which shells and pipelines take as a quiet stop.
+  kExitClosedPipe = 128 + 13,
 };
 
 // The status of a run that did not complete: 128 plus the signal that

@@ -10,12 +10,14 @@
 namespace vorlex {
 
 StageResult PrepareDirectory(Platform& platform, const std::string& path, bool reuse,
-                             Links links) {
+                             Links links, InTheWay inTheWay) {
   switch (platform.Exists(path, links)) {
     case PathKind::kDirectory:
       return reuse ? StageResult::Success() : StageResult::Failed(Failure::kDirectoryExists);
     case PathKind::kOther:
-      return StageResult::Failed(reuse ? Failure::kNotADirectory : Failure::kDirectoryExists);
+      return StageResult::Failed(reuse || inTheWay == InTheWay::kAsItIs
+                                     ? Failure::kNotADirectory
+                                     : Failure::kDirectoryExists);
     case PathKind::kNothing:
       break;
   }
@@ -60,7 +62,9 @@ StageResult PrepareDirectories(Platform& platform, const std::string& path,
 // Every path is resolved once, here: the files are made through the open
 // directory, whatever happens to its name meanwhile.
 StageResult FileOutputs::Prepare(const File& package) {
-  if (StageResult r = PrepareDirectory(platform_, names_.directory(), settings_.force); !r.ok()) {
+  if (StageResult r = PrepareDirectory(platform_, names_.directory(), settings_.force,
+                                       Links::kAsThemselves, settings_.inTheWay);
+      !r.ok()) {
     return r;
   }
   const Status opened = platform_.OpenDirectory(names_.directory(), directory_);
@@ -91,9 +95,33 @@ bool FileOutputs::ReplacesPackage(const File& package) {
   return false;
 }
 
+std::string FileOutputs::PathOf(const StageResult& failure) const {
+  switch (failure.failure) {
+    case Failure::kNameTooLong:
+    case Failure::kDirectoryExists:
+    case Failure::kNotADirectory:
+    case Failure::kCreateDirectory:
+      return names_.directory();
+    case Failure::kCreateXmlFile:
+    case Failure::kWriteXmlFile:
+    case Failure::kCreateDataFile:
+    case Failure::kWriteBlockFile:
+    case Failure::kCreateWordListFile:
+    case Failure::kWriteWordListFile:
+    case Failure::kReplaceWordListFile: {
+      const std::string& directory = names_.directory();
+      const bool separated = !directory.empty() && IsPathSeparator(directory.back());
+      return directory + (separated ? "" : std::string(1, PathSeparator())) + currentName_;
+    }
+    default:
+      return {};
+  }
+}
+
 Destination& FileOutputs::Xml() {
+  currentName_ = names_.Xml();
   current_ = std::make_unique<FileDestination>(
-      platform_, directory_, names_.Xml(),
+      platform_, directory_, currentName_,
       FileFailures{Failure::kCreateXmlFile, Failure::kWriteXmlFile});
   return *current_;
 }
@@ -101,6 +129,7 @@ Destination& FileOutputs::Xml() {
 Destination& FileOutputs::Part(uint32_t part) {
   current_.reset();
   if (part == kWordListPart && !settings_.raw) {
+    currentName_ = names_.Part(part);
     auto words = std::make_unique<WordListFiles>(platform_, directory_, names_.Part(part));
     wordList_ = words.get();
     current_ = std::move(words);
@@ -121,7 +150,8 @@ Destination& FileOutputs::DataFile(uint32_t part) {
   constexpr FileFailures kDataFile = {Failure::kCreateDataFile, Failure::kWriteBlockFile};
   current_.reset();  // a word list's texts go first
   wordList_ = nullptr;
-  current_ = std::make_unique<FileDestination>(platform_, directory_, names_.Part(part), kDataFile);
+  currentName_ = names_.Part(part);
+  current_ = std::make_unique<FileDestination>(platform_, directory_, currentName_, kDataFile);
   return *current_;
 }
 

@@ -10,11 +10,16 @@
 
 namespace vorlex {
 
+// What stands in the way of a new directory, when it is no directory: an
+// existing directory, as the classic form words it, or what it is.
+enum class InTheWay { kAsExistingDirectory, kAsItIs };
+
 // Makes the last component of path a new directory. With reuse an existing
 // directory is taken as it is, as what a link there points to when links
-// asks so; anything else at path is refused.
+// asks so; anything else at path is refused, as inTheWay words it.
 StageResult PrepareDirectory(Platform& platform, const std::string& path, bool reuse,
-                             Links links = Links::kAsThemselves);
+                             Links links = Links::kAsThemselves,
+                             InTheWay inTheWay = InTheWay::kAsExistingDirectory);
 
 // Makes path a directory along with whichever of its parents are missing,
 // each in turn; existing ones are taken as what links there point to. On
@@ -24,6 +29,7 @@ StageResult PrepareDirectories(Platform& platform, const std::string& path, std:
 struct ExtractionSettings {
   bool raw = false;    // the word list stays as extracted
   bool force = false;  // an existing output directory is used
+  InTheWay inTheWay = InTheWay::kAsExistingDirectory;
 };
 
 // The directory is made new (or, with force, taken as it is); the XML file
@@ -39,6 +45,10 @@ class FileOutputs final : public PackageOutputs {
   StageResult Complete() override;
   Destination* WordListAsExtracted() override;
 
+  // The directory or file that failure is about; empty when it is about
+  // none of them (the package, memory).
+  std::string PathOf(const StageResult& failure) const;
+
  private:
   Destination& DataFile(uint32_t part);
 
@@ -52,6 +62,7 @@ class FileOutputs final : public PackageOutputs {
   // Closed after the files in it.
   Directory directory_;
   std::unique_ptr<Destination> current_;
+  std::string currentName_;  // current_'s file
   WordListFiles* wordList_ = nullptr;  // the word list's, while it is current_
 };
 

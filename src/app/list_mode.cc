@@ -1,17 +1,19 @@
 #include "app/list_mode.h"
 
 #include <cstdio>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "app/each_package.h"
 #include "app/extraction_run.h"
 #include "app/option_run.h"
+#include "app/xml_export.h"
+#include "console/json_line.h"
 #include "console/report.h"
 #include "console/shown_text.h"
 #include "package/opened_package.h"
-#include "app/xml_export.h"
+#include "text/convert_wide.h"
+#include "text/xml_references.h"
 #include "text/xml_root.h"
 
 namespace vorlex {
@@ -31,10 +33,40 @@ struct Summary {
   std::vector<std::string> languages;
 };
 
+// c in the set the platform converts to; empty when it cannot be had.
+std::string Encoded(Platform& platform, char32_t c) {
+  unsigned char wide[4];
+  size_t units = 1;
+  if (c >= 0x10000) {
+    const char32_t v = c - 0x10000;
+    const char16_t lead = static_cast<char16_t>(0xD800 + (v >> 10));
+    const char16_t trail = static_cast<char16_t>(0xDC00 + (v & 0x3FF));
+    wide[0] = lead & 0xFF, wide[1] = lead >> 8, wide[2] = trail & 0xFF, wide[3] = trail >> 8;
+    units = 2;
+  } else {
+    wide[0] = c & 0xFF, wide[1] = (c >> 8) & 0xFF;
+  }
+  unsigned char out[16];
+  size_t length = 0;
+  if (!ConvertToCharset(platform, wide, 2 * units, out, sizeof out, length).ok()) return {};
+  return std::string(reinterpret_cast<const char*>(out), length);
+}
+
+// Whether the blocks and the XML section end within the file: a package cut
+// short is not listed as whole, although nothing is inflated.
+bool EndsWithinFile(const OpenedPackage& package) {
+  const BlockDirectory& directory = package.directory();
+  const uint64_t blocksStart = directory.directoryOffset + uint64_t{4} * directory.blockCount;
+  const PackageHeader& header = package.header();
+  return package.file().Holds(blocksStart, directory.storedSize) &&
+         package.file().Holds(header.xmlOffset, header.xmlSize);
+}
+
 StageResult Summarise(Platform& platform, const std::string& path, Summary& summary) {
   OpenedPackage package(platform);
   if (StageResult r = package.Open(path); !r.ok()) return r;
   if (StageResult r = package.ReadDirectory(); !r.ok()) return r;
+  if (!EndsWithinFile(package)) return StageResult::Failed(Failure::kTruncatedPackage);
   summary.header = package.header();
   summary.parts = package.parts();
   summary.blockCount = package.directory().blockCount;
@@ -48,12 +80,13 @@ StageResult Summarise(Platform& platform, const std::string& path, Summary& summ
   // A signal stops the run as in every mode, even one that came while the
   // last piece was read.
   if (platform.InterruptSignal() != 0) return StageResult::Failed(Failure::kInterrupted);
+  const auto encode = [&](char32_t c) { return Encoded(platform, c); };
   for (const auto& [name, value] : root.attributes()) {
     for (const char* wanted : kNameAttributes) {
-      if (name == wanted && summary.name.empty()) summary.name = value;
+      if (name == wanted && summary.name.empty()) summary.name = ResolveReferences(value, encode);
     }
     for (const char* wanted : kLanguageAttributes) {
-      if (name == wanted) summary.languages.push_back(value);
+      if (name == wanted) summary.languages.push_back(ResolveReferences(value, encode));
     }
   }
   return StageResult::Success();
@@ -102,7 +135,8 @@ std::string Details(Platform& platform, const Summary& summary) {
   return text;
 }
 
-std::string AsJson(const std::string& package, const Summary& summary) {
+// Its text is UTF-8: the run converts to UTF-8 for JSON.
+std::string AsJson(Platform& platform, const std::string& package, const Summary& summary) {
   const PackageHeader& header = summary.header;
   nlohmann::ordered_json parts = nlohmann::ordered_json::array();
   for (uint32_t k = 0; k < kPartCount; ++k) {
@@ -110,45 +144,54 @@ std::string AsJson(const std::string& package, const Summary& summary) {
                      {"offset", summary.parts[k].start},
                      {"size", summary.parts[k].size}});
   }
-  nlohmann::ordered_json line = {
-      {"package", package},
-      {"format_version", header.formatVersion},
-      {"header_layout", LayoutName(header)},
-      {"unpacked_size", header.unpackedSize},
-      {"block_size", header.blockSize},
-      {"block_count", summary.blockCount},
-      {"stored_size", summary.storedSize},
-      {"ratio", Ratio(summary)},
-      {"xml_offset", header.xmlOffset},
-      {"xml_size", header.xmlSize},
-      {"parts", parts},
-  };
-  if (!summary.name.empty()) line["name"] = summary.name;
-  if (!summary.languages.empty()) line["languages"] = summary.languages;
-  // Text in a legacy character set is not UTF-8: such bytes become U+FFFD.
-  return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+  JsonLine line = JsonReport(platform, package, StageResult::Success());
+  line.Value("format_version", header.formatVersion);
+  line.Value("header_layout", LayoutName(header));
+  line.Value("unpacked_size", header.unpackedSize);
+  line.Value("block_size", header.blockSize);
+  line.Value("block_count", summary.blockCount);
+  line.Value("stored_size", summary.storedSize);
+  line.Value("ratio", Ratio(summary));
+  line.Value("xml_offset", header.xmlOffset);
+  line.Value("xml_size", header.xmlSize);
+  line.Value("parts", parts);
+  if (!summary.name.empty()) line.Value("name", summary.name);
+  if (!summary.languages.empty()) line.Value("languages", summary.languages);
+  return line.Finish();
 }
 
 }  // namespace
 
 int ListPackages(Platform& platform, const Options& options) {
+  // JSON is UTF-8; so is every message on a platform whose names are, and
+  // the listing is one message there.
+  const bool utf8 = options.json || NamesAreUtf8();
+  // Every system knows UTF-8; were it missing, JSON would hold U+FFFD for
+  // what did not convert, never text that is not UTF-8.
+  if (utf8) (void)platform.SelectCharset("UTF-8");
   bool first = true;
   return ForEachPackage(platform, options.operands,
                         [&](const std::string& package, PackageLines& lines) {
     Summary summary;
     const StageResult result = Summarise(platform, package, summary);
+    if (options.json) {
+      lines.Message(result.ok() ? AsJson(platform, package, summary)
+                                : JsonReport(platform, package, result).Finish());
+      return result.ok();
+    }
     if (!result.ok()) {
       ReportToStandardError(platform, package, result);
       return false;
     }
-    if (options.json) {
-      lines.Message(AsJson(package, summary));
+    // The name as a message, so that a console shows it; the details as
+    // bytes, since the dictionary's name there is in the converted set.
+    const std::string heading = (first ? "" : "\n") + ShownName(platform, package) + "\n";
+    first = false;
+    if (utf8) {
+      lines.Message(heading + Details(platform, summary));
     } else {
-      // The name as a message, so that a console shows it; the details as
-      // bytes, since the dictionary's name there is in the converted set.
-      lines.Message((first ? "" : "\n") + ShownName(platform, package) + "\n");
+      lines.Message(heading);
       lines.Bytes(Details(platform, summary));
-      first = false;
     }
     return true;
   });

@@ -8,6 +8,7 @@
 #include "app/list_mode.h"
 #include "app/output_names.h"
 #include "app/pipe_mode.h"
+#include "app/standard_output.h"
 #include "app/test_mode.h"
 #include "app/unpack.h"
 #include "app/version.h"
@@ -24,6 +25,12 @@ int UsageError(Platform& platform, const std::string& error) {
   const std::string text = "vorlex: " + ShownName(platform, error) + "\n" + kUsageHint;
   (void)platform.WriteMessage(Stream::kError, text.data(), text.size());
   return kExitUsage;
+}
+
+// Help or the version; the exit status.
+int WriteOut(Platform& platform, const std::string& text) {
+  const Status written = platform.WriteMessage(Stream::kOutput, text.data(), text.size());
+  return written.ok() ? kExitCompleted : StandardOutputFailed(platform, "", written.code());
 }
 
 // Each package in turn; with -d a failed one does not stop the others.
@@ -44,13 +51,15 @@ int Extract(Platform& platform, const Options& options, RunObserver* watcher) {
                                                    options.operands.begin() + 1);
   return ForEachPackage(platform, packages, [&](const std::string& package, PackageLines& lines) {
     const std::optional<OutputNames> names = OutputNamesFor(options, package);
-    StageResult result = StageResult::Failed(Failure::kNameTooLong);
-    if (names) {
-      FileOutputs outputs(platform, *names, {.raw = options.raw, .force = options.force});
-      result = UnpackPackage(platform, package, outputs, watcher);
+    if (!names) {
+      ReportToStandardError(platform, package, StageResult::Failed(Failure::kNameTooLong));
+      return false;
     }
+    FileOutputs outputs(platform, *names, {.raw = options.raw, .force = options.force,
+                                           .inTheWay = InTheWay::kAsItIs});
+    const StageResult result = UnpackPackage(platform, package, outputs, watcher);
     if (!result.ok()) {
-      ReportToStandardError(platform, package, result);
+      ReportToStandardError(platform, package, result, outputs.PathOf(result));
     } else if (options.directory && !options.quiet) {
       lines.Message(ShownName(platform, package) + ": extracted to " +
                     ShownName(platform, names->directory()) + "\n");
@@ -67,18 +76,14 @@ std::optional<OutputNames> OutputNamesFor(const Options& options, const std::str
   return OutputNames::FromPackage(package);
 }
 
-bool WriteOut(Platform& platform, const std::string& text) {
-  return platform.WriteMessage(Stream::kOutput, text.data(), text.size()).ok();
-}
-
 int RunWithOptions(Platform& platform, const ParsedCommandLine& parsed, RunObserver* watcher) {
   if (parsed.outcome == ParsedCommandLine::Outcome::kUsageError) {
     return UsageError(platform, parsed.error);
   }
   const Options& options = parsed.options;
   switch (options.mode) {
-    case Mode::kHelp: return WriteOut(platform, kHelpText) ? kExitCompleted : kExitFailed;
-    case Mode::kVersion: return WriteOut(platform, VersionText()) ? kExitCompleted : kExitFailed;
+    case Mode::kHelp: return WriteOut(platform, kHelpText);
+    case Mode::kVersion: return WriteOut(platform, VersionText());
     default: break;
   }
   if (options.charset && !platform.SelectCharset(*options.charset).ok()) {

@@ -24,7 +24,4 @@ int RunWithOptions(Platform& platform, const ParsedCommandLine& parsed, RunObser
 // long.
 std::optional<OutputNames> OutputNamesFor(const Options& options, const std::string& package);
 
-// Writes a message to standard output; false when it cannot be written.
-bool WriteOut(Platform& platform, const std::string& text);
-
 }  // namespace vorlex

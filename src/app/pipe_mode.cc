@@ -1,6 +1,7 @@
 #include "app/pipe_mode.h"
 
 #include "app/extraction_run.h"
+#include "app/standard_output.h"
 #include "app/xml_export.h"
 #include "console/report.h"
 #include "output/destinations.h"
@@ -41,6 +42,9 @@ int PipePackage(Platform& platform, const Options& options) {
   StandardOutputDestination output(platform, Failure::kWriteStandardOutput);
   const StageResult result = PipeItemOf(platform, package, options.pipe, options.null, output);
   if (result.ok()) return kExitCompleted;
+  if (result.failure == Failure::kWriteStandardOutput) {
+    return StandardOutputFailed(platform, package, result.code);
+  }
   ReportToStandardError(platform, package, result);
   return FailedStatus(platform);
 }

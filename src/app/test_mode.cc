@@ -1,7 +1,5 @@
 #include "app/test_mode.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/each_package.h"
 #include "app/extraction_run.h"
 #include "app/option_run.h"
@@ -43,9 +41,7 @@ int TestPackages(Platform& platform, const Options& options, RunObserver* watche
     CheckOutputs outputs(platform);
     const StageResult result = UnpackPackage(platform, package, outputs, watcher);
     if (options.json) {
-      nlohmann::ordered_json line = {{"package", package}, {"ok", result.ok()}};
-      if (!result.ok()) line["error"] = DescribeFailure(platform, result);
-      lines.Message(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n");
+      lines.Message(JsonReport(platform, package, result).Finish());
     } else if (!result.ok()) {
       ReportToStandardError(platform, package, result);
     } else if (!options.quiet) {

@@ -23,6 +23,8 @@ Message MessageOf(Failure failure) {
       return {"\nERROR: Invalid block size in source file!\n", ErrorLine::kCode};
     case Failure::kReadDirectory:
       return {"\nERROR: Cannot read directory data from source file!\n", ErrorLine::kCode};
+    case Failure::kTruncatedPackage:
+      return {"\nERROR: Package data runs past the end of the source file!\n", ErrorLine::kNone};
     case Failure::kNameTooLong:
       return {"\nERROR: Output name is too long!\n", ErrorLine::kNone};
     case Failure::kDirectoryExists:
@@ -84,6 +86,17 @@ Message MessageOf(Failure failure) {
 }  // namespace
 
 const char* MessageText(Failure failure) { return MessageOf(failure).text; }
+
+const char* OptionFormText(const StageResult& result) {
+  switch (result.failure) {
+    // Too short to hold a header, or no magic: most likely not a package at
+    // all, such as the output directory's name given as a second package.
+    case Failure::kReadHead: return result.code == 0 ? "Not a dictionary package" : nullptr;
+    case Failure::kUnknownFormat: return "Not a dictionary package";
+    case Failure::kDirectoryExists: return "Directory already exists (-f extracts into it)";
+    default: return nullptr;
+  }
+}
 
 ErrorLine ErrorLineOf(const StageResult& result) {
   const ErrorLine line = MessageOf(result.failure).line;

@@ -14,6 +14,10 @@ enum class ErrorLine { kNone, kCode, kBlankThenCode };
 // null for kNone.
 const char* MessageText(Failure failure);
 
+// The options form's own words for result, where they differ from the
+// message's beyond its layout; null elsewhere.
+const char* OptionFormText(const StageResult& result);
+
 // The line that follows result's message.
 ErrorLine ErrorLineOf(const StageResult& result);
 

@@ -19,23 +19,42 @@ void ReportClassic(Platform& platform, const StageResult& failure) {
 }
 
 std::string DescribeFailure(Platform& platform, const StageResult& failure) {
-  char buffer[kConsoleBufferSize];
-  const int32_t length = FormatConsoleText(buffer, MessageText(failure.failure),
-                                           {failure.numbers[0], failure.numbers[1]});
-  std::string_view text(buffer, static_cast<size_t>(length));
-  while (!text.empty() && text.front() == '\n') text.remove_prefix(1);
-  while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-  if (text.starts_with("ERROR: ")) text.remove_prefix(7);
-  std::string description(text);
+  std::string description;
+  if (const char* own = OptionFormText(failure)) {
+    description = own;
+  } else {
+    char buffer[kConsoleBufferSize];
+    const int32_t length = FormatConsoleText(buffer, MessageText(failure.failure),
+                                             {failure.numbers[0], failure.numbers[1]});
+    std::string_view text(buffer, static_cast<size_t>(length));
+    while (!text.empty() && text.front() == '\n') text.remove_prefix(1);
+    while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+    if (text.starts_with("ERROR: ")) text.remove_prefix(7);
+    // The classic messages end their sentence with "!", before any numbers.
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] != '!' || (i + 1 < text.size() && text[i + 1] != ' ')) description += text[i];
+    }
+  }
   if (failure.code != 0) description += " (" + platform.DescribeError(failure.code) + ")";
   return description;
 }
 
 void ReportToStandardError(Platform& platform, const std::string& subject,
-                           const StageResult& failure) {
-  const std::string line =
-      "vorlex: " + ShownName(platform, subject) + ": " + DescribeFailure(platform, failure) + "\n";
+                           const StageResult& failure, const std::string& path) {
+  std::string line = "vorlex: ";
+  for (const std::string* name : {&subject, &path}) {
+    if (!name->empty()) line += ShownName(platform, *name) + ": ";
+  }
+  line += DescribeFailure(platform, failure) + "\n";
   (void)platform.WriteMessage(Stream::kError, line.data(), line.size());  // nowhere else to tell
+}
+
+JsonLine JsonReport(Platform& platform, const std::string& package, const StageResult& result) {
+  JsonLine line;
+  line.Text("package", platform.SystemTextToUtf8(package));
+  line.Value("ok", result.ok());
+  if (!result.ok()) line.Text("error", platform.SystemTextToUtf8(DescribeFailure(platform, result)));
+  return line;
 }
 
 }  // namespace vorlex

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "console/json_line.h"
 #include "failure/stage_result.h"
 #include "platform/platform.h"
 
@@ -11,13 +12,20 @@ namespace vorlex {
 // The classic form on standard output: the message, then its ERROR line.
 void ReportClassic(Platform& platform, const StageResult& failure);
 
-// The message as one line: without its line breaks and "ERROR: ", followed
-// by the system's own words when a system call failed.
+// The message as the options form words it, on one line: without its line
+// breaks, "ERROR: " and exclamation marks, followed by the system's own words
+// when a system call failed.
 std::string DescribeFailure(Platform& platform, const StageResult& failure);
 
 // The form of every other command line, on standard error:
-// "vorlex: subject: description", the subject shown as ShownName shows it.
+// "vorlex: subject: path: description", where subject is what the run was
+// working on (a package) and path the file or directory that failed, each
+// left out when empty and shown as ShownName shows it.
 void ReportToStandardError(Platform& platform, const std::string& subject,
-                           const StageResult& failure);
+                           const StageResult& failure, const std::string& path = {});
+
+// The JSON line about package, begun: "package", "ok" and, for a failure,
+// "error", all in UTF-8 whatever the system's set.
+JsonLine JsonReport(Platform& platform, const std::string& package, const StageResult& result);
 
 }  // namespace vorlex

@@ -17,6 +17,7 @@ enum class Failure {
   kUnknownFormat,
   kInvalidBlockSize,
   kReadDirectory,
+  kTruncatedPackage,
   // Where the outputs go.
   kNameTooLong,
   kDirectoryExists,

@@ -183,6 +183,12 @@ class Platform {
   virtual uint32_t ProcessorCount() = 0;
   // The system's own words for an error code ("No such file or directory").
   virtual std::string DescribeError(SystemError code) = 0;
+  // Text the system gave (a path, DescribeError's words) in UTF-8, for output
+  // that is UTF-8 whatever the user's set (JSON): converted from the
+  // locale's set on POSIX, as it is on Windows. Each byte that does not
+  // decode is escaped as base/escaped_utf8.h does, so that it can be had
+  // back.
+  virtual std::string SystemTextToUtf8(std::string_view text) = 0;
   // The signal that asked the run to stop (SIGINT, SIGTERM, SIGHUP; on
   // Windows Ctrl-C as SIGINT and Ctrl-Break as 21), or 0. The run stops at
   // its next block or piece of XML and exits with 128 plus this number.
@@ -231,6 +237,10 @@ bool IsPathSeparator(char c);
 // The separator put between a directory and a name: '/' on POSIX, '\\' on
 // Windows.
 char PathSeparator();
+
+// Whether code says that the reader of a pipe has gone: EPIPE on POSIX,
+// ERROR_BROKEN_PIPE or ERROR_NO_DATA on Windows.
+bool IsClosedPipe(SystemError code);
 
 // Whether paths and names are UTF-8 whatever the user's character set: so on
 // Windows, where messages are too; on POSIX they are bytes in that set.

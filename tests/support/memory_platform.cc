@@ -388,12 +388,14 @@ void MemoryPlatform::Free(void* block) {
 }
 
 Status MemoryPlatform::WriteStandardOutput(const char* text, size_t count) {
+  if (outputError_ != 0) return Status::Failure(outputError_);
   output_.append(text, count);
   return Status::Ok();
 }
 
 Status MemoryPlatform::WriteMessage(Stream stream, const char* text, size_t count) {
-  (stream == Stream::kOutput ? output_ : errorOutput_).append(text, count);
+  if (stream == Stream::kOutput) return WriteStandardOutput(text, count);
+  errorOutput_.append(text, count);
   return Status::Ok();
 }
 

@@ -17,6 +17,7 @@
 
 #include "app/run_observer.h"
 #include "system/posix/iconv_converter.h"
+#include "base/escaped_utf8.h"
 #include "platform/platform.h"
 
 namespace vorlex::testing {
@@ -87,6 +88,9 @@ class MemoryPlatform : public Platform {
   const std::vector<Op>& CallLog() const { return callLog_; }
   long CallCount() const { return static_cast<long>(callLog_.size()); }
 
+  // Every later write to standard output fails with code (EPIPE: its
+  // reader went away; ENOSPC: a full disk behind it).
+  void FailStandardOutput(SystemError code) { outputError_ = code; }
   const std::string& Output() const { return output_; }
   const std::string& ErrorOutput() const { return errorOutput_; }
   // Where every read of the package began, in order.
@@ -123,6 +127,8 @@ class MemoryPlatform : public Platform {
   bool KeepsAscii() override { return charset_->KeepsAscii(); }
   Status SelectCharset(const std::string& name) override;
   std::string DescribeError(SystemError code) override;
+  // Names here are UTF-8.
+  std::string SystemTextToUtf8(std::string_view text) override { return Utf8WithEscapes(text); }
   Status Allocate(size_t bytes, void*& block) override;
   void Free(void* block) override;
   Status WriteStandardOutput(const char* text, size_t count) override;
@@ -162,6 +168,7 @@ class MemoryPlatform : public Platform {
   size_t largestAllocation_ = 0;
   int badReleases_ = 0;
   std::string output_;
+  SystemError outputError_ = 0;
   std::string errorOutput_;
   std::vector<std::pair<std::string, uint64_t>> reads_;
   std::unique_ptr<IconvConverter> charset_;

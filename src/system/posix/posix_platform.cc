@@ -19,6 +19,7 @@
 #include "system/posix/iconv_converter.h"
 #include "system/posix/charset_label.h"
 #include "platform/platform.h"
+#include "base/escaped_utf8.h"
 
 namespace vorlex {
 namespace {
@@ -232,6 +233,30 @@ class PosixPlatform final : public Platform {
     return std::strerror(static_cast<int>(code));
   }
 
+  std::string SystemTextToUtf8(std::string_view text) override {
+    const std::string locale = LocaleCharsetName();
+    if (locale == "UTF-8") return Utf8WithEscapes(text);
+    const iconv_t converter = iconv_open("UTF-8", locale.c_str());
+    if (converter == reinterpret_cast<iconv_t>(-1)) return Utf8WithEscapes(text);
+    std::string out;
+    char buffer[256];
+    char* in = const_cast<char*>(text.data());
+    size_t inLeft = text.size();
+    while (inLeft != 0) {
+      char* next = buffer;
+      size_t left = sizeof buffer;
+      const size_t done = iconv(converter, &in, &inLeft, &next, &left);
+      out.append(buffer, static_cast<size_t>(next - buffer));
+      // A byte that does not decode, alone or at the end, is kept escaped.
+      if (done == static_cast<size_t>(-1) && errno != E2BIG) {
+        AppendEscapedByte(out, static_cast<unsigned char>(*in++));
+        --inLeft;
+      }
+    }
+    iconv_close(converter);
+    return out;
+  }
+
   uint32_t ProcessorCount() override {
     cpu_set_t allowed;
     if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return 1;
@@ -350,6 +375,8 @@ size_t PathLength(std::string_view path) { return path.size(); }
 bool IsPathSeparator(char c) { return c == '/'; }
 
 char PathSeparator() { return '/'; }
+
+bool IsClosedPipe(SystemError code) { return code == EPIPE; }
 
 bool NamesAreUtf8() { return false; }
 

@@ -16,6 +16,7 @@
 
 #include "platform/platform.h"
 #include "base/code_page_label.h"
+#include "base/escaped_utf8.h"
 #include "base/utf16_units.h"
 #include "base/wide_names.h"
 
@@ -338,6 +339,9 @@ class Win32Platform final : public Platform {
   }
 
   // UTF-8, as every message.
+  // Names and the system's words are UTF-8 here already.
+  std::string SystemTextToUtf8(std::string_view text) override { return Utf8WithEscapes(text); }
+
   std::string DescribeError(SystemError code) override {
     wchar_t* text = nullptr;
     const DWORD length = ::FormatMessageW(
@@ -447,6 +451,10 @@ size_t PathLength(std::string_view path) { return WideLength(path); }
 bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
 
 char PathSeparator() { return '\\'; }
+
+bool IsClosedPipe(SystemError code) {
+  return code == ERROR_BROKEN_PIPE || code == ERROR_NO_DATA;
+}
 
 bool NamesAreUtf8() { return true; }
 
