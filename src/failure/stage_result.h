@@ -17,6 +17,11 @@ enum class Failure {
   kUnknownFormat,
   kInvalidBlockSize,
   kReadDirectory,
+  kPackageNotSeekable,  // a pipe or device named as the package
+  // A package from standard input, spooled to a temporary file.
+  kReadStandardInput,
+  kCreateSpoolFile,
+  kWriteSpoolFile,
   // Where the outputs go.
   kNameTooLong,
   kDirectoryExists,
