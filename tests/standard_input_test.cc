@@ -1,15 +1,20 @@
-// "-" as a package on the in-memory platform: every options-form mode reads
-// standard input as it reads a named package, copied to an unnamed
-// temporary file unless it is a regular file; its failures, a signal while
-// it is copied, the usage errors it brings, and a pipe named as a package.
+// "-" as a package: every options-form mode reads standard input as it reads
+// a named package, copied to an unnamed temporary file unless it is a
+// regular file; its failures, a signal while it is copied, the usage errors
+// it brings, and a pipe named as a package. In memory, then through the
+// built binary.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <csignal>
+#include <filesystem>
 
 #include "example_package.h"
 #include "expect_released.h"
 #include "memory_run.h"
 #include "package_writer.h"
+#include "run_binary.h"
 
 namespace vorlex::testing {
 namespace {
@@ -202,6 +207,132 @@ TEST(StandardInput, APipeNamedAsAPackageIsRefusedWithAdvice) {
       "\n"))
       << platform.Output();
   EXPECT_EQ(platform.ErrorOutput(), "");
+}
+
+}  // namespace
+}  // namespace vorlex::testing
+
+namespace vorlex::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The built binary with "-": fed through a real pipe or redirected from a
+// file, against the same run on the package by name.
+class StandardInputBinary : public ::testing::TestWithParam<const VorlexRunner*> {
+ protected:
+  void SetUp() override { WriteFileBytes(dir() / "words.dic", package_); }
+  const fs::path& dir() const { return temp_.path(); }
+  BinaryRun Vorlex(const std::vector<std::string>& arguments, RunOptions options = {}) const {
+    return GetParam()->Run(arguments, dir(), options);
+  }
+
+  const std::string package_ = AsString(MakeExamplePackage().built.bytes);
+  TemporaryDirectory temp_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Runners, StandardInputBinary, ::testing::ValuesIn(AllRunners()),
+                         [](const auto& info) { return std::string(info.param->name()); });
+
+TEST_P(StandardInputBinary, GivesWhatTheSamePackageByNameGives) {
+  const struct {
+    std::vector<std::string> arguments;
+    bool redirected;  // "< words.dic" rather than a pipe
+  } cases[] = {
+      {{"-p", "words", "-"}, false},
+      {{"-p", "da1", "-"}, true},
+      {{"-l", "-"}, true},
+      {{"-l", "-"}, false},
+      {{"-t", "-"}, false},
+      {{"-t", "--json", "-"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments[0] + (c.redirected ? " < words.dic" : " from a pipe"));
+    std::vector<std::string> byName = c.arguments;
+    byName.back() = "words.dic";
+    const BinaryRun named = Vorlex(byName);
+    ASSERT_EQ(named.status, 0) << named.errors;
+    const BinaryRun run = Vorlex(c.arguments, c.redirected ? RunOptions{.inputFile = "words.dic"}
+                                                          : RunOptions{.input = package_});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.output, Replaced(named.output, "words.dic", "-"));
+  }
+}
+
+TEST_P(StandardInputBinary, ExtractsFromAPipeIntoTheGivenDirectory) {
+  ASSERT_EQ(Vorlex({"words.dic", "named"}).status, 0);
+  const BinaryRun run = Vorlex({"-", "piped"}, {.input = package_});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.output, "");
+  for (const char* suffix : {".xml", ".da0", ".da1", ".da2", ".da3"}) {
+    EXPECT_EQ(ReadFileBytes(dir() / "piped" / (std::string("piped") + suffix)),
+              ReadFileBytes(dir() / "named" / (std::string("named") + suffix)))
+        << suffix;
+  }
+}
+
+// The copy goes to TMPDIR as a file without a name: nothing is there after
+// a run, a failed one, or one a signal stopped.
+TEST(StandardInputNative, LeavesNoTemporaryFile) {
+  TemporaryDirectory temp;
+  const fs::path spool = temp.path() / "tmp";
+  fs::create_directory(spool);
+  const std::string package = AsString(MakeExamplePackage().built.bytes);
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string input;
+    int status;
+    std::string errors;
+    int signal = 0;
+  } cases[] = {
+      {"success", {"-p", "words", "-"}, package, 0, ""},
+      {"not a package", {"-t", "-"}, std::string(500, 'x'), 1,
+       "vorlex: -: Unknown format source file!\n"},
+      {"interrupted", {"-p", "words", "-"}, package, 128 + SIGINT, "vorlex: -: Interrupted!\n",
+       SIGINT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BinaryRun run =
+        NativeRunner().Run(c.arguments, temp.path(),
+                           {.pendingSignal = c.signal,
+                            .input = c.input,
+                            .environment = {{"TMPDIR", spool.string()}}});
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.errors, c.errors);
+    EXPECT_TRUE(fs::is_empty(spool));
+  }
+  // A TMPDIR that is not there is the copy's failure, named as such.
+  const BinaryRun run = NativeRunner().Run(
+      {"-l", "-"}, temp.path(),
+      {.input = package, .environment = {{"TMPDIR", (temp.path() / "none").string()}}});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors,
+            "vorlex: -: Cannot create temporary file for standard input! (No such file or "
+            "directory)\n");
+}
+
+// A named pipe, or the shell's <(...), cannot be read by offset: the message
+// says what to do instead, and the open does not wait for a writer.
+TEST(StandardInputNative, RefusesANamedPipeWithAdvice) {
+  TemporaryDirectory temp;
+  ASSERT_EQ(::mkfifo((temp.path() / "fifo").c_str(), 0600), 0);
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"-l", "fifo"}, {"-p", "words", "fifo"}, {"-f", "fifo", "out"}}) {
+    SCOPED_TRACE(arguments[0]);
+    const BinaryRun run = NativeRunner().Run(arguments, temp.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors,
+              "vorlex: fifo: Not a regular file; use '-' to read a package from a pipe\n");
+  }
+  // Standard input named by its path is no exception.
+  const BinaryRun run =
+      NativeRunner().Run({"-t", "/dev/stdin"}, temp.path(), {.input = std::string(10, 'x')});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors,
+            "vorlex: /dev/stdin: Not a regular file; use '-' to read a package from a pipe\n");
 }
 
 }  // namespace
