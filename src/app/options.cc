@@ -283,7 +283,7 @@ class Parser {
     size_t fromInput = 0;
     for (size_t i = 0; i < packages; ++i) fromInput += operands[i] == kStandardInputName ? 1 : 0;
     if (outputDirectoryGiven && operands[1] == kStandardInputName) {
-      NoteCombinationError(kStandardOutputDirectory);
+      NoteCombinationError(kStandardInputAsOutputDirectory);
     } else if (fromInput > 1) {
       NoteCombinationError(kStandardInputTwice);
     } else if (fromInput == 1 && options_.mode == Mode::kExtract && !outputDirectoryGiven) {

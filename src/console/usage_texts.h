@@ -44,7 +44,7 @@ inline constexpr char kStandardInputTwice[] =
     "'-' given twice (standard input can be read only once)";
 inline constexpr char kStandardInputNeedsDirectory[] =
     "'-' needs an output directory: vorlex [options] - OUTPUT_DIR";
-inline constexpr char kStandardOutputDirectory[] =
+inline constexpr char kStandardInputAsOutputDirectory[] =
     "'-' cannot be the output directory (write './-' for a directory of that name)";
 
 inline constexpr char kUnknownCharsetError[] = "unknown character set";
