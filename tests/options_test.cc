@@ -131,6 +131,8 @@ TEST(Options, ReadsEveryFormAndRefusesWhatDoesNotFit) {
       // "--" ends the options; "/raw" and "/?" after it are operands too.
       Runs({"--", "-x.dic"}, {.classic = false, .operands = {"-x.dic"}}),
       Runs({"-q", "--", "-", "--"}, {.classic = false, .quiet = true, .operands = {"-", "--"}}),
+      Runs({"-t", "-", "./-"}, {.mode = Mode::kTest, .classic = false, .operands = {"-", "./-"}}),
+      Runs({"-", "out"}, {.classic = false, .operands = {"-", "out"}}),
       Runs({"--", "a.dic", "/raw"}, {.classic = false, .operands = {"a.dic", "/raw"}}),
       Runs({"--", "/?"}, {.classic = false, .operands = {"/?"}}),
       Runs({"--", "--help"}, {.classic = false, .operands = {"--help"}}),
@@ -179,7 +181,8 @@ TEST(Options, ReadsEveryFormAndRefusesWhatDoesNotFit) {
 
       // Faulty arguments.
       Refuses({"-x"}, "unknown option '-x'"),
-      Refuses({"-"}, "unknown option '-'"),
+      // "-" is standard input, which has no name to make a directory from.
+      Refuses({"-"}, "'-' needs an output directory: vorlex [options] - OUTPUT_DIR"),
       Refuses({"-x.dic"}, "unknown option '-x'"),
       Refuses({"a.dic", "-qx"}, "unknown option '-x'"),
       Refuses({"-v", "a.dic"}, "unknown option '-v'"),

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "console/usage_texts.h"
+#include "package/standard_input.h"
 
 namespace vorlex {
 namespace {
@@ -60,6 +61,10 @@ class Parser {
     for (index_ = 0; index_ < arguments_.size() && lexicalError_.empty(); ++index_) {
       const std::string& argument = arguments_[index_];
       if (optionsEnded) {
+        options_.operands.push_back(argument);
+      } else if (argument == kStandardInputName) {
+        // Only the options form reads standard input.
+        options_.classic = false;
         options_.operands.push_back(argument);
       } else if (argument == kEndOfOptions) {
         options_.classic = false;
@@ -266,6 +271,25 @@ class Parser {
       most = 2;  // the package and its output directory
     }
     if (operands.size() > most) NoteCombinationError(ExtraOperand(operands[most]));
+    CheckStandardInput();
+  }
+
+  // "-", even after "--", is standard input as a package and nothing else.
+  void CheckStandardInput() {
+    const std::vector<std::string>& operands = options_.operands;
+    const bool outputDirectoryGiven =
+        options_.mode == Mode::kExtract && !options_.directory.has_value() && operands.size() == 2;
+    const size_t packages = operands.size() - (outputDirectoryGiven ? 1 : 0);
+    size_t fromInput = 0;
+    for (size_t i = 0; i < packages; ++i) fromInput += operands[i] == kStandardInputName ? 1 : 0;
+    if (outputDirectoryGiven && operands[1] == kStandardInputName) {
+      NoteCombinationError(kStandardInputAsOutputDirectory);
+    } else if (fromInput > 1) {
+      NoteCombinationError(kStandardInputTwice);
+    } else if (fromInput == 1 && options_.mode == Mode::kExtract && !outputDirectoryGiven) {
+      // With -d too: a package's directory is named after its path.
+      NoteCombinationError(kStandardInputNeedsDirectory);
+    }
   }
 
   ParsedCommandLine Classic() {

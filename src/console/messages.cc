@@ -25,6 +25,16 @@ Message MessageOf(Failure failure) {
       return {"\nERROR: Cannot read directory data from source file!\n", ErrorLine::kCode};
     case Failure::kTruncatedPackage:
       return {"\nERROR: Package data runs past the end of the source file!\n", ErrorLine::kNone};
+    // Only the options form reads standard input or shows this refusal.
+    case Failure::kPackageNotSeekable:
+      return {"\nERROR: Not a regular file; use '-' to read a package from a pipe\n",
+              ErrorLine::kNone};
+    case Failure::kReadStandardInput:
+      return {"\nERROR: Cannot read standard input!\n", ErrorLine::kCode};
+    case Failure::kCreateSpoolFile:
+      return {"\nERROR: Cannot create temporary file for standard input!\n", ErrorLine::kCode};
+    case Failure::kWriteSpoolFile:
+      return {"\nERROR: Cannot write temporary file for standard input!\n", ErrorLine::kCode};
     case Failure::kNameTooLong:
       return {"\nERROR: Output name is too long!\n", ErrorLine::kNone};
     case Failure::kDirectoryExists:

@@ -38,6 +38,15 @@ inline std::string ExtraOperand(std::string_view operand) {
   return "extra operand " + Quoted(operand);
 }
 
+// Standard input, "-" as a package, can be read once and has no name to
+// derive an output directory from.
+inline constexpr char kStandardInputTwice[] =
+    "'-' given twice (standard input can be read only once)";
+inline constexpr char kStandardInputNeedsDirectory[] =
+    "'-' needs an output directory: vorlex [options] - OUTPUT_DIR";
+inline constexpr char kStandardInputAsOutputDirectory[] =
+    "'-' cannot be the output directory (write './-' for a directory of that name)";
+
 inline constexpr char kUnknownCharsetError[] = "unknown character set";
 // For a set that does not write ASCII as itself: "character set 'UTF-16'"
 // or "the locale's character set 'UTF-16'", the reason, then the advice.

@@ -18,6 +18,11 @@ enum class Failure {
   kInvalidBlockSize,
   kReadDirectory,
   kTruncatedPackage,
+  kPackageNotSeekable,  // a pipe or device named as the package
+  // A package from standard input, spooled to a temporary file.
+  kReadStandardInput,
+  kCreateSpoolFile,
+  kWriteSpoolFile,
   // Where the outputs go.
   kNameTooLong,
   kDirectoryExists,

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "failure/stage_result.h"
+#include "package/standard_input.h"
 #include "platform/platform.h"
 
 namespace vorlex {
@@ -23,11 +24,16 @@ struct PackageFile {
   }
 };
 
-// Opens the package at path and asks for its size.
+// Opens the package at path, or standard input for kStandardInputName, and
+// asks for its size. A pipe or device named by its path is refused with
+// advice rather than the system's words ("Illegal seek"), which do not say
+// what to do.
 inline StageResult OpenPackage(Platform& platform, const std::string& path,
                                PackageFile& package) {
-  const Status opened = platform.OpenForRead(path, package.file);
-  if (!opened.ok()) {
+  if (path == kStandardInputName) {
+    if (StageResult r = OpenStandardInputFile(platform, package.file); !r.ok()) return r;
+  } else if (const Status opened = platform.OpenForRead(path, package.file); !opened.ok()) {
+    if (opened.code() == NotSeekableError()) return StageResult::Failed(Failure::kPackageNotSeekable);
     return StageResult::Failed(Failure::kOpenPackage, opened.code());
   }
   uint64_t size = 0;

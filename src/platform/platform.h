@@ -96,8 +96,22 @@ class Platform {
   virtual ~Platform() = default;
 
   // Opens an existing regular file for reading. A directory, pipe or device
-  // is refused without waiting for a writer.
+  // is refused without waiting for a writer; a pipe or device with
+  // NotSeekableError().
   virtual Status OpenForRead(const std::string& path, File& file) = 0;
+  // Standard input, for a package read from it. When it is a regular file
+  // readable from its start (a redirection with "<"), file is a handle of
+  // its own on it and inPlace is true; otherwise inPlace is false and its
+  // bytes come from ReadStandardInput.
+  virtual Status OpenStandardInput(File& file, bool& inPlace) = 0;
+  // Reads up to count bytes of standard input from where it stands; got is 0
+  // only at its end. A signal that asks the run to stop ends the wait for
+  // input with a failure.
+  virtual Status ReadStandardInput(void* buffer, size_t count, size_t& got) = 0;
+  // Creates a file to write and read back that no name reaches, among the
+  // system's temporary files, and that goes away once closed, however the
+  // process ends.
+  virtual Status CreateUnnamedTemporary(File& file) = 0;
   // Creates a new file called name in directory, for writing. A file
   // already there is removed first, never written into, so that other names
   // of it (hard links) keep their contents; a symbolic link there is refused,
@@ -226,6 +240,10 @@ void PrepareProcess();
 // The command line as one text, on systems that hand it over unsplit (the
 // program splits it by its own rules); false where the arguments come split.
 bool RawCommandLine(std::string& line);
+
+// The error OpenForRead refuses a pipe or device with: ESPIPE on POSIX,
+// ERROR_INVALID_HANDLE on Windows.
+SystemError NotSeekableError();
 
 // How long a path is as the system counts it against a name's limit: in
 // bytes on POSIX, in UTF-16 code units on Windows.

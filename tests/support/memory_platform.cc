@@ -70,6 +70,15 @@ void MemoryPlatform::AddDirectory(const std::string& path) {
   directories_.insert(Resolve(path));
 }
 
+void MemoryPlatform::AddPipe(const std::string& path) { pipes_.insert(Resolve(path)); }
+
+void MemoryPlatform::SetStandardInput(Bytes bytes, bool regularFile, size_t piece) {
+  standardInput_ = std::move(bytes);
+  standardInputRead_ = 0;
+  standardInputIsFile_ = regularFile;
+  standardInputPiece_ = piece;
+}
+
 void MemoryPlatform::AddLink(const std::string& existing, const std::string& path) {
   files_[Resolve(path)] = files_.at(Resolve(existing));
 }
@@ -180,8 +189,39 @@ Status MemoryPlatform::OpenForRead(const std::string& path, File& file) {
   const std::string resolved = Resolve(path);
   if (Injected(Op::kOpen, resolved)) return Status::Failure(InjectedError(Op::kOpen));
   if (directories_.count(resolved) != 0) return Status::Failure(EISDIR);
+  if (pipes_.count(resolved) != 0) return Status::Failure(NotSeekableError());
   if (files_.count(resolved) == 0) return Status::Failure(ENOENT);
   return Opened(resolved, false, file);
+}
+
+// A regular file is opened as it is, from its start, and never read as a
+// stream.
+Status MemoryPlatform::OpenStandardInput(File& file, bool& inPlace) {
+  inPlace = false;
+  if (Injected(Op::kOpen, kStandardInputPath)) return Status::Failure(InjectedError(Op::kOpen));
+  if (!standardInputIsFile_) return Status::Ok();
+  handles_[nextHandle_] = Open{kStandardInputPath, std::make_shared<Bytes>(standardInput_), false};
+  file = File(*this, nextHandle_++);
+  inPlace = true;
+  return Status::Ok();
+}
+
+Status MemoryPlatform::ReadStandardInput(void* buffer, size_t count, size_t& got) {
+  got = 0;
+  if (Injected(Op::kRead, kStandardInputPath)) return Status::Failure(InjectedError(Op::kRead));
+  got = std::min({count, standardInputPiece_, StandardInputLeft()});
+  if (got != 0) std::memcpy(buffer, standardInput_.data() + standardInputRead_, got);
+  standardInputRead_ += got;
+  return Status::Ok();
+}
+
+// Held only by its handle, so it is gone once closed.
+Status MemoryPlatform::CreateUnnamedTemporary(File& file) {
+  if (Injected(Op::kCreate, kSpoolPath)) return Status::Failure(InjectedError(Op::kCreate));
+  handles_[nextHandle_] = Open{kSpoolPath, std::make_shared<Bytes>(), true};
+  file = File(*this, nextHandle_++);
+  ++unnamedTemporaries_;
+  return Status::Ok();
 }
 
 Status MemoryPlatform::CreateNew(const std::string& resolved, File& file) {

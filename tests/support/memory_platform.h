@@ -51,6 +51,19 @@ class MemoryPlatform : public Platform {
   // The file system. Relative paths are taken from the root "/".
   void AddFile(const std::string& path, Bytes bytes);
   void AddDirectory(const std::string& path);
+  // A named pipe or device at path: OpenForRead refuses it as not seekable.
+  void AddPipe(const std::string& path);
+  // Standard input's bytes; as a pipe, read at most piece bytes at a time,
+  // or as a regular file redirected from. Calls on it fail (kOpen, kRead)
+  // by the path kStandardInputPath; the spool file, unnamed, is made and
+  // written (kCreate, kWrite) by kSpoolPath.
+  static constexpr char kStandardInputPath[] = "(standard input)";
+  static constexpr char kSpoolPath[] = "(spool)";
+  void SetStandardInput(Bytes bytes, bool regularFile = false, size_t piece = 65536);
+  // Bytes of standard input not read yet.
+  size_t StandardInputLeft() const { return standardInput_.size() - standardInputRead_; }
+  // Unnamed temporary files made so far; they go when closed.
+  int UnnamedTemporaries() const { return unnamedTemporaries_; }
   // A second name for the file at existing (a hard link).
   void AddLink(const std::string& existing, const std::string& path);
   // Renames a directory and everything in it; directories held open move
@@ -101,6 +114,9 @@ class MemoryPlatform : public Platform {
   int BadReleases() const { return badReleases_; }
 
   Status OpenForRead(const std::string& path, File& file) override;
+  Status OpenStandardInput(File& file, bool& inPlace) override;
+  Status ReadStandardInput(void* buffer, size_t count, size_t& got) override;
+  Status CreateUnnamedTemporary(File& file) override;
   Status Create(const Directory& directory, const std::string& name, File& file) override;
   Status CreateTemporary(const Directory& directory, const std::string& prefix, File& file,
                          std::string& name) override;
@@ -158,6 +174,12 @@ class MemoryPlatform : public Platform {
   Status CreateNew(const std::string& resolved, File& file);
 
   std::map<std::string, Node> files_;
+  std::set<std::string> pipes_;
+  Bytes standardInput_;
+  size_t standardInputRead_ = 0;
+  bool standardInputIsFile_ = false;
+  size_t standardInputPiece_ = 65536;
+  int unnamedTemporaries_ = 0;
   std::set<std::string> directories_;
   std::map<intptr_t, Open> handles_;
   long temporaries_ = 0;

@@ -36,6 +36,13 @@ BinaryRun RunBinary(const std::string& binary,
   }
   // The child gets the terminal's other side from the start, so that the
   // master never reads as hung up before the child has it.
+  // The pipe to standard input, written as the child reads it; a child
+  // that exits first leaves the rest unwritten (EPIPE, not SIGPIPE).
+  int inputEnds[2] = {-1, -1};
+  if (options.input) {
+    ::signal(SIGPIPE, SIG_IGN);
+    if (::pipe(inputEnds) != 0) std::abort();
+  }
   int terminal = -1;
   int terminalSide = -1;
   if (options.terminal) {
@@ -54,11 +61,16 @@ BinaryRun RunBinary(const std::string& binary,
            STDOUT_FILENO);
     ::dup2(options.discardOutput ? null : terminalSide >= 0 ? terminalSide : errorEnds[1],
            STDERR_FILENO);
-    for (int end : {pipeEnds[0], pipeEnds[1], errorEnds[0], errorEnds[1], terminal, terminalSide}) {
+    if (::chdir(directory.c_str()) != 0) ::_exit(127);
+    const int input = options.input                ? inputEnds[0]
+                      : !options.inputFile.empty() ? ::open(options.inputFile.c_str(), O_RDONLY)
+                                                   : null;
+    if (input < 0) ::_exit(127);
+    ::dup2(input, STDIN_FILENO);
+    for (int end : {pipeEnds[0], pipeEnds[1], errorEnds[0], errorEnds[1], terminal, terminalSide,
+                    inputEnds[0], inputEnds[1]}) {
       if (end >= 0) ::close(end);
     }
-    ::dup2(null, STDIN_FILENO);
-    if (::chdir(directory.c_str()) != 0) ::_exit(127);
     ::setenv("LC_ALL", options.locale.c_str(), 1);
     for (const auto& [name, value] : options.environment) ::setenv(name.c_str(), value.c_str(), 1);
     if (options.fileSizeLimit != 0) {
@@ -90,6 +102,11 @@ BinaryRun RunBinary(const std::string& binary,
   }
   ::close(pipeEnds[1]);
   ::close(errorEnds[1]);
+  if (inputEnds[0] >= 0) {
+    ::close(inputEnds[0]);
+    ::fcntl(inputEnds[1], F_SETFL, O_NONBLOCK);
+  }
+  size_t inputWritten = 0;
   if (terminal >= 0) {
     ::close(terminalSide);
     ::close(pipeEnds[0]);
@@ -100,7 +117,8 @@ BinaryRun RunBinary(const std::string& binary,
   // a background process it left (wine's) may hold the pipes open. A
   // terminal is read until every process has let go of it (wine's console
   // writes for the child), or for 5 seconds more at most.
-  struct pollfd ends[2] = {{pipeEnds[0], POLLIN, 0}, {errorEnds[0], POLLIN, 0}};
+  struct pollfd ends[3] = {
+      {pipeEnds[0], POLLIN, 0}, {errorEnds[0], POLLIN, 0}, {inputEnds[1], POLLOUT, 0}};
   std::string* into[2] = {&run.output, &run.errors};
   int waitStatus = 0;
   struct rusage usage = {};
@@ -108,8 +126,18 @@ BinaryRun RunBinary(const std::string& binary,
   int quietPolls = 0;
   char buffer[4096];
   for (;;) {
-    const int ready = ::poll(ends, 2, exited && terminal < 0 ? 0 : 50);
+    const int ready = ::poll(ends, 3, exited && terminal < 0 ? 0 : 50);
     if (ready < 0 && errno != EINTR) break;
+    if (ready > 0 && ends[2].fd >= 0 && ends[2].revents != 0) {
+      const ssize_t put = ::write(ends[2].fd, options.input->data() + inputWritten,
+                                  options.input->size() - inputWritten);
+      if (put > 0) inputWritten += static_cast<size_t>(put);
+      if ((put < 0 && errno != EAGAIN && errno != EINTR) ||
+          inputWritten == options.input->size()) {
+        ::close(ends[2].fd);
+        ends[2].fd = -1;
+      }
+    }
     bool read = false;
     for (int i = 0; i < 2 && ready > 0; ++i) {
       if (ends[i].fd < 0 || ends[i].revents == 0) continue;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,11 +34,15 @@ struct RunOptions {
   // it was sent (under wine: what the console shows, with the terminal's
   // control sequences).
   bool terminal = false;
+  // Standard input: these bytes through a pipe, else the file at this path
+  // (relative to the run's directory), else /dev/null.
+  std::optional<std::string> input = std::nullopt;
+  std::string inputFile = {};
   // More environment variables for the child.
   std::vector<std::pair<std::string, std::string>> environment = {};
 };
 
-// Runs binary with arguments in directory, standard input from /dev/null.
+// Runs binary with arguments in directory, standard input as options say.
 BinaryRun RunBinary(const std::string& binary,
                     const std::vector<std::string>& arguments,
                     const std::filesystem::path& directory,

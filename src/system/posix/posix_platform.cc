@@ -1,5 +1,6 @@
 // POSIX implementation of the platform seam.
 #include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -58,6 +59,76 @@ class PosixPlatform final : public Platform {
  public:
   Status OpenForRead(const std::string& path, File& file) override {
     return OpenRegular(path, O_RDONLY, file);
+  }
+
+  // A regular file read from elsewhere than its start (a script read part
+  // of it first) is copied from there, as a pipe is; one open for writing
+  // only fails when read, as a pipe would.
+  Status OpenStandardInput(File& file, bool& inPlace) override {
+    inPlace = false;
+    struct stat info;
+    if (::fstat(STDIN_FILENO, &info) != 0) return LastError();
+    const int access = ::fcntl(STDIN_FILENO, F_GETFL);
+    if (!S_ISREG(info.st_mode) || access < 0 || (access & O_ACCMODE) == O_WRONLY ||
+        ::lseek(STDIN_FILENO, 0, SEEK_CUR) != 0) {
+      return Status::Ok();
+    }
+    // A descriptor of its own, so that closing the package leaves standard
+    // input open.
+    const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    if (fd < 0) return LastError();
+    file = File(*this, fd);
+    inPlace = true;
+    return Status::Ok();
+  }
+
+  // Waits in poll, which a signal always cuts short, rather than in read,
+  // which SA_RESTART resumes: Ctrl-C stops a run whose input does not come.
+  Status ReadStandardInput(void* buffer, size_t count, size_t& got) override {
+    got = 0;
+    for (;;) {
+      if (interruptSignal != 0) return Status::Failure(EINTR);
+      struct pollfd input = {STDIN_FILENO, POLLIN, 0};
+      if (::poll(&input, 1, -1) < 0) {
+        if (errno == EINTR) continue;
+        return LastError();
+      }
+      const ssize_t read = ::read(STDIN_FILENO, buffer, Chunk(count));
+      if (read < 0) {
+        if (errno == EINTR || errno == EAGAIN) continue;
+        return LastError();
+      }
+      got = static_cast<size_t>(read);
+      return Status::Ok();
+    }
+  }
+
+  // O_TMPFILE where the file system has it; elsewhere a new name, removed
+  // at once. Either way nothing is left behind, even after SIGKILL.
+  Status CreateUnnamedTemporary(File& file) override {
+    const char* variable = std::getenv("TMPDIR");
+    const std::string directory = variable != nullptr && *variable != '\0' ? variable : "/tmp";
+#ifdef O_TMPFILE
+    const int unnamed =
+        Adopt(::open(directory.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600));
+    if (unnamed >= 0) {
+      file = File(*this, unnamed);
+      return Status::Ok();
+    }
+    // EISDIR: a kernel that takes O_TMPFILE for O_DIRECTORY alone.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return LastError();
+#endif
+    for (int attempt = 0;; ++attempt) {
+      const std::string path = directory + "/" + TemporaryName("vorlex-", RandomBits());
+      const int fd = Adopt(
+          ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+      if (fd < 0 && (errno != EEXIST || attempt == 99)) return LastError();
+      if (fd < 0) continue;
+      File created(*this, fd);
+      if (::unlink(path.c_str()) != 0) return LastError();
+      file = std::move(created);
+      return Status::Ok();
+    }
   }
 
   Status Create(const Directory& directory, const std::string& name, File& file) override {
@@ -367,6 +438,8 @@ void PrepareProcess() {
   ::pthread_sigmask(SIG_UNBLOCK, &handled, nullptr);
   std::setlocale(LC_CTYPE, "");
 }
+
+SystemError NotSeekableError() { return ESPIPE; }
 
 bool RawCommandLine(std::string&) { return false; }
 

@@ -128,6 +128,67 @@ class Win32Platform final : public Platform {
     return Open(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, file);
   }
 
+  // Read with ReadFile, never through the C library's text mode: the bytes
+  // are the package's as they are.
+  Status OpenStandardInput(File& file, bool& inPlace) override {
+    inPlace = false;
+    const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+    if (input == INVALID_HANDLE_VALUE) return LastError();
+    if (input == nullptr) return Status::Failure(ERROR_INVALID_HANDLE);
+    // A file read from elsewhere than its start is copied from there.
+    LARGE_INTEGER zero = {}, at = {};
+    if (::GetFileType(input) != FILE_TYPE_DISK ||
+        !::SetFilePointerEx(input, zero, &at, FILE_CURRENT) || at.QuadPart != 0) {
+      return Status::Ok();
+    }
+    // A handle of its own, so that closing the package leaves standard input
+    // open.
+    HANDLE own = nullptr;
+    if (!::DuplicateHandle(::GetCurrentProcess(), input, ::GetCurrentProcess(), &own, 0, FALSE,
+                           DUPLICATE_SAME_ACCESS)) {
+      return LastError();
+    }
+    file = File(*this, reinterpret_cast<intptr_t>(own));
+    inPlace = true;
+    return Status::Ok();
+  }
+
+  Status ReadStandardInput(void* buffer, size_t count, size_t& got) override {
+    got = 0;
+    if (interruptSignal.load() != 0) return Status::Failure(ERROR_OPERATION_ABORTED);
+    DWORD read = 0;
+    if (!::ReadFile(::GetStdHandle(STD_INPUT_HANDLE), buffer, Chunk(count), &read, nullptr)) {
+      // The writing end of a pipe closed: the end of the input.
+      if (::GetLastError() == ERROR_BROKEN_PIPE) return Status::Ok();
+      return LastError();
+    }
+    got = read;
+    return Status::Ok();
+  }
+
+  // Deleted by the system once its last handle closes, as the process ends
+  // too, however it ends.
+  Status CreateUnnamedTemporary(File& file) override {
+    const DWORD needed = ::GetTempPathW(0, nullptr);
+    if (needed == 0) return LastError();
+    std::wstring directory(needed, L'\0');
+    const DWORD length = ::GetTempPathW(needed, directory.data());
+    if (length == 0) return LastError();
+    if (length >= needed) return Status::Failure(ERROR_INSUFFICIENT_BUFFER);
+    directory.resize(length);
+    for (int attempt = 0;; ++attempt) {
+      const std::wstring path = directory + Wide(TemporaryName("vorlex-", RandomBits()));
+      const HANDLE handle = ::CreateFileW(
+          path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+          FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+      if (handle != INVALID_HANDLE_VALUE) {
+        file = File(*this, reinterpret_cast<intptr_t>(handle));
+        return Status::Ok();
+      }
+      if (::GetLastError() != ERROR_FILE_EXISTS || attempt == 99) return LastError();
+    }
+  }
+
   Status Create(const Directory& directory, const std::string& name, File& file) override {
     const std::wstring path = PathIn(directory, name);
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
@@ -445,6 +506,8 @@ bool RawCommandLine(std::string& line) {
   line = Utf8(wide, std::wcslen(wide));
   return true;
 }
+
+SystemError NotSeekableError() { return ERROR_INVALID_HANDLE; }
 
 size_t PathLength(std::string_view path) { return WideLength(path); }
 
