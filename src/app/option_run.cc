@@ -8,6 +8,7 @@
 #include "app/list_mode.h"
 #include "app/output_names.h"
 #include "app/pipe_mode.h"
+#include "app/progress_display.h"
 #include "app/test_mode.h"
 #include "app/unpack.h"
 #include "app/version.h"
@@ -42,12 +43,15 @@ int Extract(Platform& platform, const Options& options, RunObserver* watcher) {
       options.directory ? options.operands
                         : std::vector<std::string>(options.operands.begin(),
                                                    options.operands.begin() + 1);
+  ProgressDisplay progress(platform, ShowsProgress(platform, options), packages.size());
+  BothObservers observers(watcher, progress.Observer());
   return ForEachPackage(platform, packages, [&](const std::string& package, PackageLines& lines) {
+    progress.Begin(package);
     const std::optional<OutputNames> names = OutputNamesFor(options, package);
     StageResult result = StageResult::Failed(Failure::kNameTooLong);
     if (names) {
       FileOutputs outputs(platform, *names, {.raw = options.raw, .force = options.force});
-      result = UnpackPackage(platform, package, outputs, watcher);
+      result = UnpackPackage(platform, package, outputs, &observers);
     }
     if (!result.ok()) {
       ReportToStandardError(platform, package, result);
