@@ -21,7 +21,7 @@ struct ProgressFigures {
   size_t count = 1;
   uint64_t done = 0;      // bytes of the data parts done
   uint64_t total = 0;
-  std::optional<uint64_t> bytesPerSecond;  // unknown before any time passed
+  std::optional<uint64_t> bytesPerSecond = std::nullopt;  // unknown before any time passed
 };
 
 // "words.dic [#####...............]  25%  12.3 MiB/s  ETA 0:12", the name
