@@ -399,13 +399,13 @@ std::string Screen(const std::string& text) {
 // package's line is cleared before its result (on standard output) or its
 // failure (on standard error) is written.
 TEST_P(Modes, ClearsTheProgressOnATerminalBeforeEachResult) {
-  // wine's console redraws what it shows with control sequences of its own.
-  if (windows()) GTEST_SKIP() << "the screen is checked natively";
   const BinaryRun run =
       GetParam()->Run({"-d", "out", "words.dic", "bad.dic"}, dir(), {.terminal = true});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.output.find("\r1/2 words.dic ["), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("\r2/2 bad.dic ["), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("1/2 words.dic ["), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("2/2 bad.dic ["), std::string::npos) << run.output;
+  // wine's console redraws what it shows with control sequences of its own.
+  if (windows()) return;
   const std::string screen = Screen(run.output);
   EXPECT_EQ(screen.substr(0, screen.find(" [p=")),
             "words.dic: extracted to out/words\n"
