@@ -381,16 +381,81 @@ TEST_P(Modes, ListsAPackageAsOneTextWithItsNameResolved) {
 
 // A terminal (under wine, a console) shows names as characters. The names
 // stay within the BMP: wine's console shows a character beyond it as two
-// replacement characters.
+// replacement characters. The progress display, drawn on a terminal, is
+// left out: the lines are what this checks.
 TEST_P(Modes, ShowsNamesOnATerminal) {
   fs::copy_file(dir() / "words.dic", dir() / "Λεξικό Словарь.dic");
   const BinaryRun run =
-      GetParam()->Run({"-t", "Λεξικό Словарь.dic", "日本語.dic"}, dir(), {.terminal = true});
+      GetParam()->Run({"--no-progress", "-t", "Λεξικό Словарь.dic", "日本語.dic"}, dir(),
+                      {.terminal = true});
   EXPECT_EQ(run.status, 1);
   static const std::regex kControls("\x1b\\[[?0-9;]*[A-Za-z]|\r");
   const std::string shown = std::regex_replace(run.output, kControls, "");
   EXPECT_EQ(shown.substr(0, shown.find(" (")),
             "Λεξικό Словарь.dic: OK\nvorlex: 日本語.dic: Cannot open source file");
+}
+
+// --progress draws on standard error even into a pipe; standard output stays
+// as it is.
+TEST_P(Modes, DrawsProgressOnStandardErrorWhenAskedFor) {
+  BinaryRun run = Vorlex({"--progress", "-q", "-f", "words.dic", "out"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "");
+  EXPECT_TRUE(run.errors.starts_with("\rwords.dic [....................]   0%  ")) << run.errors;
+  EXPECT_TRUE(run.errors.ends_with(std::string(50, ' ') + "\r")) << run.errors;
+  EXPECT_EQ(ReadFileBytes(dir() / "out" / "out.da1"), Part(1));
+
+  run = Vorlex({"--progress", "-t", "words.dic", "words.dic"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "words.dic: OK\nwords.dic: OK\n");
+  EXPECT_NE(run.errors.find("\r1/2 words.dic ["), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("\r2/2 words.dic ["), std::string::npos) << run.errors;
+
+  // Neither into a pipe by default, nor with -l.
+  run = Vorlex({"-t", "words.dic"});
+  EXPECT_EQ(run.errors, "");
+  run = Vorlex({"--progress", "-l", "words.dic"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.errors, "vorlex: '--progress' cannot be used with '-l'\n" + kHint);
+}
+
+// What a terminal shows of text: each carriage return goes back to the start
+// of the line, and what follows writes over it.
+std::string Screen(const std::string& text) {
+  std::string screen, line;
+  size_t column = 0;
+  for (const char c : text) {
+    if (c == '\r') {
+      column = 0;
+    } else if (c == '\n') {
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      screen += line + "\n";
+      line.clear();
+      column = 0;
+    } else {
+      if (column == line.size()) line += c; else line[column] = c;
+      ++column;
+    }
+  }
+  return screen + line;
+}
+
+// On a terminal the display is shown without being asked for, and each
+// package's line is cleared before its result (on standard output) or its
+// failure (on standard error) is written.
+TEST_P(Modes, ClearsTheProgressOnATerminalBeforeEachResult) {
+  const BinaryRun run =
+      GetParam()->Run({"-d", "out", "words.dic", "bad.dic"}, dir(), {.terminal = true});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("1/2 words.dic ["), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("2/2 bad.dic ["), std::string::npos) << run.output;
+  // wine's console redraws what it shows with control sequences of its own.
+  if (windows()) return;
+  const std::string screen = Screen(run.output);
+  EXPECT_EQ(screen.substr(0, screen.find(" [p=")),
+            "words.dic: extracted to out/words\n"
+            "vorlex: bad.dic: Cannot decompress block data")
+      << screen;
 }
 
 // The words read back with the C library's iconv, split at each zero byte;

@@ -14,7 +14,7 @@ void PrintTo(const Options& o, std::ostream* out) {
   *out << "{mode " << static_cast<int>(o.mode) << (o.classic ? " classic" : "")
        << (o.raw ? " raw" : "") << (o.quiet ? " quiet" : "")
        << (o.force ? " force" : "") << (o.json ? " json" : "") << (o.null ? " null" : "") << " pipe "
-       << static_cast<int>(o.pipe);
+       << static_cast<int>(o.pipe) << " progress " << static_cast<int>(o.progress);
   if (o.directory) *out << " directory '" << *o.directory << "'";
   if (o.charset) *out << " charset '" << *o.charset << "'";
   *out << " operands";
@@ -178,6 +178,24 @@ TEST(Options, ReadsEveryFormAndRefusesWhatDoesNotFit) {
       Runs({"--pipe=words", "a.dic", "--null"},
            {.mode = Mode::kPipe, .classic = false, .null = true, .pipe = PipeItem::kWords,
             .operands = {"a.dic"}}),
+      // The progress display: the last of the two wins; --no-progress goes
+      // with any mode, --progress only where blocks are counted.
+      Runs({"--progress", "a.dic"},
+           {.classic = false, .progress = ProgressChoice::kShown, .operands = {"a.dic"}}),
+      Runs({"-q", "--progress", "-d", "out", "a.dic", "b.dic"},
+           {.classic = false, .quiet = true, .progress = ProgressChoice::kShown,
+            .directory = "out", .operands = {"a.dic", "b.dic"}}),
+      Runs({"--progress", "--no-progress", "a.dic"},
+           {.classic = false, .progress = ProgressChoice::kHidden, .operands = {"a.dic"}}),
+      Runs({"--no-progress", "-t", "a.dic", "--progress"},
+           {.mode = Mode::kTest, .classic = false, .progress = ProgressChoice::kShown,
+            .operands = {"a.dic"}}),
+      Runs({"-l", "--no-progress", "a.dic"},
+           {.mode = Mode::kList, .classic = false, .progress = ProgressChoice::kHidden,
+            .operands = {"a.dic"}}),
+      Runs({"-p", "xml", "--progress", "--no-progress", "a.dic"},
+           {.mode = Mode::kPipe, .classic = false, .progress = ProgressChoice::kHidden,
+            .operands = {"a.dic"}}),
 
       // Faulty arguments.
       Refuses({"-x"}, "unknown option '-x'"),
@@ -228,6 +246,10 @@ TEST(Options, ReadsEveryFormAndRefusesWhatDoesNotFit) {
       Refuses({"-p", "xml", "-qz", "a.dic"}, "'-z' needs '-p words'"),
       Refuses({"-lz", "a.dic"}, "'-z' needs '-p words'"),
       Refuses({"--null=1", "-p", "words", "a.dic"}, "option '--null' takes no value"),
+      Refuses({"-l", "--progress", "a.dic"}, "'--progress' cannot be used with '-l'"),
+      Refuses({"--progress", "--pipe=da0", "a.dic"},
+              "'--progress' cannot be used with '--pipe'"),
+      Refuses({"--progress=1", "a.dic"}, "option '--progress' takes no value"),
 
       // Packages: how many each mode takes.
       Refuses({"--"}, "missing package"),

@@ -8,6 +8,7 @@
 #include "app/list_mode.h"
 #include "app/output_names.h"
 #include "app/pipe_mode.h"
+#include "app/progress_display.h"
 #include "app/standard_output.h"
 #include "app/test_mode.h"
 #include "app/unpack.h"
@@ -49,7 +50,10 @@ int Extract(Platform& platform, const Options& options, RunObserver* watcher) {
       options.directory ? options.operands
                         : std::vector<std::string>(options.operands.begin(),
                                                    options.operands.begin() + 1);
+  ProgressDisplay progress(platform, ShowsProgress(platform, options), packages.size());
+  BothObservers observers(watcher, progress.Observer());
   return ForEachPackage(platform, packages, [&](const std::string& package, PackageLines& lines) {
+    progress.Begin(package);
     const std::optional<OutputNames> names = OutputNamesFor(options, package);
     if (!names) {
       ReportToStandardError(platform, package, StageResult::Failed(Failure::kNameTooLong));
@@ -57,7 +61,7 @@ int Extract(Platform& platform, const Options& options, RunObserver* watcher) {
     }
     FileOutputs outputs(platform, *names, {.raw = options.raw, .force = options.force,
                                            .inTheWay = InTheWay::kAsItIs});
-    const StageResult result = UnpackPackage(platform, package, outputs, watcher);
+    const StageResult result = UnpackPackage(platform, package, outputs, &observers);
     if (!result.ok()) {
       ReportToStandardError(platform, package, result, outputs.PathOf(result));
     } else if (options.directory && !options.quiet) {

@@ -1,5 +1,6 @@
 // The run of a command line with options: no banner and no progress line,
-// results on standard output, failures on standard error.
+// results on standard output, failures (and the progress display) on
+// standard error.
 #pragma once
 
 #include <optional>
@@ -15,8 +16,9 @@ namespace vorlex {
 
 // Runs what parsed asks for and returns the exit status: 0 when everything
 // succeeded, 1 when anything failed, 2 for a usage error (then nothing is
-// read or written). Nothing of the stages is shown; watcher, unless null, is
-// told of them.
+// read or written). Extraction and -t show the progress display where the
+// options ask for it (ShowsProgress); watcher, unless null, is told of the
+// stages.
 int RunWithOptions(Platform& platform, const ParsedCommandLine& parsed, RunObserver* watcher);
 
 // The output names for package: inside -d's directory, the directory given

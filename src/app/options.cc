@@ -203,6 +203,12 @@ class Parser {
         options_.null = true;
         nullSpelling_ = spelling;
         return;
+      case OptionId::kProgress:
+        options_.progress = ProgressChoice::kShown;
+        return;
+      case OptionId::kNoProgress:
+        options_.progress = ProgressChoice::kHidden;
+        return;
     }
   }
 
@@ -255,6 +261,10 @@ class Parser {
       NoteCombinationError(CannotBeUsedWith(forceSpelling_, modeSpelling_));
     } else if (!extracting && options_.raw) {
       NoteCombinationError(CannotBeUsedWith(rawSpelling_, modeSpelling_));
+    } else if (options_.progress == ProgressChoice::kShown && !extracting &&
+               options_.mode != Mode::kTest) {
+      // -l and -p have no blocks to count; --no-progress is harmless anywhere.
+      NoteCombinationError(CannotBeUsedWith("--progress", modeSpelling_));
     }
   }
 

@@ -10,6 +10,10 @@ namespace vorlex {
 
 enum class Mode { kExtract, kList, kTest, kPipe, kHelp, kVersion };
 
+// Whether the progress display is drawn on standard error: by default when
+// standard error is a terminal and -q is not given.
+enum class ProgressChoice { kAuto, kShown, kHidden };
+
 // What -p writes to standard output.
 enum class PipeItem { kXml, kPart0, kPart1, kPart2, kPart3, kWords };
 
@@ -23,6 +27,9 @@ struct Options {
   bool force = false;  // -f/--force
   bool json = false;   // --json, with -l or -t
   bool null = false;   // -z/--null, with -p words
+  // --progress or --no-progress, whichever came last; --progress only while
+  // extracting or testing.
+  ProgressChoice progress = ProgressChoice::kAuto;
   PipeItem pipe = PipeItem::kXml;       // -p PART, in pipe mode only
   std::optional<std::string> directory = std::nullopt;  // -d DIR
   std::optional<std::string> charset = std::nullopt;    // -e NAME; the run checks it
@@ -59,7 +66,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 // for an option without a value.
 enum class OptionId {
   kHelp, kVersion, kList, kTest, kJson, kPipe,
-  kRaw, kQuiet, kForce, kDirectory, kCharset, kNull,
+  kRaw, kQuiet, kForce, kDirectory, kCharset, kNull, kProgress, kNoProgress,
 };
 struct OptionSpelling {
   OptionId id;
@@ -80,6 +87,8 @@ inline constexpr OptionSpelling kOptionSpellings[] = {
     {OptionId::kDirectory, 'd', "directory", "DIR"},
     {OptionId::kCharset, 'e', "charset", "NAME"},
     {OptionId::kNull, 'z', "null", ""},
+    {OptionId::kProgress, '\0', "progress", ""},
+    {OptionId::kNoProgress, '\0', "no-progress", ""},
 };
 
 // Arguments with a meaning of their own besides the table above.

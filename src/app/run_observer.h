@@ -1,5 +1,6 @@
 // The stages one package's run reaches, told to whoever follows the run: the
-// classic progress line, or a test waiting for a stage.
+// classic progress line, the options form's progress display, or a test
+// waiting for a stage.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,13 @@ class RunObserver {
  public:
   virtual ~RunObserver() = default;
   virtual void Reached(RunStage stage) = 0;
+  // Bytes of the data parts handed on so far, of total: once before the
+  // first part, then once per piece the block stream hands out, which is at
+  // most one block. Called on the hot path: keep it cheap.
+  virtual void Progressed(uint64_t /*done*/, uint64_t /*total*/) {}
+  // The run of the package is over, succeeded or failed, before its result
+  // is shown: a line drawn in place is cleared here.
+  virtual void Ended() {}
 };
 
 // Tells first, then second; either may be null.
@@ -40,6 +48,14 @@ class BothObservers final : public RunObserver {
   void Reached(RunStage stage) override {
     if (first_ != nullptr) first_->Reached(stage);
     if (second_ != nullptr) second_->Reached(stage);
+  }
+  void Progressed(uint64_t done, uint64_t total) override {
+    if (first_ != nullptr) first_->Progressed(done, total);
+    if (second_ != nullptr) second_->Progressed(done, total);
+  }
+  void Ended() override {
+    if (first_ != nullptr) first_->Ended();
+    if (second_ != nullptr) second_->Ended();
   }
 
  private:

@@ -3,6 +3,7 @@
 #include "app/each_package.h"
 #include "app/extraction_run.h"
 #include "app/option_run.h"
+#include "app/progress_display.h"
 #include "app/unpack.h"
 #include "console/report.h"
 #include "console/shown_text.h"
@@ -36,10 +37,13 @@ class CheckOutputs final : public PackageOutputs {
 }  // namespace
 
 int TestPackages(Platform& platform, const Options& options, RunObserver* watcher) {
+  ProgressDisplay progress(platform, ShowsProgress(platform, options), options.operands.size());
+  BothObservers observers(watcher, progress.Observer());
   return ForEachPackage(platform, options.operands,
                         [&](const std::string& package, PackageLines& lines) {
+    progress.Begin(package);
     CheckOutputs outputs(platform);
-    const StageResult result = UnpackPackage(platform, package, outputs, watcher);
+    const StageResult result = UnpackPackage(platform, package, outputs, &observers);
     if (options.json) {
       lines.Message(JsonReport(platform, package, result).Finish());
     } else if (!result.ok()) {

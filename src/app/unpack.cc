@@ -1,5 +1,6 @@
 #include "app/unpack.h"
 
+#include "app/counted_destination.h"
 #include "app/xml_export.h"
 #include "package/block_stream.h"
 #include "package/data_part.h"
@@ -12,13 +13,26 @@ void Report(RunObserver* observer, RunStage stage) {
   if (observer != nullptr) observer->Reached(stage);
 }
 
+// Counted for the observer, when there is one.
+StageResult ExtractCountedPart(BlockStream& blocks, uint32_t part, Destination& destination,
+                               RunObserver* observer, uint64_t& done, uint64_t total) {
+  if (observer == nullptr) return ExtractDataPart(blocks, part, destination);
+  CountedDestination counted(destination, *observer, done, total);
+  return ExtractDataPart(blocks, part, counted);
+}
+
 // The blocks are released, and their threads end, before outputs complete.
 // reached is the part that failed, or kPartCount.
 StageResult UnpackDataParts(Platform& platform, const OpenedPackage& package,
                             PackageOutputs& outputs, RunObserver* observer, uint32_t& reached) {
   BlockStream blocks(platform, package);
+  uint64_t done = 0, total = 0;
+  for (const PartRange& range : package.parts()) total += range.size;
+  if (observer != nullptr) observer->Progressed(done, total);
   for (reached = 0; reached < kPartCount; ++reached) {
-    if (StageResult r = ExtractDataPart(blocks, reached, outputs.Part(reached)); !r.ok()) {
+    if (StageResult r = ExtractCountedPart(blocks, reached, outputs.Part(reached), observer,
+                                           done, total);
+        !r.ok()) {
       return r;
     }
     Report(observer, PartFinished(reached));
@@ -36,10 +50,8 @@ StageResult ExtractWordListAsIs(Platform& platform, const OpenedPackage& package
   return ExtractDataPart(blocks, kWordListPart, asExtracted);
 }
 
-}  // namespace
-
-StageResult UnpackPackage(Platform& platform, const std::string& packagePath,
-                          PackageOutputs& outputs, RunObserver* observer) {
+StageResult UnpackStages(Platform& platform, const std::string& packagePath,
+                         PackageOutputs& outputs, RunObserver* observer) {
   Report(observer, RunStage::kStarted);
   OpenedPackage package(platform);
   if (StageResult r = package.Open(packagePath); !r.ok()) return r;
@@ -70,6 +82,15 @@ StageResult UnpackPackage(Platform& platform, const std::string& packagePath,
     if (StageResult r = ExtractWordListAsIs(platform, package, *asExtracted); !r.ok()) return r;
     if (reached == kWordListPart) Report(observer, PartFinished(kWordListPart));
   }
+  return result;
+}
+
+}  // namespace
+
+StageResult UnpackPackage(Platform& platform, const std::string& packagePath,
+                          PackageOutputs& outputs, RunObserver* observer) {
+  StageResult result = UnpackStages(platform, packagePath, outputs, observer);
+  if (observer != nullptr) observer->Ended();
   return result;
 }
 

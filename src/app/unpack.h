@@ -31,7 +31,8 @@ class PackageOutputs {
 
 // Opens the package at packagePath and hands its XML description and its
 // four data parts to outputs, stage by stage; stops at the first failure.
-// observer, unless null, is told of each stage reached.
+// observer, unless null, is told of each stage reached, of the data parts'
+// bytes as they pass, and, last, that the run ended.
 StageResult UnpackPackage(Platform& platform, const std::string& packagePath,
                           PackageOutputs& outputs, RunObserver* observer);
 

@@ -192,6 +192,13 @@ class Platform {
   // A message for the user, which may hold names: a console shows it as
   // text, a pipe or file gets its bytes.
   virtual Status WriteMessage(Stream stream, const char* text, size_t count) = 0;
+  // Whether stream goes to a terminal (on Windows a console), where a line
+  // redrawn in place is seen rather than stored; false when that cannot be
+  // told.
+  virtual bool IsTerminal(Stream stream) = 0;
+  // Milliseconds since some fixed moment, never going back, for rates and
+  // for redrawing no more often than a person can read.
+  virtual uint64_t Milliseconds() = 0;
 
   // How many processors this process may run on (at least 1).
   virtual uint32_t ProcessorCount() = 0;

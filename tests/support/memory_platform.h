@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/run_observer.h"
@@ -83,6 +84,13 @@ class MemoryPlatform : public Platform {
   void SetCharset(const std::string& charsetName);
   // Two by default, so that runs inflate on a worker thread too.
   void SetProcessorCount(uint32_t count) { processors_ = count; }
+  // Neither stream is a terminal unless set so.
+  void SetTerminal(Stream stream, bool terminal) {
+    (stream == Stream::kOutput ? outputTerminal_ : errorTerminal_) = terminal;
+  }
+  // The clock stands still at 0 unless moved by hand or given a step.
+  void AdvanceClock(uint64_t milliseconds) { clock_ += milliseconds; }
+  void SetClockStep(uint64_t milliseconds) { clockStep_ = milliseconds; }
 
   void Fail(const Fault& fault) { fault_ = fault; }
   // A signal arrives just before the nth check for one made once the run
@@ -149,6 +157,11 @@ class MemoryPlatform : public Platform {
   void Free(void* block) override;
   Status WriteStandardOutput(const char* text, size_t count) override;
   Status WriteMessage(Stream stream, const char* text, size_t count) override;
+  bool IsTerminal(Stream stream) override {
+    return stream == Stream::kOutput ? outputTerminal_ : errorTerminal_;
+  }
+  // Each reading moves the clock on by the step set, after returning it.
+  uint64_t Milliseconds() override { return std::exchange(clock_, clock_ + clockStep_); }
   uint32_t ProcessorCount() override { return processors_; }
   int InterruptSignal() override;
 
@@ -196,6 +209,10 @@ class MemoryPlatform : public Platform {
   std::unique_ptr<IconvConverter> charset_;
   std::string charsetName_;
   uint32_t processors_ = 2;
+  bool outputTerminal_ = false;
+  bool errorTerminal_ = false;
+  uint64_t clock_ = 0;
+  uint64_t clockStep_ = 0;
 
   std::vector<Op> callLog_;
   long failCall_ = 0;

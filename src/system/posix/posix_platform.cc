@@ -4,6 +4,7 @@
 #include <sched.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unicode/uvernum.h>
 #include <unistd.h>
 
@@ -298,6 +299,16 @@ class PosixPlatform final : public Platform {
 
   Status WriteMessage(Stream stream, const char* text, size_t count) override {
     return WriteLoop(stream == Stream::kOutput ? STDOUT_FILENO : STDERR_FILENO, text, count);
+  }
+
+  bool IsTerminal(Stream stream) override {
+    return ::isatty(stream == Stream::kOutput ? STDOUT_FILENO : STDERR_FILENO) == 1;
+  }
+
+  uint64_t Milliseconds() override {
+    timespec now{};
+    (void)::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
   }
 
   std::string DescribeError(SystemError code) override {

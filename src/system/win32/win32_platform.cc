@@ -399,6 +399,16 @@ class Win32Platform final : public Platform {
     return WriteConsoleLoop(handle, Wide(std::string_view(text, count)));
   }
 
+  // A console, as WriteMessage tells one; a terminal emulator's pipe is not.
+  bool IsTerminal(Stream stream) override {
+    DWORD mode = 0;
+    return ::GetConsoleMode(
+               ::GetStdHandle(stream == Stream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE),
+               &mode) != 0;
+  }
+
+  uint64_t Milliseconds() override { return ::GetTickCount64(); }
+
   // UTF-8, as every message.
   // Names and the system's words are UTF-8 here already.
   std::string SystemTextToUtf8(std::string_view text) override { return Utf8WithEscapes(text); }
