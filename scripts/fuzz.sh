@@ -13,7 +13,7 @@ cmake --build build-fuzz
 rm -rf build-fuzz/seeds
 build-fuzz/fuzz/vorlex_fuzz_seeds build-fuzz/seeds
 mkdir -p build-fuzz/artifacts
-for target in extraction convert_wide word_list utf8_encoder; do
+for target in extraction convert_wide word_list utf8_encoder inflate; do
   mkdir -p "build-fuzz/corpus/$target"
   echo "fuzz_$target: ${seconds}s"
   log="build-fuzz/fuzz_$target.log"
