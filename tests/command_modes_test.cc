@@ -379,6 +379,39 @@ TEST_P(Modes, ListsAPackageAsOneTextWithItsNameResolved) {
   EXPECT_EQ(line["name"], "Словарь & Co");
 }
 
+// In code pages 1251 and 932 (natively: their locales), -p words gives the
+// texts in the locale's set; -l stays UTF-8 on Windows, as every message
+// there, and natively gives the name in the locale's set. One run each per
+// code page, as runs under wine are slow.
+TEST_P(Modes, PipesAndListsInTheLocalesCharacterSet) {
+  const struct {
+    const char* locale;
+    std::u16string name;
+  } cases[] = {
+      {"ru_RU.CP1251", u"Словарь"},
+      {"ja_JP.SHIFT_JIS", u"日本語の辞書"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    PackageLayout layout;
+    AppendWordRecord(layout.stream, c.name);
+    AppendWordRecord(layout.stream, u"abc");
+    layout.partSize = {0, 0, 0, static_cast<uint32_t>(layout.stream.size())};
+    layout.xml = Utf16Le(u"<d name=\"" + c.name + u"\"/>");
+    WriteFileBytes(dir() / "l.dic", AsString(WritePackage(layout).bytes));
+    const RunOptions options = {.locale = c.locale};
+
+    BinaryRun run = GetParam()->Run({"-p", "words", "l.dic"}, dir(), options);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output, Encoded(*GetParam(), c.name + u"\nabc\n", c.locale));
+    run = GetParam()->Run({"-l", "l.dic"}, dir(), options);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    const std::string name = windows() ? Utf8(c.name) : Encoded(*GetParam(), c.name, c.locale);
+    EXPECT_NE(run.output.find("\n  name            " + name + "\n"), std::string::npos)
+        << run.output;
+  }
+}
+
 // A terminal (under wine, a console) shows names as characters. The names
 // stay within the BMP: wine's console shows a character beyond it as two
 // replacement characters. The progress display, drawn on a terminal, is

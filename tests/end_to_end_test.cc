@@ -1,6 +1,7 @@
 // The built vorlex on real files, natively and (where the tests were
 // configured with a Windows build) as vorlex.exe under wine: what users see
-// and what they get. Under wine the active code page is windows-1252.
+// and what they get. Under wine the active code page is windows-1252, but
+// where a test sets a locale: wine takes its code page from that.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -14,8 +15,10 @@
 #include "expected_output.h"
 #include "memory_run.h"
 #include "package/package_header.h"
+#include "package_writer.h"
 #include "run_binary.h"
 #include "sample_package.h"
+#include "xml_reader.h"
 
 namespace vorlex::testing {
 namespace {
@@ -53,6 +56,56 @@ TEST_P(EndToEnd, ExtractsTheBundledSample) {
   EXPECT_EQ(ReadFileBytes(out / "out.da3"), Encoded(runner(), sample.wordsText));
   EXPECT_EQ(ReadFileBytes(out / "out.xml"),
             Encoded(runner(), sample.XmlDeclaring(runner().windows() ? u"windows-1252" : u"UTF-8")));
+}
+
+// The words and the XML in the locale's set, checked with the C library's
+// iconv (and the XML with libxml2): natively the locale's own set, under wine
+// the code page wine takes from the locale's language, so that vorlex.exe
+// runs in code pages 1251 and 932 too. A Cyrillic or Japanese word that came
+// out as "?" would show that the code page did not change. The Japanese
+// text keeps to characters that CP932 and Shift_JIS write alike (not
+// "~", the backslash, the wave dash, the minus sign, "¢", "£" or "¬"), so one
+// iconv name serves for each side.
+TEST_P(EndToEnd, WritesTextInTheLocalesCharacterSet) {
+  struct Case {
+    const char* locale;
+    std::u16string text;  // text both sides' sets hold
+    std::u16string label;  // of the declaration put in front; UTF-8 needs none
+    std::u16string windowsLabel;
+  };
+  const Case cases[] = {
+      {"C.UTF-8", u"été, garçon", u"", u"windows-1252"},
+      {"ru_RU.CP1251", u"Словарь, мир", u"windows-1251", u"windows-1251"},
+      {"ja_JP.SHIFT_JIS", u"日本語のテキスト", u"Shift_JIS", u"Shift_JIS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    PackageLayout layout;
+    layout.blockSize = 0x20;
+    const std::u16string texts[] = {c.text, u"abc", c.text.substr(0, 3)};
+    std::u16string allTexts;
+    for (const std::u16string& text : texts) {
+      AppendWordRecord(layout.stream, text);
+      allTexts += text;
+    }
+    layout.partSize = {0, 0, 0, static_cast<uint32_t>(layout.stream.size())};
+    layout.xml = Utf16Le(u"<d>" + c.text + u"</d>");
+    TemporaryDirectory temp;
+    WriteFileBytes(temp.path() / "w.dic", AsString(WritePackage(layout).bytes));
+
+    const BinaryRun run = runner().Run({"w.dic"}, temp.path(), {.locale = c.locale});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, kCompletedRun);
+    const std::string words = ReadFileBytes(temp.path() / "w" / "w.da3");
+    EXPECT_EQ(words, Encoded(runner(), allTexts, c.locale)) << CharsetIn(runner(), c.locale);
+    EXPECT_EQ(words.find('?'), std::string::npos);
+    const std::u16string label = runner().windows() ? c.windowsLabel : c.label;
+    const std::string xml = ReadFileBytes(temp.path() / "w" / "w.xml");
+    const std::u16string declaration =
+        label.empty() ? u"" : u"<?xml version=\"1.0\" encoding=\"" + label + u"\"?>";
+    EXPECT_EQ(xml, Encoded(runner(), declaration + u"<d>" + c.text + u"</d>", c.locale));
+    EXPECT_EQ(ReadXml(xml), Utf8(c.text));
+  }
 }
 
 TEST_P(EndToEnd, PutsTheFilesInsideTheNewDirectory) {

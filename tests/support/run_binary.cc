@@ -4,6 +4,9 @@
 #include "system/posix/iconv_converter.h"
 
 #include <fcntl.h>
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <poll.h>
 #include <grp.h>
 #include <sys/resource.h>
@@ -286,6 +289,37 @@ std::string Encoded(const VorlexRunner& runner, const std::u16string& text) {
   const Bytes bytes = Utf16Le(text);
   out.resize(static_cast<size_t>(cp1252.Convert(bytes.data(), static_cast<int>(text.size()),
                                                 out.data(), static_cast<int>(out.size()))));
+  return out;
+}
+
+std::string CharsetIn(const VorlexRunner& runner, const std::string& locale) {
+  if (runner.windows()) {
+    if (locale.starts_with("ru_")) return "CP1251";
+    if (locale.starts_with("ja_")) return "CP932";
+    return "CP1252";
+  }
+  const locale_t handle = ::newlocale(LC_CTYPE_MASK, locale.c_str(), nullptr);
+  if (handle == nullptr) return "<no locale " + locale + ">";
+  const std::string charset = ::nl_langinfo_l(CODESET, handle);
+  ::freelocale(handle);
+  return charset;
+}
+
+std::string Encoded(const VorlexRunner& runner, const std::u16string& text,
+                    const std::string& locale) {
+  const std::string charset = CharsetIn(runner, locale);
+  const iconv_t cd = ::iconv_open(charset.c_str(), "UTF-16LE");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return "<no converter for " + charset + ">";
+  Bytes bytes = Utf16Le(text);
+  std::string out(4 * text.size() + 4, '\0');
+  char* in = reinterpret_cast<char*>(bytes.data());
+  size_t inLeft = bytes.size();
+  char* next = out.data();
+  size_t left = out.size();
+  const bool done = ::iconv(cd, &in, &inLeft, &next, &left) != static_cast<size_t>(-1);
+  ::iconv_close(cd);
+  if (!done) return "<not " + charset + ">";
+  out.resize(out.size() - left);
   return out;
 }
 

@@ -76,6 +76,16 @@ class VorlexRunner {
 // C.UTF-8), windows-1252 under wine.
 std::string Encoded(const VorlexRunner& runner, const std::u16string& text);
 
+// The character set (an iconv name) of the runner's vorlex in locale:
+// natively the locale's own; under wine the ANSI code page that wine takes
+// from the locale's language (CP1251 for ru_RU.*, CP932 for ja_JP.*, else
+// CP1252), whatever the locale's set.
+std::string CharsetIn(const VorlexRunner& runner, const std::string& locale);
+// text in that set by the C library's iconv; "<not CHARSET>" where the set
+// lacks a character of it.
+std::string Encoded(const VorlexRunner& runner, const std::u16string& text,
+                    const std::string& locale);
+
 const VorlexRunner& NativeRunner();
 // vorlex.exe under wine, in a fresh prefix made on first use; null when the
 // tests were configured without a Windows build.
