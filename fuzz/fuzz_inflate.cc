@@ -13,10 +13,12 @@
 //     the stream's trailer, so that it is still the data that was packed;
 //   - a stream whose output does not fit is refused by both.
 // The libraries are not instrumented, so the fuzzer sees little coverage:
-// its mutations are followed by a repair, most of the time, that gives the
-// header a valid FCHECK and the stream the Adler-32 of what one library or
-// the other makes of it, so that the comparison gets past both checks. Each
-// pair of outcomes is a branch of its own, for what feedback there is.
+// most mutations are followed by a repair that gives the header a valid
+// FCHECK and the stream the Adler-32 of what one library or the other makes
+// of it, some by a fresh stream from zlib's deflate with a few bits flipped,
+// so that the comparison gets past both checks. The outcomes (both results,
+// zlib's reason, the output's length) are branches of their own, for what
+// feedback there is.
 // VORLEX_INFLATE_DIFF=1 in the environment prints each input that libdeflate
 // alone accepts, with zlib's reason, to sort what the corpus holds.
 #include <libdeflate.h>
