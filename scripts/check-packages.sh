@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks what scripts/package.sh wrote into dist/: the .deb's control fields
 # and files, its vorlex run from an unpacked copy on the sample package, and
-# the entries of the Windows zip.
+# the entries of the Windows zip and its README.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -59,6 +59,26 @@ top=vorlex-${version}-windows-x86_64
 expected=$(printf '%s\n' "$top/LICENSE" "$top/README.txt" "$top/vorlex.exe")
 entries=$(unzip -Z1 "$zip" | sort)
 [ "$entries" = "$expected" ] || fail "the zip holds $(echo $entries), not $(echo $expected)"
+
+# README.txt: Windows line ends on every line, how to use vorlex.exe there
+# first, then the README whole.
+readme=$work/README.txt
+unzip -p "$zip" "$top/README.txt" >"$readme"
+lf=$(tr -cd '\n' <"$readme" | wc -c)
+cr=$(tr -cd '\r' <"$readme" | wc -c)
+crlf=$(grep -c $'\r$' "$readme" || true)
+{ [ "$lf" -gt 0 ] && [ "$cr" -eq "$lf" ] && [ "$crlf" -eq "$lf" ]; } ||
+  fail "README.txt's lines do not all end in CRLF ($lf LF, $cr CR, $crlf CRLF)"
+[ "$(head -n 1 "$readme" | tr -d '\r')" = "vorlex for Windows" ] ||
+  fail "README.txt does not begin with the section on using vorlex.exe on Windows"
+usage=$(tr -d '\r' <"$readme" | sed '/^# vorlex$/,$d')
+for shown in "Command Prompt" "PowerShell" ".\\vorlex.exe" "vorlex.exe LEXAB.DIC" \
+             "vorlex.exe LEXAB.DIC mydir" "vorlex.exe LEXAB.DIC mydir /raw" \
+             'D:\dicts\LEXAB' "vorlex.exe --help" "ERROR=<code>"; do
+  grep -qF -- "$shown" <<<"$usage" || fail "README.txt's Windows section does not show '$shown'"
+done
+tr -d '\r' <"$readme" | tail -c "$(wc -c <README.md)" | cmp -s - README.md ||
+  fail "README.txt does not go on with README.md"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"

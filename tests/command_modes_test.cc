@@ -562,19 +562,51 @@ TEST_P(Modes, ConvertsToTheCharacterSetAsked) {
             "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><d>\xE9t\xE9</d>");
 }
 
-// A link at an output file's name is refused, never written through.
-TEST(Modes, NeverWritesThroughASymbolicLink) {
-  TemporaryDirectory temp;
-  const ExamplePackage example = MakeExamplePackage();
-  WriteFileBytes(temp.path() / "words.dic", AsString(example.built.bytes));
-  WriteFileBytes(temp.path() / "victim", "keep");
-  fs::create_directory(temp.path() / "words");
-  fs::create_symlink("../victim", temp.path() / "words" / "words.da1");
-  const BinaryRun run = NativeRunner().Run({"-f", "words.dic"}, temp.path());
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.errors.substr(0, run.errors.find(" (")),
-            "vorlex: words.dic: words/words.da1: Cannot create data file");
-  EXPECT_EQ(ReadFileBytes(temp.path() / "victim"), "keep");
+// A link at an output's name is refused, never written through, whatever it
+// leads to; one as the output directory too. Part 3's texts replace a link
+// at their name as they replace a file, by a rename: the link goes, what it
+// led to stays. Under wine these are the Unix links it keeps Windows ones as.
+TEST_P(Modes, NeverWritesThroughASymbolicLink) {
+  const std::string separator = windows() ? "\\" : "/";
+  const std::string refused =
+      windows() ? " (The filename cannot be resolved)" : " (Too many levels of symbolic links)";
+  struct Case {
+    std::string link;      // made in the run's directory, its parents first
+    std::string leadsTo;   // relative to the link
+    std::vector<std::string> arguments;
+    std::string error;     // after "vorlex: words.dic: "; empty when the run succeeds
+  };
+  const std::string inWords = "words" + separator;
+  const Case cases[] = {
+      {"words/words.da1", "../victim", {"-f", "words.dic"},
+       inWords + "words.da1: Cannot create data file" + refused},
+      {"words/words.da3", "../victim", {"-f", "-r", "words.dic"},
+       inWords + "words.da3: Cannot create data file" + refused},
+      {"words/words.xml", "../elsewhere", {"-f", "words.dic"},
+       inWords + "words.xml: Cannot create xml file" + refused},
+      {"words", "elsewhere", {"-f", "words.dic"}, "words: Output path is not a directory"},
+      {"out/words", "../elsewhere", {"-f", "-d", "out", "words.dic"},
+       "out" + separator + "words: Output path is not a directory"},
+      {"words/words.da3", "../victim", {"-f", "words.dic"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link + " " + c.arguments.front());
+    for (const char* made : {"words", "out", "elsewhere"}) fs::remove_all(dir() / made);
+    fs::create_directory(dir() / "elsewhere");
+    WriteFileBytes(dir() / "victim", "keep");
+    fs::create_directories((dir() / c.link).parent_path());
+    fs::create_symlink(c.leadsTo, dir() / c.link);
+    const BinaryRun run = Vorlex(c.arguments);
+    EXPECT_EQ(run.errors, c.error.empty() ? "" : "vorlex: words.dic: " + c.error + "\n");
+    EXPECT_EQ(run.status, c.error.empty() ? 0 : 1);
+    EXPECT_EQ(ReadFileBytes(dir() / "victim"), "keep");
+    EXPECT_TRUE(fs::is_empty(dir() / "elsewhere"));
+    if (c.error.empty()) {
+      EXPECT_EQ(ReadFileBytes(dir() / c.link), Words());
+    } else {
+      EXPECT_TRUE(fs::is_symlink(dir() / c.link));
+    }
+  }
 }
 
 // Lines that cannot reach standard output fail the run, as gzip -l does,

@@ -135,23 +135,33 @@ TEST(OutputSafety, ADirectorySwappedDuringTheRunKeepsItsFiles) {
   }
 }
 
-// Through the binary, on a real file system.
-class OutputSafetyOnDisk : public ::testing::Test {
+// Through the binary, on a real file system: natively and, where configured,
+// as vorlex.exe under wine.
+class OutputSafetyOnDisk : public ::testing::TestWithParam<const VorlexRunner*> {
  protected:
   void SetUp() override {
     WriteFileBytes(dir() / "good.dic", AsString(example_.built.bytes));
   }
   const fs::path& dir() const { return temp_.path(); }
   BinaryRun Vorlex(const std::vector<std::string>& arguments) const {
-    return NativeRunner().Run(arguments, dir());
+    return GetParam()->Run(arguments, dir());
   }
   std::string Part(int k) const { return AsString(PartOf(example_.stream, kExamplePartSizes, k)); }
+  // The word list's texts as the runner's vorlex writes them.
+  std::string Words() const {
+    return GetParam()->windows()
+               ? "mot \xE9t\xE9 mot \xE9t\xE9 mot \xE9t\xE9 mot \xE9t\xE9 mot \xE9t\xE9 mot "
+               : example_.wordsUtf8;
+  }
 
   ExamplePackage example_ = MakeExamplePackage();
   TemporaryDirectory temp_;
 };
 
-TEST_F(OutputSafetyOnDisk, AHardLinkKeepsItsContents) {
+INSTANTIATE_TEST_SUITE_P(Runners, OutputSafetyOnDisk, ::testing::ValuesIn(AllRunners()),
+                         [](const auto& info) { return std::string(info.param->name()); });
+
+TEST_P(OutputSafetyOnDisk, AHardLinkKeepsItsContents) {
   WriteFileBytes(dir() / "victim", "precious\n");
   fs::create_directory(dir() / "y");
   fs::create_hard_link(dir() / "victim", dir() / "y" / "y.da0");
@@ -160,11 +170,11 @@ TEST_F(OutputSafetyOnDisk, AHardLinkKeepsItsContents) {
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(ReadFileBytes(dir() / "victim"), "precious\n");
   EXPECT_EQ(ReadFileBytes(dir() / "y" / "y.da0"), Part(0));
-  EXPECT_EQ(ReadFileBytes(dir() / "y" / "y.da3"), example_.wordsUtf8);
+  EXPECT_EQ(ReadFileBytes(dir() / "y" / "y.da3"), Words());
   EXPECT_EQ(fs::hard_link_count(dir() / "victim"), 1u);
 }
 
-TEST_F(OutputSafetyOnDisk, APackageAmongItsOutputsStaysWhole) {
+TEST_P(OutputSafetyOnDisk, APackageAmongItsOutputsStaysWhole) {
   fs::create_directory(dir() / "o");
   fs::copy_file(dir() / "good.dic", dir() / "o" / "o.da1");
   fs::create_directory(dir() / "p");
@@ -184,7 +194,9 @@ TEST_F(OutputSafetyOnDisk, APackageAmongItsOutputsStaysWhole) {
 // Runs racing into one directory each end with whole files of their own, or
 // fail; the converted word list is never left as the raw part by a run that
 // says it succeeded.
-TEST_F(OutputSafetyOnDisk, ConcurrentForcedRunsLeaveWholeFiles) {
+TEST(OutputSafetyNative, ConcurrentForcedRunsLeaveWholeFiles) {
+  const TemporaryDirectory temp;
+  const auto dir = [&temp]() -> const fs::path& { return temp.path(); };
   Bytes words;
   std::string converted;
   for (int i = 0; words.size() < (8u << 20); ++i) {

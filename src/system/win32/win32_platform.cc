@@ -19,6 +19,7 @@
 #include "base/escaped_utf8.h"
 #include "base/utf16_units.h"
 #include "base/wide_names.h"
+#include "system/win32/win32_links.h"
 
 namespace vorlex {
 namespace {
@@ -36,6 +37,10 @@ BOOL WINAPI NoteInterrupt(DWORD event) {
   int none = 0;
   return signal != 0 && interruptSignal.compare_exchange_strong(none, signal);
 }
+
+// The class that deletes with POSIX semantics, which mingw-w64's header
+// names only for a Windows version number that is never reached.
+constexpr auto kFileDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
 
 // ReadFile and WriteFile move at most a DWORD per call.
 DWORD Chunk(size_t left) { return left < 0x40000000u ? static_cast<DWORD>(left) : 0x40000000u; }
@@ -180,7 +185,8 @@ class Win32Platform final : public Platform {
       const std::wstring path = directory + Wide(TemporaryName("vorlex-", RandomBits()));
       const HANDLE handle = ::CreateFileW(
           path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-          FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+          FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT,
+          nullptr);
       if (handle != INVALID_HANDLE_VALUE) {
         file = File(*this, reinterpret_cast<intptr_t>(handle));
         return Status::Ok();
@@ -190,18 +196,11 @@ class Win32Platform final : public Platform {
   }
 
   Status Create(const Directory& directory, const std::string& name, File& file) override {
-    const std::wstring path = PathIn(directory, name);
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES) {
-      if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-        return Status::Failure(ERROR_CANT_ACCESS_FILE);
-      }
-      if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return Status::Failure(ERROR_DIRECTORY);
-      }
-      if (!::DeleteFileW(path.c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND) {
-        return LastError();
-      }
+    const std::wstring wideName = Wide(name);
+    const std::wstring path = PathIn(directory, wideName);
+    if (::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+      const Status removed = RemoveAt(directory, wideName, AtALink::kRefuse);
+      if (!removed.ok() && removed.code() != ERROR_FILE_NOT_FOUND) return removed;
     }
     // Whatever appears at the name meanwhile is refused, never written into.
     return CreateNew(path, file);
@@ -273,12 +272,29 @@ class Win32Platform final : public Platform {
     return Identify(found, identity);
   }
 
-  // Links count as what they point to: GetFileAttributesW follows them.
-  PathKind Exists(const std::string& path, Links) override {
-    const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::kNothing;
-    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::kDirectory
-                                                        : PathKind::kOther;
+  PathKind Exists(const std::string& path, Links links) override {
+    const std::wstring wide = Wide(path);
+    switch (KindAt(wide)) {
+      case NameKind::kNothing:
+        return PathKind::kNothing;
+      case NameKind::kDirectory:
+        return PathKind::kDirectory;
+      case NameKind::kFile:
+        return PathKind::kOther;
+      case NameKind::kLink:
+        break;
+    }
+    if (links == Links::kAsThemselves) return PathKind::kOther;
+    // What the link leads to; nothing when it leads nowhere.
+    const ScopedHandle target(::CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    FILE_BASIC_INFO info;
+    if (!target.ok() ||
+        !::GetFileInformationByHandleEx(target.get(), FileBasicInfo, &info, sizeof info)) {
+      return PathKind::kNothing;
+    }
+    return (info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::kDirectory
+                                                                 : PathKind::kOther;
   }
 
   Status MakeDirectory(const std::string& path) override {
@@ -310,18 +326,31 @@ class Win32Platform final : public Platform {
 
   // Held without sharing deletion, so that the directory cannot be removed
   // or renamed during the run; its files are named through its path, since
-  // Win32 has no calls relative to a handle.
+  // Win32 has no calls relative to a handle. A link at the path is opened
+  // as itself and refused; wine, which opens what a link leads to, shows one
+  // only on the path, and the name cannot change once the handle is held.
   Status OpenDirectory(const std::string& path, Directory& directory) override {
     const std::wstring wide = Wide(path);
-    const HANDLE handle = ::CreateFileW(wide.c_str(), FILE_LIST_DIRECTORY,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle = ::CreateFileW(
+        wide.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return LastError();
-    directory = Directory(*this, reinterpret_cast<intptr_t>(handle));
+    Directory opened(*this, reinterpret_cast<intptr_t>(handle));
+    FILE_ATTRIBUTE_TAG_INFO info;
+    if (!::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &info, sizeof info)) {
+      return LastError();
+    }
+    if (IsLink(info) || KindAt(wide) == NameKind::kLink) return Status::Failure(kLinkRefused);
+    if ((info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      return Status::Failure(ERROR_DIRECTORY);
+    }
     directoryPaths_[handle] = wide;
+    directory = std::move(opened);
     return Status::Ok();
   }
 
+  // A rename replaces the name at to, a link there itself, never what it
+  // leads to.
   Status Replace(const Directory& directory, const std::string& from,
                  const std::string& to) override {
     return ::MoveFileExW(PathIn(directory, from).c_str(), PathIn(directory, to).c_str(),
@@ -331,7 +360,7 @@ class Win32Platform final : public Platform {
   }
 
   Status Remove(const Directory& directory, const std::string& name) override {
-    return ::DeleteFileW(PathIn(directory, name).c_str()) ? Status::Ok() : LastError();
+    return RemoveAt(directory, Wide(name), AtALink::kRemoveIt);
   }
 
   Status ConvertText(const void* utf16le, size_t unitCount, char* out, size_t capacity,
@@ -448,11 +477,54 @@ class Win32Platform final : public Platform {
     return reinterpret_cast<HANDLE>(handle.id());
   }
 
-  std::wstring PathIn(const Directory& directory, const std::string& name) const {
+  std::wstring PathIn(const Directory& directory, const std::wstring& name) const {
     const auto found = directoryPaths_.find(HandleOf(directory));
     std::wstring path = found != directoryPaths_.end() ? found->second : std::wstring();
     if (!path.empty() && path.back() != L'\\' && path.back() != L'/') path += L'\\';
-    return path + Wide(name);
+    return path + name;
+  }
+
+  std::wstring PathIn(const Directory& directory, const std::string& name) const {
+    return PathIn(directory, Wide(name));
+  }
+
+  // What RemoveAt does with a link at the name: removes the link itself, as
+  // unlink does, or refuses it, for a name about to be written.
+  enum class AtALink { kRemoveIt, kRefuse };
+
+  // Removes the file at name in directory through one handle, opened on the
+  // name itself and checked first, so that what goes is what was checked.
+  // Where the handle turns out to be what a link led to (wine's way),
+  // removing it would remove that: refused either way. A directory is never
+  // removed.
+  Status RemoveAt(const Directory& directory, const std::wstring& name, AtALink atALink) {
+    const HANDLE handle = ::CreateFileW(
+        PathIn(directory, name).c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING,
+        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return LastError();
+    File existing(*this, reinterpret_cast<intptr_t>(handle));
+    FILE_ATTRIBUTE_TAG_INFO info;
+    if (!::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &info, sizeof info)) {
+      return LastError();
+    }
+    const bool link = IsLink(info);
+    if ((link && atALink == AtALink::kRefuse) ||
+        !OpenedByItsName(handle, HandleOf(directory), name)) {
+      return Status::Failure(kLinkRefused);
+    }
+    if (!link && (info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      return Status::Failure(ERROR_DIRECTORY);
+    }
+    // The name goes at once, as DeleteFileW does it where the file system
+    // can, even while others keep the file open; elsewhere once closed.
+    FILE_DISPOSITION_INFO_EX posix = {FILE_DISPOSITION_FLAG_DELETE |
+                                      FILE_DISPOSITION_FLAG_POSIX_SEMANTICS};
+    FILE_DISPOSITION_INFO plain = {TRUE};
+    if (!::SetFileInformationByHandle(handle, kFileDispositionInfoEx, &posix, sizeof posix) &&
+        !::SetFileInformationByHandle(handle, FileDispositionInfo, &plain, sizeof plain)) {
+      return LastError();
+    }
+    return existing.Close();
   }
 
   // Never follows a link at the name: the new file is made there or the
