@@ -14,7 +14,7 @@ cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORLEX_BUILD_T
   -DVORLEX_WERROR=ON >/dev/null
 cmake --build build-package
 cmake -S . -B build-package-windows -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORLEX_WERROR=ON \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
+  -DVORLEX_INFLATE=libdeflate -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
 cmake --build build-package-windows
 
 mkdir -p dist

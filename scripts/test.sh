@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds vorlex and runs every test:
-# - the Windows build (mingw-w64, static vorlex.exe), whose end-to-end tests
-#   run under wine in a fresh prefix beside the native ones;
+# - the Windows build (mingw-w64, static vorlex.exe inflating with libdeflate
+#   built from Debian's source), whose end-to-end tests run under wine in a
+#   fresh prefix beside the native ones;
 # - a normal build (inflating with libdeflate);
 # - a build with AddressSanitizer and UndefinedBehaviorSanitizer (inflating
 #   with zlib; any report fails the run);
@@ -15,8 +16,11 @@ root=$(pwd)
 bash scripts/install-deps.sh
 bash scripts/make-locales.sh
 
+# libdeflate named, as the tests expect it, so that a tree configured when
+# zlib was the Windows default follows too; configuring builds libdeflate
+# from Debian's source once (scripts/windows-libdeflate.sh, into build-deps).
 cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORLEX_WERROR=ON \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+  -DVORLEX_INFLATE=libdeflate -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 cmake --build build-windows
 
 # One wine prefix for the whole run, made before any test starts wine, so

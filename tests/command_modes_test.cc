@@ -92,6 +92,11 @@ TEST_P(Modes, HelpAndVersionNeedNoPackage) {
     EXPECT_EQ(run.output.substr(0, run.output.find('\n')), c.firstLine);
     EXPECT_EQ(run.errors, "");
   }
+  // The version's second line names the library this binary inflates with.
+  const std::string library = windows() ? VORLEX_WINDOWS_INFLATE_LIBRARY : VORLEX_INFLATE_LIBRARY;
+  const std::string version = Vorlex({"--version"}).output;
+  EXPECT_TRUE(std::regex_search(version, std::regex("^vorlex .*\n" + library + " [0-9]+(\\.[0-9]+)+\n")))
+      << version;
   EXPECT_EQ(Tree(dir()), kPackagesOnly);
 }
 
