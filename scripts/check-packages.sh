@@ -52,11 +52,13 @@ for part in xml da0 da1 da2 da3; do
   [ -f "$work/out/out.$part" ] || fail "the packaged vorlex wrote no out.$part"
 done
 
-# The Windows zip: exactly the program, the README and the licence.
+# The Windows zip: exactly the program, the README, the licence and that of
+# libdeflate, which the program holds.
 [ -f "$zip" ] || { echo "FAIL: $zip is missing; run scripts/package.sh"; exit 1; }
 unzip -l "$zip"
 top=vorlex-${version}-windows-x86_64
-expected=$(printf '%s\n' "$top/LICENSE" "$top/README.txt" "$top/vorlex.exe")
+expected=$(printf '%s\n' "$top/LICENSE" "$top/LICENSE-libdeflate.txt" "$top/README.txt" \
+  "$top/vorlex.exe")
 entries=$(unzip -Z1 "$zip" | sort)
 [ "$entries" = "$expected" ] || fail "the zip holds $(echo $entries), not $(echo $expected)"
 
