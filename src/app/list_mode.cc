@@ -8,6 +8,7 @@
 #include "app/extraction_run.h"
 #include "app/option_run.h"
 #include "app/xml_export.h"
+#include "base/utf16_units.h"
 #include "console/json_line.h"
 #include "console/report.h"
 #include "console/shown_text.h"
@@ -35,20 +36,16 @@ struct Summary {
 
 // c in the set the platform converts to; empty when it cannot be had.
 std::string Encoded(Platform& platform, char32_t c) {
+  char16_t units[2];
   unsigned char wide[4];
-  size_t units = 1;
-  if (c >= 0x10000) {
-    const char32_t v = c - 0x10000;
-    const char16_t lead = static_cast<char16_t>(0xD800 + (v >> 10));
-    const char16_t trail = static_cast<char16_t>(0xDC00 + (v & 0x3FF));
-    wide[0] = lead & 0xFF, wide[1] = lead >> 8, wide[2] = trail & 0xFF, wide[3] = trail >> 8;
-    units = 2;
-  } else {
-    wide[0] = c & 0xFF, wide[1] = (c >> 8) & 0xFF;
+  const size_t count = EncodeUtf16(c, units);
+  for (size_t i = 0; i < count; ++i) {
+    wide[2 * i] = units[i] & 0xFF;
+    wide[2 * i + 1] = units[i] >> 8;
   }
   unsigned char out[16];
   size_t length = 0;
-  if (!ConvertToCharset(platform, wide, 2 * units, out, sizeof out, length).ok()) return {};
+  if (!ConvertToCharset(platform, wide, 2 * count, out, sizeof out, length).ok()) return {};
   return std::string(reinterpret_cast<const char*>(out), length);
 }
 

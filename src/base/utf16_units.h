@@ -41,4 +41,16 @@ inline size_t EncodeUtf8(char32_t c, unsigned char* out) {
   return 4;
 }
 
+// Writes the UTF-16 code units of c (at most 0x10FFFF) to out, a surrogate
+// pair beyond the BMP; returns how many: 1 or 2.
+inline size_t EncodeUtf16(char32_t c, char16_t* out) {
+  if (c < 0x10000) {
+    out[0] = static_cast<char16_t>(c);
+    return 1;
+  }
+  out[0] = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+  out[1] = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+  return 2;
+}
+
 }  // namespace vorlex

@@ -62,13 +62,8 @@ std::u16string WideFromUtf8(std::string_view name) {
   out.reserve(name.size());
   size_t size = 0;
   for (size_t at = 0; at < name.size(); at += size) {
-    const char32_t c = DecodeAt(name, at, size);
-    if (c < 0x10000) {
-      out += static_cast<char16_t>(c);
-    } else {
-      out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-      out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-    }
+    char16_t units[2];
+    out.append(units, EncodeUtf16(DecodeAt(name, at, size), units));
   }
   return out;
 }
