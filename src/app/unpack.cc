@@ -50,13 +50,9 @@ StageResult ExtractWordListAsIs(Platform& platform, const OpenedPackage& package
   return ExtractDataPart(blocks, kWordListPart, asExtracted);
 }
 
-StageResult UnpackStages(Platform& platform, const std::string& packagePath,
-                         PackageOutputs& outputs, RunObserver* observer) {
-  Report(observer, RunStage::kStarted);
-  OpenedPackage package(platform);
-  if (StageResult r = package.Open(packagePath); !r.ok()) return r;
-  Report(observer, RunStage::kPackageOpened);
-
+// From the outputs on, for a package that is open.
+StageResult UnpackFromOutputs(Platform& platform, OpenedPackage& package, PackageOutputs& outputs,
+                              RunObserver* observer) {
   if (StageResult r = outputs.Prepare(package.file().file); !r.ok()) return r;
   Report(observer, RunStage::kOutputsPrepared);
 
@@ -85,6 +81,15 @@ StageResult UnpackStages(Platform& platform, const std::string& packagePath,
   return result;
 }
 
+StageResult UnpackStages(Platform& platform, const std::string& packagePath,
+                         PackageOutputs& outputs, RunObserver* observer) {
+  Report(observer, RunStage::kStarted);
+  OpenedPackage package(platform);
+  if (StageResult r = package.Open(packagePath); !r.ok()) return r;
+  Report(observer, RunStage::kPackageOpened);
+  return UnpackFromOutputs(platform, package, outputs, observer);
+}
+
 }  // namespace
 
 StageResult UnpackPackage(Platform& platform, const std::string& packagePath,
@@ -92,6 +97,11 @@ StageResult UnpackPackage(Platform& platform, const std::string& packagePath,
   StageResult result = UnpackStages(platform, packagePath, outputs, observer);
   if (observer != nullptr) observer->Ended();
   return result;
+}
+
+StageResult UnpackOpenedPackage(Platform& platform, OpenedPackage& package,
+                                PackageOutputs& outputs) {
+  return UnpackFromOutputs(platform, package, outputs, nullptr);
 }
 
 }  // namespace vorlex

@@ -7,6 +7,7 @@
 #include "app/run_observer.h"
 #include "failure/stage_result.h"
 #include "output/destination.h"
+#include "package/opened_package.h"
 #include "platform/platform.h"
 
 namespace vorlex {
@@ -35,5 +36,10 @@ class PackageOutputs {
 // bytes as they pass, and, last, that the run ended.
 StageResult UnpackPackage(Platform& platform, const std::string& packagePath,
                           PackageOutputs& outputs, RunObserver* observer);
+
+// The same for a package already open (its directory may have been read
+// too), from the outputs' preparation on; nobody is told of the stages.
+StageResult UnpackOpenedPackage(Platform& platform, OpenedPackage& package,
+                                PackageOutputs& outputs);
 
 }  // namespace vorlex

@@ -13,4 +13,6 @@ std::string VersionText() {
   return "vorlex " VORLEX_VERSION "\n" + InflateLibraryVersion() + "\n" + SystemLibraryVersions();
 }
 
+const char* VersionNumber() { return VORLEX_VERSION; }
+
 }  // namespace vorlex

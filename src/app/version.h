@@ -10,4 +10,7 @@ namespace vorlex {
 // each line ends in "\n".
 std::string VersionText();
 
+// "X.Y.Z" alone.
+const char* VersionNumber();
+
 }  // namespace vorlex

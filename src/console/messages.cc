@@ -35,6 +35,9 @@ Message MessageOf(Failure failure) {
       return {"\nERROR: Cannot create temporary file for standard input!\n", ErrorLine::kCode};
     case Failure::kWriteSpoolFile:
       return {"\nERROR: Cannot write temporary file for standard input!\n", ErrorLine::kCode};
+    // Only the library reads a package from its caller.
+    case Failure::kReadPackageSource:
+      return {"\nERROR: Cannot read the package from its source!\n", ErrorLine::kNone};
     case Failure::kNameTooLong:
       return {"\nERROR: Output name is too long!\n", ErrorLine::kNone};
     case Failure::kDirectoryExists:

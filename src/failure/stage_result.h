@@ -23,6 +23,8 @@ enum class Failure {
   kReadStandardInput,
   kCreateSpoolFile,
   kWriteSpoolFile,
+  // A package a library's caller hands over as bytes.
+  kReadPackageSource,
   // Where the outputs go.
   kNameTooLong,
   kDirectoryExists,

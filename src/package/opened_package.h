@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "failure/stage_result.h"
 #include "package/block_directory.h"
@@ -50,9 +51,21 @@ class OpenedPackage {
     return StageResult::Success();
   }
 
-  // After Open: reads the block directory.
+  // After Open: reads the block directory, once.
   StageResult ReadDirectory() {
-    return ReadBlockDirectory(platform_, file_, header_, directory_);
+    if (directoryRead_) return StageResult::Success();
+    StageResult result = ReadBlockDirectory(platform_, file_, header_, directory_);
+    directoryRead_ = result.ok();
+    return result;
+  }
+
+  // Takes file, opened elsewhere, as the package and reads its header.
+  StageResult Adopt(File file, uint64_t size) {
+    file_.file = std::move(file);
+    file_.size = size;
+    if (StageResult r = ReadPackageHeader(platform_, file_, header_); !r.ok()) return r;
+    parts_ = RangesOfParts(header_);
+    return StageResult::Success();
   }
 
   const PackageFile& file() const { return file_; }
@@ -68,6 +81,7 @@ class OpenedPackage {
   PackageHeader header_;
   PartRanges parts_;
   PackageFile file_;
+  bool directoryRead_ = false;
 };
 
 }  // namespace vorlex

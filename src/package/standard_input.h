@@ -2,6 +2,10 @@
 // read by unless it is a regular file.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
 #include "failure/stage_result.h"
 #include "platform/platform.h"
 
@@ -15,5 +19,15 @@ inline constexpr char kStandardInputName[] = "-";
 // temporary file, a megabyte at a time, until its end. A signal stops the
 // copy between pieces.
 StageResult OpenStandardInputFile(Platform& platform, File& file);
+
+// Hands the next bytes of a package being spooled: at most count into
+// buffer, got 0 at the end.
+using SpoolSource = std::function<StageResult(unsigned char* buffer, size_t count, size_t& got)>;
+
+// Copies what source hands, a megabyte at a time, into an unnamed temporary
+// file that becomes file; size is its length. A signal stops the copy
+// between pieces.
+StageResult SpoolToTemporary(Platform& platform, const SpoolSource& source, File& file,
+                             uint64_t& size);
 
 }  // namespace vorlex

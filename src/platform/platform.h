@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -238,6 +239,11 @@ inline Status Handle::Close() {
 
 // The implementation for the system the program was built for.
 Platform& SystemPlatform();
+
+// Another instance of it, for a library's caller: with a character set of
+// its own to select. Any instance reads and writes what another opened, as
+// long as that one outlives the handle.
+std::unique_ptr<Platform> NewSystemPlatform();
 
 // Sets the process up for a run: a closed pipe or a file-size limit must not
 // end it halfway through a file, an interrupt lets it clean up first, and

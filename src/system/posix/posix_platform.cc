@@ -430,6 +430,8 @@ Platform& SystemPlatform() {
   return platform;
 }
 
+std::unique_ptr<Platform> NewSystemPlatform() { return std::make_unique<PosixPlatform>(); }
+
 void PrepareProcess() {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);

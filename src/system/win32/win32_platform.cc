@@ -7,6 +7,7 @@
 #include <atomic>
 #include <climits>
 #include <csignal>
+#include <memory>
 #include <string>
 #include <cstring>
 #include <cwchar>
@@ -579,6 +580,8 @@ Platform& SystemPlatform() {
   static Win32Platform platform;
   return platform;
 }
+
+std::unique_ptr<Platform> NewSystemPlatform() { return std::make_unique<Win32Platform>(); }
 
 void PrepareProcess() { ::SetConsoleCtrlHandler(NoteInterrupt, TRUE); }
 

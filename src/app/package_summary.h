@@ -1,0 +1,34 @@
+// What -l tells of a package, read from its header, its block directory and
+// the start of its XML description; nothing is inflated.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "failure/stage_result.h"
+#include "package/opened_package.h"
+#include "platform/platform.h"
+
+namespace vorlex {
+
+struct PackageSummary {
+  PackageHeader header;
+  PartRanges parts;
+  uint32_t blockCount = 0;
+  uint64_t storedSize = 0;  // every block's compressed bytes
+  // From the XML root element's attributes, references resolved, in the
+  // platform's character set; empty when it gives none.
+  std::string name;
+  std::vector<std::string> languages;
+
+  const char* LayoutName() const;
+  // Unpacked bytes per stored byte; 0 when nothing is stored.
+  double Ratio() const;
+};
+
+// Summarises package, whose directory has been read; refuses a package whose
+// blocks or XML section run past the file's end.
+StageResult SummarisePackage(Platform& platform, const OpenedPackage& package,
+                             PackageSummary& summary);
+
+}  // namespace vorlex
