@@ -1,0 +1,145 @@
+// vorlex as a library: open a dictionary package (a .DIC file) and read what
+// it holds, as the vorlex tool does, from a program.
+//
+//   std::unique_ptr<vorlex::Package> package;
+//   if (vorlex::Error e = vorlex::Package::Open("words.dic", package); !e.ok()) {
+//     std::cerr << e.message << "\n";
+//   }
+//   std::unique_ptr<vorlex::WordStream> words;
+//   (void)package->Words(words);
+//   for (std::string_view word; words->Next(word);) use(word);
+//   if (!words->error().ok()) std::cerr << words->error().message << "\n";
+//
+// Every call returns what went wrong as a value; none throws. Text is UTF-8
+// unless a character set is asked for. A Package may be used from several
+// threads at once; each call then works on its own.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorlex {
+
+// What went wrong: the kind, a short name that stays the same from release
+// to release ("decompress_block", "truncated_package", "unknown_charset"…),
+// the message the vorlex tool prints for it, and the system's error code
+// (errno, or the Win32 code on Windows; 0 when no system call failed).
+struct Error {
+  std::string kind;  // empty: nothing went wrong
+  std::string message;
+  uint32_t code = 0;
+
+  bool ok() const { return kind.empty(); }
+};
+
+// Where a data part lies in the unpacked stream.
+struct PartInfo {
+  uint64_t offset = 0;
+  uint32_t size = 0;
+};
+
+// What `vorlex -l` tells of a package; nothing is inflated to learn it.
+struct PackageInfo {
+  uint32_t formatVersion = 0;
+  std::string headerLayout;  // "standard" or "shifted"
+  uint64_t unpackedSize = 0;
+  uint32_t blockSize = 0;
+  uint32_t blockCount = 0;
+  uint64_t storedSize = 0;  // every block's compressed bytes
+  double ratio = 0;         // unpacked per stored byte; 0 when nothing is stored
+  uint32_t xmlOffset = 0;
+  uint32_t xmlSize = 0;
+  std::array<PartInfo, 4> parts{};
+  // From the XML root element, in UTF-8; empty when it gives none.
+  std::string name;
+  std::vector<std::string> languages;
+};
+
+// Takes a data part's bytes, a piece at a time; returning false stops the
+// part there (without an error).
+using ByteSink = std::function<bool(const unsigned char* data, size_t size)>;
+
+// Hands a package's bytes: at most count into buffer and got how many (0 at
+// the end); returning false means they cannot be had.
+using ByteSource = std::function<bool(unsigned char* buffer, size_t count, size_t& got)>;
+
+// The word list's words, read as they are needed: memory stays the same
+// however long the list is. The Package it came from must outlive it.
+class WordStream {
+ public:
+  ~WordStream();
+  WordStream(const WordStream&) = delete;
+  WordStream& operator=(const WordStream&) = delete;
+
+  // The next word in UTF-8, valid until the next call. False at the end of
+  // the list or at a failure (a damaged block, a text that does not
+  // convert), which error() then tells; every word before it was handed out.
+  bool Next(std::string_view& word);
+  const Error& error() const;
+
+ private:
+  friend class Package;
+  struct State;
+  explicit WordStream(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
+class Package {
+ public:
+  // Opens the package at path and reads its header and block directory.
+  static Error Open(const std::string& path, std::unique_ptr<Package>& package);
+  // Copies the bytes source hands into an unnamed temporary file, removed
+  // when the Package goes, and opens that. name stands for the package
+  // where a name is needed: Extract names its directory after it.
+  static Error OpenFrom(const ByteSource& source, const std::string& name,
+                        std::unique_ptr<Package>& package);
+  // The same for bytes in memory.
+  static Error OpenBytes(std::string_view bytes, const std::string& name,
+                         std::unique_ptr<Package>& package);
+
+  ~Package();
+  Package(const Package&) = delete;
+  Package& operator=(const Package&) = delete;
+
+  // What `vorlex -l` tells; a package whose blocks or XML section run past
+  // the file's end is refused ("truncated_package"), as -l refuses it.
+  Error Info(PackageInfo& info) const;
+  // The XML description converted to charset and labelled with it, as
+  // `vorlex -p xml` writes it; empty when the package has none.
+  Error Xml(std::string& text, const std::string& charset = "UTF-8") const;
+  // Data part part (0 to 3), byte for byte, into sink or bytes.
+  Error Part(uint32_t part, const ByteSink& sink) const;
+  Error Part(uint32_t part, std::string& bytes) const;
+  // The word list (data part 3) as words.
+  Error Words(std::unique_ptr<WordStream>& words) const;
+  // Reads and checks the whole package, as `vorlex -t` does.
+  Error Test() const;
+
+  struct ExtractOptions {
+    bool raw = false;    // data part 3 stays as it is stored
+    bool force = false;  // an existing output directory is used
+    std::string charset = "UTF-8";  // of the XML file and the word list's texts
+  };
+  // Does what `vorlex -d parent PACKAGE` does: makes parent (and its missing
+  // parents) and extracts into a new directory in it named after the
+  // package; directory is that directory. An error that concerns a file or
+  // directory names it in its message.
+  Error Extract(const std::string& parent, std::string& directory,
+                const ExtractOptions& options) const;
+
+ private:
+  struct State;
+  explicit Package(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
+// The library's version, as `vorlex --version` names it.
+const char* Version();
+
+}  // namespace vorlex

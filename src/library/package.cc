@@ -1,0 +1,186 @@
+// The library's Package: each call is one of the tool's runs on a package
+// that is already open.
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+#include "app/check_outputs.h"
+#include "app/file_outputs.h"
+#include "app/output_names.h"
+#include "app/package_summary.h"
+#include "app/unpack.h"
+#include "app/version.h"
+#include "app/xml_export.h"
+#include "library/error_value.h"
+#include "library/package_state.h"
+#include "library/word_stream_state.h"
+#include "output/destinations.h"
+#include "package/block_stream.h"
+#include "package/data_part.h"
+#include "package/standard_input.h"
+
+namespace vorlex {
+namespace {
+
+// A caller's sink as a destination; a sink that stops ends the part early.
+class SinkDestination final : public Destination {
+ public:
+  explicit SinkDestination(const ByteSink& sink) : sink_(sink) {}
+  StageResult Open() override { return StageResult::Success(); }
+  StageResult Write(const unsigned char* data, size_t size) override {
+    return sink_(data, size) ? StageResult::Success() : StageResult::Failed(Failure::kEnoughRead);
+  }
+  StageResult Finish() override { return StageResult::Success(); }
+
+ private:
+  const ByteSink& sink_;
+};
+
+}  // namespace
+
+Package::Package(std::unique_ptr<State> state) : state_(std::move(state)) {}
+Package::~Package() = default;
+
+Error Package::Open(const std::string& path, std::unique_ptr<Package>& package) {
+  auto state = std::make_unique<State>();
+  state->name = path;
+  StageResult result = state->package.Open(path);
+  if (result.ok()) result = state->package.ReadDirectory();
+  if (!result.ok()) return ErrorOf(*state->platform, result);
+  package.reset(new Package(std::move(state)));
+  return {};
+}
+
+Error Package::OpenFrom(const ByteSource& source, const std::string& name,
+                        std::unique_ptr<Package>& package) {
+  auto state = std::make_unique<State>();
+  state->name = name;
+  File file;
+  uint64_t size = 0;
+  StageResult result = SpoolToTemporary(
+      *state->platform,
+      [&](unsigned char* buffer, size_t count, size_t& got) {
+        return source(buffer, count, got) ? StageResult::Success()
+                                          : StageResult::Failed(Failure::kReadPackageSource);
+      },
+      file, size);
+  if (result.ok()) result = state->package.Adopt(std::move(file), size);
+  if (result.ok()) result = state->package.ReadDirectory();
+  if (!result.ok()) return ErrorOf(*state->platform, result);
+  package.reset(new Package(std::move(state)));
+  return {};
+}
+
+Error Package::OpenBytes(std::string_view bytes, const std::string& name,
+                         std::unique_ptr<Package>& package) {
+  size_t at = 0;
+  return OpenFrom(
+      [&](unsigned char* buffer, size_t count, size_t& got) {
+        got = std::min(count, bytes.size() - at);
+        std::memcpy(buffer, bytes.data() + at, got);
+        at += got;
+        return true;
+      },
+      name, package);
+}
+
+Error Package::Info(PackageInfo& info) const {
+  Error error;
+  std::unique_ptr<Platform> platform = ConvertingPlatform("UTF-8", error);
+  if (!platform) return error;
+  PackageSummary summary;
+  if (StageResult r = SummarisePackage(*platform, state_->package, summary); !r.ok()) {
+    return ErrorOf(*platform, r);
+  }
+  const PackageHeader& header = summary.header;
+  info = {};
+  info.formatVersion = header.formatVersion;
+  info.headerLayout = summary.LayoutName();
+  info.unpackedSize = header.unpackedSize;
+  info.blockSize = header.blockSize;
+  info.blockCount = summary.blockCount;
+  info.storedSize = summary.storedSize;
+  info.ratio = summary.Ratio();
+  info.xmlOffset = header.xmlOffset;
+  info.xmlSize = header.xmlSize;
+  for (uint32_t k = 0; k < kPartCount; ++k) info.parts[k] = {summary.parts[k].start, summary.parts[k].size};
+  info.name = std::move(summary.name);
+  info.languages = std::move(summary.languages);
+  return {};
+}
+
+Error Package::Xml(std::string& text, const std::string& charset) const {
+  text.clear();
+  Error error;
+  std::unique_ptr<Platform> platform = ConvertingPlatform(charset, error);
+  if (!platform) return error;
+  MemoryDestination converted;
+  const OpenedPackage& package = state_->package;
+  if (StageResult r = ExportXmlSection(*platform, package.file(), package.header(), converted);
+      !r.ok()) {
+    return ErrorOf(*platform, r);
+  }
+  text = std::move(converted.bytes);
+  return {};
+}
+
+Error Package::Part(uint32_t part, const ByteSink& sink) const {
+  if (part >= kPartCount) return {"no_such_part", "no data part " + std::to_string(part), 0};
+  Platform& platform = *state_->platform;
+  BlockStream blocks(platform, state_->package, 1u << part);
+  SinkDestination destination(sink);
+  const StageResult result = ExtractDataPart(blocks, part, destination);
+  if (result.failure == Failure::kEnoughRead) return {};
+  return ErrorOf(platform, result);
+}
+
+Error Package::Part(uint32_t part, std::string& bytes) const {
+  bytes.clear();
+  if (part < kPartCount) bytes.reserve(state_->package.parts()[part].size);
+  Error error = Part(part, [&](const unsigned char* data, size_t size) {
+    bytes.append(reinterpret_cast<const char*>(data), size);
+    return true;
+  });
+  if (!error.ok()) bytes.clear();
+  return error;
+}
+
+Error Package::Words(std::unique_ptr<WordStream>& words) const {
+  auto state = std::make_unique<WordStream::State>(state_->package);
+  if (Error error = state->Begin(); !error.ok()) return error;
+  words.reset(new WordStream(std::move(state)));
+  return {};
+}
+
+Error Package::Test() const {
+  Error error;
+  std::unique_ptr<Platform> platform = ConvertingPlatform("UTF-8", error);
+  if (!platform) return error;
+  CheckOutputs outputs(*platform);
+  return ErrorOf(*platform, UnpackOpenedPackage(*platform, state_->package, outputs));
+}
+
+Error Package::Extract(const std::string& parent, std::string& directory,
+                       const ExtractOptions& options) const {
+  directory.clear();
+  Error error;
+  std::unique_ptr<Platform> platform = ConvertingPlatform(options.charset, error);
+  if (!platform) return error;
+  std::string failedAt;
+  if (StageResult r = PrepareDirectories(*platform, parent, failedAt); !r.ok()) {
+    return ErrorOf(*platform, r, failedAt);
+  }
+  const std::optional<OutputNames> names = OutputNames::Inside(parent, state_->name);
+  if (!names) return ErrorOf(*platform, StageResult::Failed(Failure::kNameTooLong));
+  FileOutputs outputs(*platform, *names,
+                      {.raw = options.raw, .force = options.force, .inTheWay = InTheWay::kAsItIs});
+  const StageResult result = UnpackOpenedPackage(*platform, state_->package, outputs);
+  if (!result.ok()) return ErrorOf(*platform, result, outputs.PathOf(result));
+  directory = names->directory();
+  return {};
+}
+
+const char* Version() { return VersionNumber(); }
+
+}  // namespace vorlex

@@ -1,0 +1,24 @@
+// What a Package holds: the open package and the platform that opened it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "package/opened_package.h"
+#include "platform/platform.h"
+#include "vorlex/vorlex.h"
+
+namespace vorlex {
+
+// Opened once, header and directory read; every call after that only reads
+// it, through a platform of its own, so that calls may run side by side.
+struct Package::State {
+  State() : platform(NewSystemPlatform()), package(*platform) {}
+
+  // Outlives the package's file, which it closes.
+  std::unique_ptr<Platform> platform;
+  OpenedPackage package;
+  std::string name;  // the path, or the name given with the bytes
+};
+
+}  // namespace vorlex

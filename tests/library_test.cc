@@ -1,0 +1,118 @@
+// The library's face against the tool: the same words, bytes and failures.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "package_writer.h"
+#include "run_binary.h"
+#include "sample_package.h"
+#include "vorlex/vorlex.h"
+
+namespace vorlex::testing {
+namespace {
+
+std::filesystem::path WritePackageFile(const TemporaryDirectory& directory, const Bytes& bytes) {
+  const std::filesystem::path path = directory.path() / "words.dic";
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return path;
+}
+
+// Every word the stream hands out, then its error.
+std::vector<std::string> ReadWords(const Package& package, Error& error) {
+  std::unique_ptr<WordStream> words;
+  error = package.Words(words);
+  std::vector<std::string> read;
+  if (!error.ok()) return read;
+  for (std::string_view word; words->Next(word);) read.emplace_back(word);
+  error = words->error();
+  return read;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  return lines;
+}
+
+struct WordListCase {
+  const char* name;
+  Bytes list;          // the word list part
+  const char* kind;    // the stream's error, "" for none
+};
+
+Bytes Words(std::initializer_list<std::u16string> texts) {
+  Bytes list;
+  for (const std::u16string& text : texts) AppendWordRecord(list, text);
+  return list;
+}
+
+// Each stops the list where the tool's `-p words` stops it, with its message.
+TEST(LibraryWordStream, StopsWhereTheToolStops) {
+  const WordListCase cases[] = {
+      {"whole", Words({u"one", u"two", u"three"}), ""},
+      {"ended by a record of length 0",
+       Concat(Concat(Words({u"one"}), RecordHeader(0, 0)), Words({u"unread"})), ""},
+      {"a record too long", Concat(Words({u"one", u"two"}), RecordHeader(0x1000, 0x1000)),
+       "word_block_too_long"},
+      {"cut inside a text", Concat(Words({u"one"}), Slice(Words({u"cut short"}), 0, 12)),
+       "read_word_list"},
+      {"a lone surrogate, replaced", Words({u"one", std::u16string(1, u'\xD800'), u"three"}), ""},
+      {"nothing but U+0000", Words({u"one", std::u16string(1, u'\0'), u"three"}),
+       "convert_word_list"},
+  };
+  for (const WordListCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryDirectory directory;
+    PackageLayout layout;
+    layout.stream = c.list;
+    layout.partSize = {0, 0, 0, static_cast<uint32_t>(c.list.size())};
+    const std::filesystem::path path = WritePackageFile(directory, WritePackage(layout).bytes);
+
+    std::unique_ptr<Package> package;
+    ASSERT_TRUE(Package::Open(path.string(), package).ok());
+    Error error;
+    const std::vector<std::string> words = ReadWords(*package, error);
+    EXPECT_EQ(error.kind, c.kind);
+
+    const BinaryRun run = RunBinary(VORLEX_BINARY, {"-p", "words", path.string()}, directory.path());
+    EXPECT_EQ(words, Lines(run.output));
+    EXPECT_EQ(run.errors, error.ok() ? "" : "vorlex: " + path.string() + ": " + error.message + "\n");
+  }
+}
+
+TEST(LibraryPackage, PartsIntoSinksAndBuffers) {
+  const SamplePackage sample = MakeSamplePackage();
+  const Bytes bytes = WritePackage(sample.layout).bytes;
+  std::unique_ptr<Package> package;
+  ASSERT_TRUE(Package::OpenBytes(AsString(bytes), "sample.dic", package).ok());
+
+  for (uint32_t k = 0; k < 4; ++k) {
+    std::string part;
+    ASSERT_TRUE(package->Part(k, part).ok());
+    EXPECT_EQ(part, AsString(PartOf(sample.layout.stream, sample.layout.partSize, k)));
+  }
+  // A sink that has enough stops the part without an error.
+  size_t pieces = 0;
+  EXPECT_TRUE(package->Part(0, [&](const unsigned char*, size_t) { return ++pieces < 1; }).ok());
+  EXPECT_EQ(pieces, 1u);
+  std::string none;
+  EXPECT_EQ(package->Part(4, none).kind, "no_such_part");
+
+  std::string xml;
+  ASSERT_TRUE(package->Xml(xml).ok());
+  EXPECT_EQ(xml, sample.xmlUtf8);
+  PackageInfo info;
+  ASSERT_TRUE(package->Info(info).ok());
+  EXPECT_EQ(info.name, "Sample");
+  EXPECT_EQ(info.languages, (std::vector<std::string>{"fr", "en"}));
+  EXPECT_EQ(info.parts[3].size, sample.layout.partSize[3]);
+}
+
+}  // namespace
+}  // namespace vorlex::testing
