@@ -25,9 +25,40 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   # Debian keeps the licence in usr/share/doc/<package>/copyright, and
   # only there: the program and that file, without LICENSE.
-  set(CPACK_INSTALL_CMAKE_PROJECTS
-    "${CMAKE_BINARY_DIR};vorlex;program;/"
-    "${CMAKE_BINARY_DIR};vorlex;debian_copyright;/")
+  if(NOT VORLEX_PYTHON)
+    set(CPACK_INSTALL_CMAKE_PROJECTS
+      "${CMAKE_BINARY_DIR};vorlex;program;/"
+      "${CMAKE_BINARY_DIR};vorlex;debian_copyright;/")
+  else()
+    # Two packages: vorlex, the program, and python3-vorlex, the module,
+    # which needs the Python it was built for; the tool does not.
+    set(CPACK_DEB_COMPONENT_INSTALL ON)
+    set(CPACK_COMPONENTS_GROUPING ONE_PER_GROUP)
+    set(CPACK_COMPONENTS_ALL program debian_copyright python python_copyright)
+    # The module's place depends on the prefix it is installed under, which
+    # the install step then sees as itself.
+    set(CPACK_SET_DESTDIR ON)
+    set(CPACK_INSTALL_PREFIX /usr)
+    set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME vorlex)
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-vorlex)
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "${VORLEX_PYTHON_DEPENDS}")
+    # Both begin with the one summary CPack knows.
+    set(CPACK_DEBIAN_PROGRAM_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+    set(CPACK_DEBIAN_PYTHON_DESCRIPTION
+      "The Python 3 module vorlex opens a dictionary package, the .DIC file of a
+desktop dictionary application, from Python and reads its facts, its XML
+description, its data parts and the words of its word list, as the vorlex
+tool does, without unpacking it to files first.")
+  endif()
 endif()
 
 include(CPack)
+if(VORLEX_PYTHON AND NOT WIN32)
+  cpack_add_component_group(program)
+  cpack_add_component_group(python)
+  cpack_add_component(program GROUP program)
+  cpack_add_component(debian_copyright GROUP program)
+  cpack_add_component(python GROUP python)
+  cpack_add_component(python_copyright GROUP python)
+endif()

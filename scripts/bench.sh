@@ -2,7 +2,8 @@
 # Builds an optimised vorlex with the benchmark and runs it: generated
 # packages (256 MiB with 64 KiB and 1 MiB blocks, 1 GiB, and 256 MiB of real
 # words from Debian's word lists) in build-bench/data, each run several times
-# (default 5), medians, ratios, peak memory and the in-memory conversion rate.
+# (default 5), medians, ratios, peak memory and the in-memory conversion rate;
+# then the Python module's pass over every word of the real words.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -25,7 +26,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORLEX_BUILD_TESTS=OFF \
-  -DVORLEX_BENCH=ON >/dev/null
+  -DVORLEX_BENCH=ON -DVORLEX_PYTHON=ON >/dev/null
 cmake --build build-bench
 
 # One UTF-8 word a line, each list in its own order: hunspell's lists lose
@@ -45,3 +46,6 @@ if [ ! -s "$words" ]; then
 fi
 
 build-bench/bench/vorlex_bench build-bench/data "${1:-5}" "$words"
+
+# The Python module on the real words: every word against vorlex -p words.
+/usr/bin/python3 bench/python_words.py build-bench build-bench/data/preal.dic "${1:-5}"

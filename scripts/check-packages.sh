@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks what scripts/package.sh wrote into dist/: the .deb's control fields
-# and files, its vorlex run from an unpacked copy on the sample package, and
-# the entries of the Windows zip and its README.txt.
+# and files, its vorlex run from an unpacked copy on the sample package, the
+# Python module's .deb likewise, and the entries of the Windows zip and its
+# README.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -51,6 +52,30 @@ fi
 for part in xml da0 da1 da2 da3; do
   [ -f "$work/out/out.$part" ] || fail "the packaged vorlex wrote no out.$part"
 done
+
+# The Python module's package: its control fields, its files where the
+# system's Python looks, and the module imported from an unpacked copy.
+pydeb=dist/python3-vorlex_${version}_amd64.deb
+[ -f "$pydeb" ] || { echo "FAIL: $pydeb is missing; run scripts/package.sh"; exit 1; }
+dpkg-deb -I "$pydeb" | tee "$work/pyinfo"
+for field in "Package: python3-vorlex" "Version: $version" "Section: python" \
+             "Depends: .*python3 \(>= 3\.[0-9]+~\), python3 \(<< 3\.[0-9]+\)" "Depends: .*libc6"; do
+  grep -Eq "^ $field" "$work/pyinfo" || fail "python3-vorlex: dpkg-deb -I shows no '$field'"
+done
+dpkg-deb -x "$pydeb" "$work/pyroot"
+site=usr/lib/python3/dist-packages
+[ -f "$work/pyroot/$site/vorlex/__init__.py" ] || fail "python3-vorlex has no $site/vorlex/__init__.py"
+ls "$work/pyroot/$site/vorlex/"_vorlex.cpython-*.so >/dev/null 2>&1 ||
+  fail "python3-vorlex has no $site/vorlex/_vorlex.cpython-*.so"
+cmp -s LICENSE "$work/pyroot/usr/share/doc/python3-vorlex/copyright" ||
+  fail "python3-vorlex's copyright is not the licence"
+[ -z "$(find "$work/pyroot" -path '*/usr/bin/*')" ] || fail "python3-vorlex holds a program"
+words=$(PYTHONPATH="$work/pyroot/$site" /usr/bin/python3 -c \
+  'import sys, vorlex; print(sum(1 for _ in vorlex.open(sys.argv[1]).words()))' \
+  "$root/samples/sample.dic") || fail "the packaged module cannot read samples/sample.dic"
+expected_words=$("$work/root/usr/bin/vorlex" -z -p words "$root/samples/sample.dic" | tr -cd '\0' | wc -c)
+[ "$words" = "$expected_words" ] ||
+  fail "the packaged module read $words words of samples/sample.dic, vorlex -p words $expected_words"
 
 # The Windows zip: exactly the program, the README, the licence and that of
 # libdeflate, which the program holds.

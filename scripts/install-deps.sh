@@ -3,7 +3,8 @@
 # root (or with sudo available).
 #   install-deps.sh build   what building and running the tool needs
 #   install-deps.sh         that and what the tests, the Windows build, the
-#                           fuzz targets and the packages need
+#                           fuzz targets, the Python module and the packages
+#                           need
 set -euo pipefail
 
 packages=(cmake ninja-build g++ zlib1g-dev libdeflate-dev libicu-dev nlohmann-json3-dev)
@@ -11,7 +12,8 @@ if [ "${1:-all}" != build ]; then
   # dpkg-dev: dpkg-source and make for the Windows build's libdeflate
   # (scripts/windows-libdeflate.sh), dpkg-shlibdeps for the .deb.
   packages+=(libgtest-dev clang libclang-rt-14-dev time g++-mingw-w64-x86-64 libz-mingw-w64-dev
-             wine libxml2-dev libxml2-utils locales groff-base dpkg-dev file unzip python3)
+             wine libxml2-dev libxml2-utils locales groff-base dpkg-dev file unzip python3
+             python3-dev pybind11-dev python3-pytest)
 fi
 
 missing=()

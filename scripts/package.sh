@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the release packages into dist/:
-# - vorlex_<version>_amd64.deb from a native build (build-package), its
-#   dependencies found by dpkg-shlibdeps;
+# - vorlex_<version>_amd64.deb and python3-vorlex_<version>_amd64.deb (the
+#   Python module) from a native build (build-package), their dependencies
+#   found by dpkg-shlibdeps;
 # - vorlex-<version>-windows-x86_64.zip from the mingw-w64 build
 #   (build-package-windows): vorlex.exe, README.txt and LICENSE.
 # Check them with scripts/check-packages.sh.
@@ -11,7 +12,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORLEX_BUILD_TESTS=OFF \
-  -DVORLEX_WERROR=ON >/dev/null
+  -DVORLEX_WERROR=ON -DVORLEX_PYTHON=ON >/dev/null
 cmake --build build-package
 cmake -S . -B build-package-windows -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORLEX_WERROR=ON \
   -DVORLEX_INFLATE=libdeflate -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
@@ -22,6 +23,6 @@ for build in build-package build-package-windows; do
   rm -f "$build"/*.deb "$build"/*.zip
   (cd "$build" && cpack)
 done
-rm -f dist/vorlex_*.deb dist/vorlex-*-windows-*.zip
-cp build-package/vorlex_*.deb build-package-windows/vorlex-*.zip dist/
+rm -f dist/vorlex_*.deb dist/python3-vorlex_*.deb dist/vorlex-*-windows-*.zip
+cp build-package/vorlex_*.deb build-package/python3-vorlex_*.deb build-package-windows/vorlex-*.zip dist/
 ls -l dist

@@ -3,9 +3,10 @@
 # - the Windows build (mingw-w64, static vorlex.exe inflating with libdeflate
 #   built from Debian's source), whose end-to-end tests run under wine in a
 #   fresh prefix beside the native ones;
-# - a normal build (inflating with libdeflate);
+# - a normal build (inflating with libdeflate), with the Python module, whose
+#   tests run with pytest;
 # - a build with AddressSanitizer and UndefinedBehaviorSanitizer (inflating
-#   with zlib; any report fails the run);
+#   with zlib; any report fails the run), the Python module's tests included;
 # - a build with ThreadSanitizer, whose sweep runs two inflating workers;
 # - each fuzz target for a short while (FUZZ_SECONDS each, default 20).
 # Every build treats warnings as errors.
@@ -44,12 +45,12 @@ fi
 rm -f "$wine_log"
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLEX_WERROR=ON \
-  -DVORLEX_WINDOWS_EXE="$root/build-windows/vorlex.exe"
+  -DVORLEX_PYTHON=ON -DVORLEX_WINDOWS_EXE="$root/build-windows/vorlex.exe"
 cmake --build build
 ctest --test-dir build --output-on-failure -j2
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORLEX_SANITIZE=ON \
-  -DVORLEX_INFLATE=zlib -DVORLEX_WERROR=ON
+  -DVORLEX_INFLATE=zlib -DVORLEX_WERROR=ON -DVORLEX_PYTHON=ON
 cmake --build build-sanitize
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \

@@ -137,7 +137,6 @@ Error Package::Part(uint32_t part, const ByteSink& sink) const {
 
 Error Package::Part(uint32_t part, std::string& bytes) const {
   bytes.clear();
-  if (part < kPartCount) bytes.reserve(state_->package.parts()[part].size);
   Error error = Part(part, [&](const unsigned char* data, size_t size) {
     bytes.append(reinterpret_cast<const char*>(data), size);
     return true;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
+#include <atomic>
 #include <csignal>
 #include <climits>
 #include <cstdio>
@@ -373,7 +374,7 @@ class PosixPlatform final : public Platform {
   static uint64_t RandomBits() {
     uint64_t bits = 0;
     if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != sizeof bits) {
-      static uint64_t counter = 0;
+      static std::atomic<uint64_t> counter = 0;  // instances may run side by side
       bits = (static_cast<uint64_t>(::getpid()) << 32) ^ ++counter;
     }
     return bits;

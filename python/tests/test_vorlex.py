@@ -1,0 +1,267 @@
+"""The Python module against the vorlex tool, on packages written here."""
+
+import gc
+import io
+import json
+import os
+import pathlib
+import resource
+import subprocess
+import threading
+import xml.dom.minidom
+import zlib
+
+import pytest
+
+import vorlex
+from package_builder import build, word_records
+
+TOOL = os.environ["VORLEX_BINARY"]
+
+WORDS = ["abeille", "bee", "école", "forêt", "вода (ru)", "日本語", "𝄞 clef",
+         "line\nbreak", "e\u0301"] * 50
+XML = ('<?xml version="1.0" encoding="UTF-16"?>\n'
+       '<dictionary name="Caf&#233; &amp; Co" from="fr" to="ru">\n'
+       '  <title>Petit dictionnaire — словарь</title>\n</dictionary>\n')
+PARTS = [bytes(range(256)) * 5, b"notes\n", b"", word_records(WORDS)]
+
+
+def tool(*arguments):
+    return subprocess.run([TOOL, *arguments], capture_output=True, check=False,
+                          env={**os.environ, "LC_ALL": "C.UTF-8"})
+
+
+@pytest.fixture
+def package_path(tmp_path):
+    path = tmp_path / "words.dic"
+    path.write_bytes(build(PARTS, XML)[0])
+    return path
+
+
+@pytest.fixture
+def tool_words(package_path):
+    """The words as `vorlex -z -p words` lists them: converted as the tool
+    converts text, so "e" and a combining acute accent come out as one
+    character."""
+    listed = tool("-z", "-p", "words", str(package_path)).stdout.decode().split("\0")[:-1]
+    assert len(listed) == len(WORDS) and "é" in listed
+    return listed
+
+
+def test_reads_what_the_tool_reads(package_path, tool_words, tmp_path):
+    with vorlex.open(str(package_path)) as package:
+        listed = json.loads(tool("-l", "--json", str(package_path)).stdout)
+        assert package.info == listed
+        assert package.info["name"] == "Café & Co"
+
+        text = package.xml()
+        assert text.encode("utf-8") == tool("-p", "xml", str(package_path)).stdout
+        assert xml.dom.minidom.parseString(text.encode("utf-8")).documentElement.tagName == \
+            "dictionary"
+
+        assert list(package.words()) == tool_words
+        for k in range(4):
+            assert package.part(k) == PARTS[k]
+            assert package.part(k) == tool("-p", "da%d" % k, str(package_path)).stdout
+        assert package.test() is None
+
+        made = package.extract(tmp_path / "mine" / "deeper")
+        assert made == str(tmp_path / "mine" / "deeper" / "words")
+        assert tool("-q", "-d", str(tmp_path / "theirs"), str(package_path)).returncode == 0
+        for suffix in ("xml", "da0", "da1", "da2", "da3"):
+            mine = (tmp_path / "mine" / "deeper" / "words" / ("words." + suffix)).read_bytes()
+            theirs = (tmp_path / "theirs" / "words" / ("words." + suffix)).read_bytes()
+            assert mine == theirs, suffix
+
+
+class Unseekable(io.RawIOBase):
+    """A pipe's reader: no name, no seeking, short reads."""
+
+    def __init__(self, data):
+        self._data = data
+
+    def readable(self):
+        return True
+
+    def read(self, count=-1):
+        piece, self._data = self._data[:min(count, 1000)], self._data[min(count, 1000):]
+        return piece
+
+
+@pytest.mark.parametrize("source, name", [
+    (lambda path: str(path), "words.dic"),
+    (lambda path: pathlib.Path(path), "words.dic"),
+    (lambda path: path.read_bytes(), "package.dic"),
+    (lambda path: bytearray(path.read_bytes()), "package.dic"),
+    (lambda path: memoryview(path.read_bytes()), "package.dic"),
+    (lambda path: open(path, "rb"), "words.dic"),
+    (lambda path: io.BytesIO(path.read_bytes()), "package.dic"),
+    (lambda path: Unseekable(path.read_bytes()), "package.dic"),
+])
+def test_opens_every_kind_of_source(package_path, tool_words, source, name):
+    opened = source(package_path)
+    with vorlex.open(opened) as package:
+        assert os.path.basename(package.info["package"]) == name
+        assert list(package.words()) == tool_words
+        assert package.part(0) == PARTS[0]
+    if hasattr(opened, "close"):
+        opened.close()
+
+
+def test_bytes_are_named_as_asked(package_path, tool_words, tmp_path):
+    with vorlex.open(package_path.read_bytes(), name="lexicon.dic") as package:
+        assert package.info["package"] == "lexicon.dic"
+        assert package.extract(tmp_path) == str(tmp_path / "lexicon")
+        assert (tmp_path / "lexicon" / "lexicon.da3").read_bytes() == \
+            "".join(tool_words).encode("utf-8")
+
+
+def damaged_in_word_list():
+    """A package whose last block is not zlib data; returns it and the words
+    wholly in the blocks before."""
+    words = ["w%04d" % i for i in range(400)]
+    parts = [b"", b"", b"", word_records(words)]
+    stream = b"".join(parts)
+    blocks = [zlib.compress(stream[at:at + 0x400]) for at in range(0, len(stream), 0x400)]
+    blocks[-1] = b"\x78\x9c not deflate data"
+    whole = [w for i, w in enumerate(words) if 18 * (i + 1) <= 0x400 * (len(blocks) - 1)]
+    return build(parts, blocks=blocks)[0], whole
+
+
+def test_failures_carry_the_tools_kind_message_and_code(tmp_path):
+    missing = tmp_path / "missing.dic"
+    with pytest.raises(vorlex.PackageError) as raised:
+        vorlex.open(missing)
+    assert (raised.value.kind, raised.value.code) == ("open_package", 2)
+    assert str(raised.value) == "Cannot open source file (No such file or directory)"
+
+    for content, kind in [(b"", "read_head"), (b"MZ" + bytes(200), "unknown_format")]:
+        with pytest.raises(vorlex.PackageError) as raised:
+            vorlex.open(content)
+        assert raised.value.kind == kind
+
+    whole = build(PARTS, XML)[0]
+    truncated = tmp_path / "cut.dic"
+    truncated.write_bytes(whole[:-10])
+    with vorlex.open(truncated) as package:
+        with pytest.raises(vorlex.PackageError) as raised:
+            package.info
+        assert raised.value.kind == "truncated_package"
+        listed = json.loads(tool("-l", "--json", str(truncated)).stdout)
+        assert listed["error"] == raised.value.message
+
+
+def test_a_damaged_block_raises_after_the_words_before_it(tmp_path):
+    data, whole = damaged_in_word_list()
+    path = tmp_path / "damaged.dic"
+    path.write_bytes(data)
+    got = []
+    with vorlex.open(path) as package:
+        with pytest.raises(vorlex.PackageError) as raised:
+            for word in package.words():
+                got.append(word)
+        assert raised.value.kind == "decompress_block"
+        assert got[:len(whole)] == whole
+        stderr = tool("-t", str(path)).stderr.decode()
+        assert stderr == "vorlex: %s: %s\n" % (path, raised.value.message)
+        with pytest.raises(vorlex.PackageError) as tested:
+            package.test()
+        assert tested.value.kind == "decompress_block"
+
+
+def test_charsets(package_path):
+    with vorlex.open(package_path) as package:
+        in_1251 = package.xml("windows-1251")
+        assert isinstance(in_1251, bytes)
+        assert in_1251 == tool("-e", "windows-1251", "-p", "xml", str(package_path)).stdout
+        assert in_1251.decode("cp1251").startswith(
+            '<?xml version="1.0" encoding="windows-1251"?>')
+        for charset, kind in [("no-such-set", "unknown_charset"),
+                              ("UTF-16", "charset_not_ascii")]:
+            with pytest.raises(vorlex.PackageError) as raised:
+                package.xml(charset)
+            assert raised.value.kind == kind
+
+
+def test_extract_refuses_what_the_tool_refuses(package_path, tool_words, tmp_path):
+    with vorlex.open(package_path) as package:
+        made = package.extract(tmp_path, raw=True)
+        assert (pathlib.Path(made) / "words.da3").read_bytes() == PARTS[3]
+        with pytest.raises(vorlex.PackageError) as raised:
+            package.extract(tmp_path)
+        assert raised.value.kind == "directory_exists"
+        assert raised.value.message.startswith(made + ": ")
+        assert package.extract(tmp_path, force=True) == made
+        assert (pathlib.Path(made) / "words.da3").read_bytes() == "".join(tool_words).encode()
+
+
+def test_a_reader_that_fails_raises_its_own_error():
+    class Failing(io.RawIOBase):
+        def readable(self):
+            return True
+
+        def read(self, count=-1):
+            raise OSError(5, "the disk went away")
+
+    with pytest.raises(OSError, match="the disk went away"):
+        vorlex.open(Failing())
+
+
+def test_closing(package_path, tool_words):
+    package = vorlex.open(package_path)
+    words = package.words()
+    assert next(words) == tool_words[0]
+    package.close()
+    package.close()
+    # The iterator keeps reading what it began.
+    assert [tool_words[0], *words] == tool_words
+    for call in (lambda: package.part(0), lambda: list(package.words()), package.test):
+        with pytest.raises(ValueError):
+            call()
+
+
+def test_threads_share_a_package(package_path, tool_words):
+    results = []
+    with vorlex.open(package_path) as package:
+        def read():
+            results.append((list(package.words()), package.part(0), package.xml()))
+        threads = [threading.Thread(target=read) for _ in range(4)]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join()
+    assert len(results) == 4
+    assert all(result == results[0] for result in results)
+    assert results[0][0] == tool_words
+
+
+def open_descriptors():
+    return len(os.listdir("/proc/self/fd"))
+
+
+def resident_kib():
+    with open("/proc/self/statm") as statm:
+        return int(statm.read().split()[1]) * resource.getpagesize() // 1024
+
+
+def test_releases_everything(package_path):
+    data = package_path.read_bytes()
+
+    def cycle():
+        for source in (package_path, data):
+            with vorlex.open(source) as package:
+                words = package.words()
+                next(words)  # a stream left half read
+                package.part(3)
+                package.info
+            del words
+
+    for _ in range(50):
+        cycle()
+    gc.collect()
+    descriptors, resident = open_descriptors(), resident_kib()
+    for _ in range(1000):
+        cycle()
+    gc.collect()
+    assert open_descriptors() == descriptors
+    assert resident_kib() - resident < 8 * 1024

@@ -1,0 +1,188 @@
+"""Open dictionary packages (.DIC files) from Python.
+
+vorlex reads a package as the vorlex tool does: its facts, its XML
+description, its four data parts and the words of its word list, without
+unpacking it to files first::
+
+    import vorlex
+
+    with vorlex.open("words.dic") as package:
+        package.info["block_count"]     # the facts `vorlex -l --json` gives
+        package.xml()                   # the XML description, as str
+        for word in package.words():    # the word list, one word at a time
+            ...
+        package.part(1)                 # data part 1, as bytes
+        package.extract("outdir")       # as `vorlex -d outdir words.dic`
+        package.test()                  # as `vorlex -t words.dic`
+
+A package that cannot be read raises PackageError, which carries the kind
+of failure, the tool's message for it and the system's error code. Reading
+and inflating run outside the GIL, on the tool's own worker threads.
+"""
+
+import os
+
+from . import _vorlex
+
+__all__ = ["open", "Package", "PackageError", "__version__"]
+
+__version__ = _vorlex.__version__
+
+
+class PackageError(Exception):
+    """A package could not be opened, read or extracted.
+
+    kind    a short name that stays the same from release to release, such as
+            "open_package", "truncated_package", "decompress_block" or
+            "unknown_charset"
+    message the message the vorlex tool prints for it
+    code    the system's error code (errno), 0 when no system call failed
+    """
+
+    def __init__(self, kind, message, code=0):
+        super().__init__(kind, message, code)
+        self.kind = kind
+        self.message = message
+        self.code = code
+
+    def __str__(self):
+        return self.message
+
+
+def _checked(result):
+    value, error = result
+    if error is not None:
+        raise PackageError(*error)
+    return value
+
+
+def open(source, name=None):
+    """Opens a dictionary package and reads its header and block directory.
+
+    source is a path (str or os.PathLike), the package's bytes
+    (bytes, bytearray, memoryview) or a binary file object open for reading.
+    Bytes and file objects are copied into an unnamed temporary file, a
+    megabyte at a time, which goes when the package is closed. name stands
+    for such a package where a name is needed (info["package"], the
+    directory extract() makes); by default the file object's name, else
+    "package.dic".
+
+    Returns a Package, which is also a context manager that closes it.
+    Raises PackageError when it is no package or cannot be read.
+    """
+    if isinstance(source, (str, os.PathLike)):
+        path = os.fspath(source)
+        native = _checked(_vorlex.open_path(os.fsencode(path)))
+        return Package(native, os.fsdecode(path))
+    if isinstance(source, (bytes, bytearray, memoryview)):
+        label = name or "package.dic"
+        return Package(_checked(_vorlex.open_bytes(source, os.fsencode(label))), label)
+    if hasattr(source, "read"):
+        label = name or getattr(source, "name", None)
+        if not isinstance(label, str):
+            label = "package.dic"
+
+        def read(count):
+            piece = source.read(count)
+            return piece if isinstance(piece, bytes) else bytes(piece)
+
+        return Package(_checked(_vorlex.open_reader(read, os.fsencode(label))), label)
+    raise TypeError("vorlex.open() takes a path, bytes or a binary file object, not "
+                    + type(source).__name__)
+
+
+class Package:
+    """An open dictionary package; made by vorlex.open().
+
+    Its methods may be called from several threads at once. close() (or the
+    end of a with block) releases it; word iterators still running keep
+    what they read from open until they end.
+    """
+
+    def __init__(self, native, name):
+        self._native = native
+        self._name = name
+        self._info = None
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+    def __repr__(self):
+        return "<vorlex.Package %r>" % self._name
+
+    def close(self):
+        """Closes the package; calling it again does nothing."""
+        self._native.close()
+
+    @property
+    def info(self):
+        """What `vorlex -l --json` prints for the package, as a dict.
+
+        The keys: package, ok, format_version, header_layout, unpacked_size,
+        block_size, block_count, stored_size, ratio, xml_offset, xml_size,
+        parts (a list of dicts with name, offset and size) and, where the
+        XML root element gives them, name and languages. Nothing is
+        inflated. A package whose blocks or XML section run past the file's
+        end raises PackageError("truncated_package", ...), as -l refuses it.
+        """
+        if self._info is None:
+            info = _checked(self._native.info())
+            self._info = {"package": self._name, "ok": True, **info}
+        return dict(self._info)
+
+    def xml(self, charset="UTF-8"):
+        """The XML description, labelled with the set it is converted to.
+
+        Returns str for UTF-8; in any other set (one that writes ASCII as
+        itself, such as "windows-1251" or "Shift_JIS") the bytes, as
+        `vorlex -e SET -p xml` writes them. "" (or b"") when the package
+        has none.
+        """
+        text = _checked(self._native.xml(charset))
+        if charset.upper().replace("_", "-") in ("UTF-8", "UTF8"):
+            return text.decode("utf-8")
+        return text
+
+    def part(self, part):
+        """Data part part (0 to 3) as bytes, byte for byte as stored."""
+        return _checked(self._native.part(part))
+
+    def words(self):
+        """The word list's words (data part 3), as str, in order.
+
+        They are read as the loop asks for them: memory stays the same
+        however long the list is. A damaged block raises PackageError at the
+        word where it is met, after every word before it was given.
+        """
+        batches = _checked(self._native.words())
+        while True:
+            batch, error = batches.next()
+            yield from batch
+            if error is not None:
+                raise PackageError(*error)
+            if not batch:
+                return
+
+    def test(self):
+        """Reads and checks the whole package, as `vorlex -t` does.
+
+        Returns None; raises PackageError at the first fault.
+        """
+        _checked((None, self._native.test()))
+
+    def extract(self, directory, raw=False, force=False, charset="UTF-8"):
+        """Does what `vorlex -d directory PACKAGE` does.
+
+        Makes directory (and its missing parents) and unpacks the package
+        into a new directory in it named after the package: NAME.xml and
+        NAME.da0 to NAME.da3, the word list as text unless raw. With force
+        an existing directory of that name is used. charset is the set of
+        the XML file and the word list's texts. Returns the directory made.
+        """
+        made = _checked(self._native.extract(os.fsencode(os.fspath(directory)), raw, force,
+                                             charset))
+        return os.fsdecode(made)

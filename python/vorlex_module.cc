@@ -1,0 +1,251 @@
+// The Python module's native half (vorlex._vorlex): the library's calls,
+// with the GIL released while they read, inflate and convert. Errors come
+// back as (kind, message, code) tuples; vorlex/__init__.py raises them.
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "vorlex/vorlex.h"
+
+namespace py = pybind11;
+
+namespace {
+
+using ErrorTuple = std::optional<std::tuple<std::string, std::string, uint32_t>>;
+
+ErrorTuple AsTuple(const vorlex::Error& error) {
+  if (error.ok()) return std::nullopt;
+  return std::make_tuple(error.kind, error.message, error.code);
+}
+
+// Words are handed to Python in batches of about this many bytes, each
+// gathered without the GIL; a batch is a list, so that the words come out
+// of it at the speed of a list.
+constexpr size_t kBatchBytes = 256 * 1024;
+constexpr size_t kBatchWords = 16 * 1024;
+
+class WordBatches {
+ public:
+  WordBatches(std::shared_ptr<vorlex::Package> package, std::unique_ptr<vorlex::WordStream> words)
+      : package_(std::move(package)), words_(std::move(words)) {}
+
+  // The next words and, once the stream has failed, its error; an empty
+  // list without an error is the end.
+  std::pair<py::list, ErrorTuple> Next() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    text_.clear();
+    ends_.clear();
+    bool more = true;
+    {
+      py::gil_scoped_release unlocked;
+      std::string_view word;
+      while (text_.size() < kBatchBytes && ends_.size() < kBatchWords &&
+             (more = words_->Next(word))) {
+        text_.append(word);
+        ends_.push_back(text_.size());
+      }
+    }
+    py::list batch(ends_.size());
+    size_t start = 0;
+    for (size_t i = 0; i < ends_.size(); ++i) {
+      PyObject* word = PyUnicode_DecodeUTF8(text_.data() + start,
+                                            static_cast<Py_ssize_t>(ends_[i] - start), "strict");
+      if (word == nullptr) throw py::error_already_set();
+      PyList_SET_ITEM(batch.ptr(), static_cast<Py_ssize_t>(i), word);
+      start = ends_[i];
+    }
+    return {std::move(batch), more ? std::nullopt : AsTuple(words_->error())};
+  }
+
+ private:
+  std::mutex mutex_;
+  // Kept open while words are read, even when its Python object is closed.
+  std::shared_ptr<vorlex::Package> package_;
+  std::unique_ptr<vorlex::WordStream> words_;
+  std::string text_;
+  std::vector<size_t> ends_;
+};
+
+class NativePackage {
+ public:
+  explicit NativePackage(std::unique_ptr<vorlex::Package> package) : package_(std::move(package)) {}
+
+  void Close() { package_.reset(); }
+
+  std::pair<py::object, ErrorTuple> Info() {
+    vorlex::PackageInfo info;
+    vorlex::Error error;
+    {
+      py::gil_scoped_release unlocked;
+      error = Get().Info(info);
+    }
+    if (!error.ok()) return {py::none(), AsTuple(error)};
+    py::list parts;
+    for (size_t k = 0; k < info.parts.size(); ++k) {
+      py::dict part;
+      part["name"] = "da" + std::to_string(k);
+      part["offset"] = info.parts[k].offset;
+      part["size"] = info.parts[k].size;
+      parts.append(part);
+    }
+    py::dict result;
+    result["format_version"] = info.formatVersion;
+    result["header_layout"] = info.headerLayout;
+    result["unpacked_size"] = info.unpackedSize;
+    result["block_size"] = info.blockSize;
+    result["block_count"] = info.blockCount;
+    result["stored_size"] = info.storedSize;
+    result["ratio"] = info.ratio;
+    result["xml_offset"] = info.xmlOffset;
+    result["xml_size"] = info.xmlSize;
+    result["parts"] = parts;
+    if (!info.name.empty()) result["name"] = py::str(info.name);
+    if (!info.languages.empty()) result["languages"] = info.languages;
+    return {std::move(result), std::nullopt};
+  }
+
+  std::pair<py::bytes, ErrorTuple> Xml(const std::string& charset) {
+    std::string text;
+    vorlex::Error error;
+    {
+      py::gil_scoped_release unlocked;
+      error = Get().Xml(text, charset);
+    }
+    return {py::bytes(text), AsTuple(error)};
+  }
+
+  std::pair<py::bytes, ErrorTuple> Part(uint32_t part) {
+    std::string bytes;
+    vorlex::Error error;
+    {
+      py::gil_scoped_release unlocked;
+      error = Get().Part(part, bytes);
+    }
+    return {py::bytes(bytes), AsTuple(error)};
+  }
+
+  std::pair<std::shared_ptr<WordBatches>, ErrorTuple> Words() {
+    std::unique_ptr<vorlex::WordStream> words;
+    vorlex::Error error;
+    {
+      py::gil_scoped_release unlocked;
+      error = Get().Words(words);
+    }
+    if (!error.ok()) return {nullptr, AsTuple(error)};
+    return {std::make_shared<WordBatches>(package_, std::move(words)), std::nullopt};
+  }
+
+  ErrorTuple Test() {
+    py::gil_scoped_release unlocked;
+    return AsTuple(Get().Test());
+  }
+
+  std::pair<py::bytes, ErrorTuple> Extract(const std::string& parent, bool raw, bool force,
+                                           const std::string& charset) {
+    std::string directory;
+    vorlex::Error error;
+    {
+      py::gil_scoped_release unlocked;
+      error = Get().Extract(parent, directory, {.raw = raw, .force = force, .charset = charset});
+    }
+    return {py::bytes(directory), AsTuple(error)};
+  }
+
+ private:
+  vorlex::Package& Get() {
+    if (!package_) throw py::value_error("the package is closed");
+    return *package_;
+  }
+
+  std::shared_ptr<vorlex::Package> package_;
+};
+
+using Opened = std::pair<std::shared_ptr<NativePackage>, ErrorTuple>;
+
+Opened Wrap(std::unique_ptr<vorlex::Package> package, const vorlex::Error& error) {
+  if (!error.ok()) return {nullptr, AsTuple(error)};
+  return {std::make_shared<NativePackage>(std::move(package)), std::nullopt};
+}
+
+Opened OpenPath(const std::string& path) {
+  std::unique_ptr<vorlex::Package> package;
+  vorlex::Error error;
+  {
+    py::gil_scoped_release unlocked;
+    error = vorlex::Package::Open(path, package);
+  }
+  return Wrap(std::move(package), error);
+}
+
+Opened OpenBytes(const py::buffer& data, const std::string& name) {
+  const py::buffer_info view = data.request();
+  if (view.ndim > 1 || (view.ndim == 1 && view.strides[0] != view.itemsize)) {
+    throw py::value_error("the package's bytes must be contiguous");
+  }
+  const std::string_view bytes(static_cast<const char*>(view.ptr),
+                               static_cast<size_t>(view.size * view.itemsize));
+  std::unique_ptr<vorlex::Package> package;
+  vorlex::Error error;
+  {
+    py::gil_scoped_release unlocked;
+    error = vorlex::Package::OpenBytes(bytes, name, package);
+  }
+  return Wrap(std::move(package), error);
+}
+
+// read(count) of a file object, until it returns no bytes; an exception it
+// raises is raised again once the copy has stopped.
+Opened OpenReader(const py::object& read, const std::string& name) {
+  std::optional<py::error_already_set> raised;
+  const vorlex::ByteSource source = [&](unsigned char* buffer, size_t count, size_t& got) {
+    try {
+      const py::bytes piece = read(count);  // the wrapper hands bytes
+      const std::string_view bytes = piece;
+      if (bytes.size() > count) {
+        PyErr_SetString(PyExc_ValueError, "read() returned more bytes than were asked for");
+        throw py::error_already_set();
+      }
+      std::memcpy(buffer, bytes.data(), bytes.size());
+      got = bytes.size();
+      return true;
+    } catch (py::error_already_set& e) {
+      raised = std::move(e);
+      return false;
+    } catch (const py::builtin_exception& e) {  // a conversion pybind11 refused
+      e.set_error();
+      raised = py::error_already_set();
+      return false;
+    }
+  };
+  std::unique_ptr<vorlex::Package> package;
+  const vorlex::Error error = vorlex::Package::OpenFrom(source, name, package);
+  if (raised) throw std::move(*raised);
+  return Wrap(std::move(package), error);
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_vorlex, module) {
+  module.doc() = "The native half of the vorlex package; use the vorlex module.";
+  module.attr("__version__") = vorlex::Version();
+  py::class_<WordBatches, std::shared_ptr<WordBatches>>(module, "WordBatches")
+      .def("next", &WordBatches::Next);
+  py::class_<NativePackage, std::shared_ptr<NativePackage>>(module, "NativePackage")
+      .def("close", &NativePackage::Close)
+      .def("info", &NativePackage::Info)
+      .def("xml", &NativePackage::Xml)
+      .def("part", &NativePackage::Part)
+      .def("words", &NativePackage::Words)
+      .def("test", &NativePackage::Test)
+      .def("extract", &NativePackage::Extract);
+  module.def("open_path", &OpenPath);
+  module.def("open_bytes", &OpenBytes);
+  module.def("open_reader", &OpenReader);
+}
