@@ -28,8 +28,8 @@ ErrorTuple AsTuple(const vorlex::Error& error) {
 // Words are handed to Python in batches of about this many bytes, each
 // gathered without the GIL; a batch is a list, so that the words come out
 // of it at the speed of a list.
-constexpr size_t kBatchBytes = 256 * 1024;
-constexpr size_t kBatchWords = 16 * 1024;
+constexpr size_t kBatchBytes = 32 * 1024;
+constexpr size_t kBatchWords = 4 * 1024;
 
 class WordBatches {
  public:
@@ -43,28 +43,47 @@ class WordBatches {
     text_.clear();
     ends_.clear();
     bool more = true;
+    bool zeros = false;  // whether a word holds U+0000, where no word may be cut
     {
       py::gil_scoped_release unlocked;
       std::string_view word;
       while (text_.size() < kBatchBytes && ends_.size() < kBatchWords &&
              (more = words_->Next(word))) {
+        zeros = zeros || word.find('\0') != std::string_view::npos;
         text_.append(word);
         ends_.push_back(text_.size());
+        text_.push_back('\0');
       }
+    }
+    const ErrorTuple error = more ? std::nullopt : AsTuple(words_->error());
+    if (ends_.empty()) return {py::list(), error};
+    // One text, split at the zeros between the words, costs far less than
+    // a text made for each word.
+    if (!zeros) {
+      const py::str joined = Decoded(text_.data(), ends_.back());
+      const py::str separator("\0", 1);
+      PyObject* split = PyUnicode_Split(joined.ptr(), separator.ptr(), -1);
+      if (split == nullptr) throw py::error_already_set();
+      return {py::reinterpret_steal<py::list>(split), error};
     }
     py::list batch(ends_.size());
     size_t start = 0;
     for (size_t i = 0; i < ends_.size(); ++i) {
-      PyObject* word = PyUnicode_DecodeUTF8(text_.data() + start,
-                                            static_cast<Py_ssize_t>(ends_[i] - start), "strict");
-      if (word == nullptr) throw py::error_already_set();
-      PyList_SET_ITEM(batch.ptr(), static_cast<Py_ssize_t>(i), word);
-      start = ends_[i];
+      PyList_SET_ITEM(batch.ptr(), static_cast<Py_ssize_t>(i),
+                      Decoded(text_.data() + start, ends_[i] - start).release().ptr());
+      start = ends_[i] + 1;
     }
-    return {std::move(batch), more ? std::nullopt : AsTuple(words_->error())};
+    return {std::move(batch), error};
   }
 
  private:
+  // The library's words are UTF-8 throughout.
+  static py::str Decoded(const char* text, size_t size) {
+    PyObject* decoded = PyUnicode_DecodeUTF8(text, static_cast<Py_ssize_t>(size), "strict");
+    if (decoded == nullptr) throw py::error_already_set();
+    return py::reinterpret_steal<py::str>(decoded);
+  }
+
   std::mutex mutex_;
   // Kept open while words are read, even when its Python object is closed.
   std::shared_ptr<vorlex::Package> package_;

@@ -108,6 +108,16 @@ def test_opens_every_kind_of_source(package_path, tool_words, source, name):
         opened.close()
 
 
+def test_a_word_may_hold_u0000(tmp_path):
+    # Words are split apart at zero bytes unless one holds U+0000 itself.
+    words = ["before", "in\0side", "after"] * 3
+    path = tmp_path / "zero.dic"
+    path.write_bytes(build([b"", b"", b"", word_records(words)])[0])
+    with vorlex.open(path) as package:
+        assert list(package.words()) == words
+    assert tool("-p", "words", str(path)).stdout.decode().split("\n")[:-1] == words
+
+
 def test_bytes_are_named_as_asked(package_path, tool_words, tmp_path):
     with vorlex.open(package_path.read_bytes(), name="lexicon.dic") as package:
         assert package.info["package"] == "lexicon.dic"

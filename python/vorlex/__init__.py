@@ -20,6 +20,7 @@ of failure, the tool's message for it and the system's error code. Reading
 and inflating run outside the GIL, on the tool's own worker threads.
 """
 
+import itertools
 import os
 
 from . import _vorlex
@@ -159,13 +160,19 @@ class Package:
         word where it is met, after every word before it was given.
         """
         batches = _checked(self._native.words())
-        while True:
-            batch, error = batches.next()
-            yield from batch
-            if error is not None:
-                raise PackageError(*error)
-            if not batch:
-                return
+
+        def each_batch():
+            while True:
+                batch, error = batches.next()
+                if batch:
+                    yield batch
+                if error is not None:
+                    raise PackageError(*error)
+                if not batch:
+                    return
+
+        # Chained in C, so that a word costs no Python code of its own.
+        return itertools.chain.from_iterable(each_batch())
 
     def test(self):
         """Reads and checks the whole package, as `vorlex -t` does.
