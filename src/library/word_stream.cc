@@ -34,7 +34,8 @@ bool WordStream::State::Next(std::string_view& word) {
     WordRecord record;
     // After the record that ends the list the rest of the part is still
     // read, as the tool reads it: a damaged block there is reported.
-    const WordRecordReader::Step step = ended ? WordRecordReader::Step::kNeedMore : reader.Next(record);
+    const WordRecordReader::Step step =
+        ended || !supplied ? WordRecordReader::Step::kNeedMore : reader.Next(record);
     switch (step) {
       case WordRecordReader::Step::kRecord: {
         size_t length = 0;
@@ -67,6 +68,7 @@ bool WordStream::State::Next(std::string_view& word) {
           done = true;
         } else if (!ended) {
           reader.Supply(bytes.data, bytes.size);
+          supplied = true;
         }
         break;
       }

@@ -34,7 +34,8 @@ struct WordStream::State {
   // Where the next text starts in the tool's list, one line a text: the
   // offsets that its messages report.
   uint64_t position = 0;
-  bool ended = false;  // a record of length 0 ended the list
+  bool supplied = false;  // whether the reader has had bytes yet
+  bool ended = false;     // a record of length 0 ended the list
   bool done = false;
   Error error;
 
