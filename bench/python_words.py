@@ -14,7 +14,7 @@ import time
 build, package = sys.argv[1], sys.argv[2]
 runs = int(sys.argv[3]) if len(sys.argv) > 3 else 5
 python_env = {**os.environ, "PYTHONPATH": os.path.join(build, "python")}
-loop = "import sys, vorlex\nn = 0\nfor word in vorlex.open(sys.argv[1]).words(): n += 1\n"
+loop = "import sys, vorlex\nfor word in vorlex.open(sys.argv[1]).words():\n    pass\n"
 
 
 def timed(command, env=None):

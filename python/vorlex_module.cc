@@ -5,10 +5,13 @@
 #include <pybind11/stl.h>
 
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -25,71 +28,113 @@ ErrorTuple AsTuple(const vorlex::Error& error) {
   return std::make_tuple(error.kind, error.message, error.code);
 }
 
-// Words are handed to Python in batches of about this many bytes, each
-// gathered without the GIL; a batch is a list, so that the words come out
-// of it at the speed of a list.
+// Words are handed to Python in batches of about this many bytes; a batch
+// is a list, so that the words come out of it at the speed of a list.
 constexpr size_t kBatchBytes = 32 * 1024;
 constexpr size_t kBatchWords = 4 * 1024;
+// Batches read ahead: enough that neither side waits for the other's
+// thread to be woken, whose cost is that of a batch's work on some systems.
+constexpr size_t kBatchesAhead = 4;
 
+// The words of one batch, back to back, in UTF-8.
+struct Batch {
+  std::string text;
+  std::vector<size_t> ends;  // of each word
+  bool last = false;         // the stream has ended or failed after these
+};
+
+// A thread of its own reads batches from the stream ahead of Python, which
+// meanwhile makes strings of the one before: the two overlap. At most
+// kBatchesAhead + 1 batches are held, their buffers used again and again.
 class WordBatches {
  public:
   WordBatches(std::shared_ptr<vorlex::Package> package, std::unique_ptr<vorlex::WordStream> words)
-      : package_(std::move(package)), words_(std::move(words)) {}
+      : package_(std::move(package)), words_(std::move(words)), filler_([this] { Fill(); }) {}
+
+  ~WordBatches() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopped_ = true;
+    }
+    changed_.notify_all();
+    filler_.join();
+  }
 
   // The next words and, once the stream has failed, its error; an empty
   // list without an error is the end.
   std::pair<py::list, ErrorTuple> Next() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    text_.clear();
-    ends_.clear();
-    bool more = true;
-    bool zeros = false;  // whether a word holds U+0000, where no word may be cut
+    std::lock_guard<std::mutex> taking(taking_);  // one Python thread at a time
+    if (ended_) return {py::list(), std::nullopt};
     {
       py::gil_scoped_release unlocked;
-      std::string_view word;
-      while (text_.size() < kBatchBytes && ends_.size() < kBatchWords &&
-             (more = words_->Next(word))) {
-        zeros = zeros || word.find('\0') != std::string_view::npos;
-        text_.append(word);
-        ends_.push_back(text_.size());
-        text_.push_back('\0');
-      }
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [this] { return !ready_.empty(); });
+      spare_.push_back(std::move(current_));
+      current_ = std::move(ready_.front());
+      ready_.pop_front();
     }
-    const ErrorTuple error = more ? std::nullopt : AsTuple(words_->error());
-    if (ends_.empty()) return {py::list(), error};
-    // One text, split at the zeros between the words, costs far less than
-    // a text made for each word.
-    if (!zeros) {
-      const py::str joined = Decoded(text_.data(), ends_.back());
-      const py::str separator("\0", 1);
-      PyObject* split = PyUnicode_Split(joined.ptr(), separator.ptr(), -1);
-      if (split == nullptr) throw py::error_already_set();
-      return {py::reinterpret_steal<py::list>(split), error};
-    }
-    py::list batch(ends_.size());
+    changed_.notify_all();
+    ended_ = current_.last;
+    // The filler reads the stream no more once it handed over the last batch.
+    const ErrorTuple error = ended_ ? AsTuple(words_->error()) : std::nullopt;
+    if (current_.ends.empty()) return {py::list(), error};
+    py::list batch(current_.ends.size());
     size_t start = 0;
-    for (size_t i = 0; i < ends_.size(); ++i) {
-      PyList_SET_ITEM(batch.ptr(), static_cast<Py_ssize_t>(i),
-                      Decoded(text_.data() + start, ends_[i] - start).release().ptr());
-      start = ends_[i] + 1;
+    for (size_t i = 0; i < current_.ends.size(); ++i) {
+      PyObject* word = PyUnicode_DecodeUTF8(current_.text.data() + start,
+                                            static_cast<Py_ssize_t>(current_.ends[i] - start),
+                                            "strict");
+      if (word == nullptr) throw py::error_already_set();
+      PyList_SET_ITEM(batch.ptr(), static_cast<Py_ssize_t>(i), word);
+      start = current_.ends[i];
     }
     return {std::move(batch), error};
   }
 
  private:
-  // The library's words are UTF-8 throughout.
-  static py::str Decoded(const char* text, size_t size) {
-    PyObject* decoded = PyUnicode_DecodeUTF8(text, static_cast<Py_ssize_t>(size), "strict");
-    if (decoded == nullptr) throw py::error_already_set();
-    return py::reinterpret_steal<py::str>(decoded);
+  // The filler's loop: waits for room, fills a spare batch, hands it over.
+  void Fill() {
+    for (bool more = true; more;) {
+      Batch next;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return ready_.size() < kBatchesAhead || stopped_; });
+        if (stopped_) return;
+        if (!spare_.empty()) {
+          next = std::move(spare_.back());
+          spare_.pop_back();
+        }
+      }
+      next.text.clear();
+      next.ends.clear();
+      std::string_view word;
+      while (next.text.size() < kBatchBytes && next.ends.size() < kBatchWords &&
+             (more = words_->Next(word))) {
+        next.text.append(word);
+        next.ends.push_back(next.text.size());
+      }
+      next.last = !more;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ready_.push_back(std::move(next));
+      }
+      changed_.notify_all();
+    }
   }
 
-  std::mutex mutex_;
   // Kept open while words are read, even when its Python object is closed.
   std::shared_ptr<vorlex::Package> package_;
-  std::unique_ptr<vorlex::WordStream> words_;
-  std::string text_;
-  std::vector<size_t> ends_;
+  std::unique_ptr<vorlex::WordStream> words_;  // the filler's alone
+  std::mutex taking_;
+  // Under mutex_: the batches read ahead, in order, and buffers to use again.
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Batch> ready_;
+  std::vector<Batch> spare_;
+  bool stopped_ = false;
+  Batch current_;  // Python's, under taking_
+  bool ended_ = false;
+  std::thread filler_;  // last: starts once everything it uses is made
 };
 
 class NativePackage {

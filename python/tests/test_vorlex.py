@@ -109,7 +109,7 @@ def test_opens_every_kind_of_source(package_path, tool_words, source, name):
 
 
 def test_a_word_may_hold_u0000(tmp_path):
-    # Words are split apart at zero bytes unless one holds U+0000 itself.
+    # A zero byte inside a word is part of it.
     words = ["before", "in\0side", "after"] * 3
     path = tmp_path / "zero.dic"
     path.write_bytes(build([b"", b"", b"", word_records(words)])[0])
@@ -249,6 +249,10 @@ def open_descriptors():
     return len(os.listdir("/proc/self/fd"))
 
 
+def threads():
+    return len(os.listdir("/proc/self/task"))
+
+
 def resident_kib():
     with open("/proc/self/statm") as statm:
         return int(statm.read().split()[1]) * resource.getpagesize() // 1024
@@ -269,9 +273,10 @@ def test_releases_everything(package_path):
     for _ in range(50):
         cycle()
     gc.collect()
-    descriptors, resident = open_descriptors(), resident_kib()
+    descriptors, resident, running = open_descriptors(), resident_kib(), threads()
     for _ in range(1000):
         cycle()
     gc.collect()
     assert open_descriptors() == descriptors
+    assert threads() == running
     assert resident_kib() - resident < 8 * 1024
