@@ -3,6 +3,7 @@
 // page. Paths and messages are UTF-8 inside the program and go to the
 // system's wide calls, so that any name Windows can store works.
 #include <windows.h>
+#include <winternl.h>
 
 #include <atomic>
 #include <climits>
@@ -20,6 +21,17 @@
 #include "base/utf16_units.h"
 #include "base/wide_names.h"
 #include "system/win32/win32_links.h"
+
+// ntdll's own read and write, which take the offset apart from any
+// OVERLAPPED; mingw-w64's winternl.h leaves them out.
+extern "C" {
+NTSTATUS NTAPI NtReadFile(HANDLE file, HANDLE event, PIO_APC_ROUTINE apc, PVOID apcContext,
+                          PIO_STATUS_BLOCK status, PVOID buffer, ULONG length,
+                          PLARGE_INTEGER offset, PULONG key);
+NTSTATUS NTAPI NtWriteFile(HANDLE file, HANDLE event, PIO_APC_ROUTINE apc, PVOID apcContext,
+                           PIO_STATUS_BLOCK status, const VOID* buffer, ULONG length,
+                           PLARGE_INTEGER offset, PULONG key);
+}
 
 namespace vorlex {
 namespace {
@@ -45,11 +57,45 @@ constexpr auto kFileDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(2
 // ReadFile and WriteFile move at most a DWORD per call.
 DWORD Chunk(size_t left) { return left < 0x40000000u ? static_cast<DWORD>(left) : 0x40000000u; }
 
-OVERLAPPED At(uint64_t offset) {
-  OVERLAPPED at = {};
-  at.Offset = static_cast<DWORD>(offset);
-  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-  return at;
+constexpr NTSTATUS kPending = 0x00000103;       // STATUS_PENDING
+constexpr NTSTATUS kEndOfFile = 0xC0000011;     // STATUS_END_OF_FILE
+constexpr NTSTATUS kUnsuccessful = 0xC0000001;  // STATUS_UNSUCCESSFUL
+
+// ReadFile and WriteFile given an OVERLAPPED for its offset also post a
+// completion for it, a round trip to wine's server on every call; ntdll's
+// calls take the offset alone. A handle opened for overlapped I/O finishes
+// later: its own signal says when.
+NTSTATUS Finished(HANDLE handle, NTSTATUS status, const IO_STATUS_BLOCK& io) {
+  if (status != kPending) return status;
+  if (::WaitForSingleObject(handle, INFINITE) != WAIT_OBJECT_0) return kUnsuccessful;
+  return io.Status;
+}
+
+Status NtFailure(NTSTATUS status) { return Status::Failure(::RtlNtStatusToDosError(status)); }
+
+NTSTATUS ReadOnce(HANDLE handle, uint64_t offset, void* buffer, DWORD count, size_t& read) {
+  IO_STATUS_BLOCK io = {};
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(offset);
+  const NTSTATUS status =
+      Finished(handle, NtReadFile(handle, nullptr, nullptr, nullptr, &io, buffer, count, &at,
+                                  nullptr),
+               io);
+  read = status >= 0 ? io.Information : 0;
+  return status;
+}
+
+NTSTATUS WriteOnce(HANDLE handle, uint64_t offset, const void* data, DWORD count,
+                   size_t& written) {
+  IO_STATUS_BLOCK io = {};
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(offset);
+  const NTSTATUS status =
+      Finished(handle, NtWriteFile(handle, nullptr, nullptr, nullptr, &io, data, count, &at,
+                                   nullptr),
+               io);
+  written = status >= 0 ? io.Information : 0;
+  return status;
 }
 
 Status WriteLoop(HANDLE handle, const char* bytes, size_t count) {
@@ -220,12 +266,11 @@ class Win32Platform final : public Platform {
     auto* bytes = static_cast<char*>(buffer);
     got = 0;
     while (got < count) {
-      OVERLAPPED at = At(offset + got);
-      DWORD read = 0;
-      if (!::ReadFile(HandleOf(file), bytes + got, Chunk(count - got), &read, &at)) {
-        if (::GetLastError() == ERROR_HANDLE_EOF) break;
-        return LastError();
-      }
+      size_t read = 0;
+      const NTSTATUS status =
+          ReadOnce(HandleOf(file), offset + got, bytes + got, Chunk(count - got), read);
+      if (status == kEndOfFile) break;
+      if (status < 0) return NtFailure(status);
       if (read == 0) break;  // end of file
       got += read;
     }
@@ -235,9 +280,9 @@ class Win32Platform final : public Platform {
   Status WriteAt(const File& file, uint64_t offset, const void* data, size_t count) override {
     const auto* bytes = static_cast<const char*>(data);
     while (count > 0) {
-      OVERLAPPED at = At(offset);
-      DWORD written = 0;
-      if (!::WriteFile(HandleOf(file), bytes, Chunk(count), &written, &at)) return LastError();
+      size_t written = 0;
+      const NTSTATUS status = WriteOnce(HandleOf(file), offset, bytes, Chunk(count), written);
+      if (status < 0) return NtFailure(status);
       if (written == 0) return Status::Failure(ERROR_WRITE_FAULT);
       bytes += written;
       offset += written;
