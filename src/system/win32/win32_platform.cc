@@ -142,6 +142,26 @@ bool AcceptsFlags(UINT page) {
          page != 42;
 }
 
+// Characters that nothing before them composes with and that composition
+// leaves as they are: Latin to the spacing modifiers, Greek and Cyrillic
+// letters, kana, CJK ideographs, Hangul syllables. What composes with a base
+// is a mark, a vowel sign, a voicing mark or a jamo after it, none of them
+// here.
+bool Settled(wchar_t unit) {
+  return unit < 0x0300 || (unit >= 0x0386 && unit <= 0x0482 && unit != 0x0387) ||
+         (unit >= 0x3041 && unit <= 0x3096) || (unit >= 0x30A1 && unit <= 0x30FA) ||
+         (unit >= 0x3400 && unit <= 0x9FFF) || (unit >= 0xAC00 && unit <= 0xD7A3);
+}
+
+// A text of settled characters alone converts the same without the
+// composition check, which makes wine's conversion about ten times slower.
+bool MayCompose(const wchar_t* units, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    if (!Settled(units[i])) return true;
+  }
+  return false;
+}
+
 // Pages that write a character differently after another (shift states)
 // or mark the start of each text: ISO-2022 (50220 to 50229), EBCDIC with
 // double-byte shifts (50930 to 50939), HZ, ISCII and UTF-7.
@@ -422,8 +442,10 @@ class Win32Platform final : public Platform {
       units = aligned_.data();
     }
     const UINT page = CodePage();
+    const DWORD flags =
+        AcceptsFlags(page) && MayCompose(units, unitCount) ? WC_COMPOSITECHECK : 0;
     const int length = ::WideCharToMultiByte(
-        page, AcceptsFlags(page) ? WC_COMPOSITECHECK : 0, units, static_cast<int>(unitCount),
+        page, flags, units, static_cast<int>(unitCount),
         out, static_cast<int>(capacity < INT_MAX ? capacity : INT_MAX), nullptr, nullptr);
     if (length == 0) return LastError();
     written = static_cast<size_t>(length);
