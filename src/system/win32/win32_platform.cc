@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <winternl.h>
 
+#include <array>
 #include <atomic>
 #include <climits>
 #include <csignal>
@@ -147,17 +148,27 @@ bool AcceptsFlags(UINT page) {
 // letters, kana, CJK ideographs, Hangul syllables. What composes with a base
 // is a mark, a vowel sign, a voicing mark or a jamo after it, none of them
 // here.
-bool Settled(wchar_t unit) {
+constexpr bool Settled(uint32_t unit) {
   return unit < 0x0300 || (unit >= 0x0386 && unit <= 0x0482 && unit != 0x0387) ||
          (unit >= 0x3041 && unit <= 0x3096) || (unit >= 0x30A1 && unit <= 0x30FA) ||
          (unit >= 0x3400 && unit <= 0x9FFF) || (unit >= 0xAC00 && unit <= 0xD7A3);
 }
 
+// Settled, one bit a UTF-16 unit: the test is on every unit of every text.
+constexpr auto kSettledUnits = [] {
+  std::array<uint64_t, 0x10000 / 64> bits{};
+  for (uint32_t unit = 0; unit < 0x10000; ++unit) {
+    if (Settled(unit)) bits[unit / 64] |= uint64_t{1} << (unit % 64);
+  }
+  return bits;
+}();
+
 // A text of settled characters alone converts the same without the
 // composition check, which makes wine's conversion about ten times slower.
 bool MayCompose(const wchar_t* units, size_t count) {
   for (size_t i = 0; i < count; ++i) {
-    if (!Settled(units[i])) return true;
+    const uint32_t unit = static_cast<uint16_t>(units[i]);
+    if (((kSettledUnits[unit / 64] >> (unit % 64)) & 1) == 0) return true;
   }
   return false;
 }
