@@ -1,5 +1,5 @@
-// Win32 implementation of the platform seam: kernel32's file calls with
-// explicit offsets, the process heap, the console and the active ANSI code
+// Win32 implementation of the platform seam: file calls with explicit
+// offsets, the process heap, the console and the active ANSI code
 // page. Paths and messages are UTF-8 inside the program and go to the
 // system's wide calls, so that any name Windows can store works.
 #include <windows.h>
@@ -55,7 +55,7 @@ BOOL WINAPI NoteInterrupt(DWORD event) {
 // names only for a Windows version number that is never reached.
 constexpr auto kFileDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
 
-// ReadFile and WriteFile move at most a DWORD per call.
+// A read or write moves at most a DWORD (a ULONG for ntdll) per call.
 DWORD Chunk(size_t left) { return left < 0x40000000u ? static_cast<DWORD>(left) : 0x40000000u; }
 
 constexpr NTSTATUS kPending = 0x00000103;       // STATUS_PENDING
