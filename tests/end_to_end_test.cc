@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <iterator>
 #include <set>
+#include <vector>
 
 #include "example_package.h"
 #include "expected_output.h"
@@ -105,6 +106,41 @@ TEST_P(EndToEnd, WritesTextInTheLocalesCharacterSet) {
         label.empty() ? u"" : u"<?xml version=\"1.0\" encoding=\"" + label + u"\"?>";
     EXPECT_EQ(xml, Encoded(runner(), declaration + u"<d>" + c.text + u"</d>", c.locale));
     EXPECT_EQ(ReadXml(xml), Utf8(c.text));
+  }
+}
+
+// A letter and the mark after it come out as the one letter that holds
+// both, in a word list whose other words have nothing to compose: each word
+// is converted as it needs, whichever way the words before it took.
+TEST_P(EndToEnd, ComposesAMarkWithTheLetterBeforeItInTheWordList) {
+  struct Case {
+    const char* locale;
+    std::vector<std::u16string> texts;
+    std::u16string composed;  // all the texts as written
+  };
+  const Case cases[] = {
+      {"C.UTF-8",
+       {u"\u00e9t\u00e9", u"e\u0301t\u00e9", u"gar\u00e7on", u"a\u0308"},
+       u"\u00e9t\u00e9\u00e9t\u00e9gar\u00e7on\u00e4"},
+      {"ru_RU.CP1251",
+       {u"\u0439\u043e\u0434", u"\u0438\u0306\u043e\u0434", u"\u043c\u0438\u0440"},
+       u"\u0439\u043e\u0434\u0439\u043e\u0434\u043c\u0438\u0440"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    PackageLayout layout;
+    layout.blockSize = 0x20;
+    for (const std::u16string& text : c.texts) AppendWordRecord(layout.stream, text);
+    layout.partSize = {0, 0, 0, static_cast<uint32_t>(layout.stream.size())};
+    TemporaryDirectory temp;
+    WriteFileBytes(temp.path() / "w.dic", AsString(WritePackage(layout).bytes));
+
+    const BinaryRun run = runner().Run({"w.dic"}, temp.path(), {.locale = c.locale});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, kCompletedRun);
+    EXPECT_EQ(ReadFileBytes(temp.path() / "w" / "w.da3"),
+              Encoded(runner(), c.composed, c.locale))
+        << CharsetIn(runner(), c.locale);
   }
 }
 

@@ -9,10 +9,10 @@ namespace vorlex {
 
 InflatePool::~InflatePool() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
     stopping_ = true;
+    Publish(lock);
   }
-  changed_.notify_all();
   for (std::thread& worker : workers_) worker.join();
 }
 
@@ -50,11 +50,9 @@ void InflatePool::ReadAhead() {
     if (!source_.ReadNext(slot.job)) return;
     slot.visit = nextRead_++;
     readFailed_ = !slot.job.failure.ok();
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      slot.state = readFailed_ ? State::kDone : State::kReady;
-    }
-    changed_.notify_all();
+    std::unique_lock<std::mutex> lock(mutex_);
+    slot.state = readFailed_ ? State::kDone : State::kReady;
+    Publish(lock);
   }
 }
 
@@ -77,7 +75,7 @@ const BlockJob& InflatePool::Advance() {
   while (slot.state != State::kDone) {
     Slot* next = slot.state == State::kReady ? &slot : FindReady();
     if (next == nullptr) {
-      changed_.wait(lock);
+      AwaitChange(lock);
       continue;
     }
     next->state = State::kInflating;
@@ -85,9 +83,30 @@ const BlockJob& InflatePool::Advance() {
     Inflate(next->job, inflater_);
     lock.lock();
     next->state = State::kDone;
-    changed_.notify_all();
+    Publish(lock);
+    lock.lock();
   }
   return slot.job;
+}
+
+void InflatePool::Publish(std::unique_lock<std::mutex>& lock) {
+  changes_.fetch_add(1, std::memory_order_release);
+  const bool wake = sleepers_ > 0;
+  lock.unlock();
+  if (wake) changed_.notify_all();
+}
+
+void InflatePool::AwaitChange(std::unique_lock<std::mutex>& lock) {
+  const uint64_t seen = changes_.load(std::memory_order_relaxed);
+  lock.unlock();
+  for (uint32_t i = 0; i < kSpins && changes_.load(std::memory_order_acquire) == seen; ++i) {
+    std::this_thread::yield();
+  }
+  lock.lock();
+  if (changes_.load(std::memory_order_relaxed) != seen) return;
+  ++sleepers_;
+  changed_.wait(lock);
+  --sleepers_;
 }
 
 // The first block waiting to be inflated after the one the caller needs
@@ -108,7 +127,7 @@ void InflatePool::Work() {
   Inflater inflater;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [&] { return stopping_ || FindReady() != nullptr; });
+    while (!stopping_ && FindReady() == nullptr) AwaitChange(lock);
     if (stopping_) return;
     Slot& slot = *FindReady();
     slot.state = State::kInflating;
@@ -116,7 +135,8 @@ void InflatePool::Work() {
     Inflate(slot.job, inflater);
     lock.lock();
     slot.state = State::kDone;
-    changed_.notify_all();
+    Publish(lock);
+    lock.lock();
   }
 }
 

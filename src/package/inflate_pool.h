@@ -2,6 +2,7 @@
 // and hands them back one at a time in visit order.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -46,6 +47,8 @@ class InflatePool {
 
   static constexpr uint32_t kMaxWorkers = 2;
   static constexpr uint32_t kMaxSlots = 1 + 2 * kMaxWorkers;
+  // How many times a thread waiting for a change yields before it sleeps.
+  static constexpr uint32_t kSpins = 256;
   // What the blocks read ahead of the one handed out may take.
   static constexpr uint64_t kAheadBudget = uint64_t{64} << 20;
 
@@ -110,6 +113,14 @@ class InflatePool {
 
   void ReadAhead();
   void Inflate(BlockJob& job, Inflater& inflater);
+  // Counts a change of state made under lock, releases lock and wakes the
+  // threads asleep for a change.
+  void Publish(std::unique_lock<std::mutex>& lock);
+  // Returns, lock held again, once a change is published after the call
+  // (or spuriously): yields for a while first and sleeps only after that,
+  // since a sleep and its wake cost a round trip to the server under wine,
+  // longer than most waits here last.
+  void AwaitChange(std::unique_lock<std::mutex>& lock);
   Slot* FindReady();
   void Work();
 
@@ -126,6 +137,9 @@ class InflatePool {
 
   std::mutex mutex_;
   std::condition_variable changed_;
+  // Changes published so far: written under the mutex, read anywhere.
+  std::atomic<uint64_t> changes_{0};
+  uint32_t sleepers_ = 0;  // threads asleep in AwaitChange, under the mutex
   bool stopping_ = false;
   std::vector<std::thread> workers_;
 };

@@ -1,9 +1,11 @@
-// Win32 implementation of the platform seam: kernel32's file calls with
-// explicit offsets, the process heap, the console and the active ANSI code
+// Win32 implementation of the platform seam: file calls with explicit
+// offsets, the process heap, the console and the active ANSI code
 // page. Paths and messages are UTF-8 inside the program and go to the
 // system's wide calls, so that any name Windows can store works.
 #include <windows.h>
+#include <winternl.h>
 
+#include <array>
 #include <atomic>
 #include <climits>
 #include <csignal>
@@ -21,6 +23,17 @@
 #include "base/utf16_units.h"
 #include "base/wide_names.h"
 #include "system/win32/win32_links.h"
+
+// ntdll's own read and write, which take the offset apart from any
+// OVERLAPPED; mingw-w64's winternl.h leaves them out.
+extern "C" {
+NTSTATUS NTAPI NtReadFile(HANDLE file, HANDLE event, PIO_APC_ROUTINE apc, PVOID apcContext,
+                          PIO_STATUS_BLOCK status, PVOID buffer, ULONG length,
+                          PLARGE_INTEGER offset, PULONG key);
+NTSTATUS NTAPI NtWriteFile(HANDLE file, HANDLE event, PIO_APC_ROUTINE apc, PVOID apcContext,
+                           PIO_STATUS_BLOCK status, const VOID* buffer, ULONG length,
+                           PLARGE_INTEGER offset, PULONG key);
+}
 
 namespace vorlex {
 namespace {
@@ -43,14 +56,48 @@ BOOL WINAPI NoteInterrupt(DWORD event) {
 // names only for a Windows version number that is never reached.
 constexpr auto kFileDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
 
-// ReadFile and WriteFile move at most a DWORD per call.
+// A read or write moves at most a DWORD (a ULONG for ntdll) per call.
 DWORD Chunk(size_t left) { return left < 0x40000000u ? static_cast<DWORD>(left) : 0x40000000u; }
 
-OVERLAPPED At(uint64_t offset) {
-  OVERLAPPED at = {};
-  at.Offset = static_cast<DWORD>(offset);
-  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-  return at;
+constexpr NTSTATUS kPending = 0x00000103;       // STATUS_PENDING
+constexpr NTSTATUS kEndOfFile = 0xC0000011;     // STATUS_END_OF_FILE
+constexpr NTSTATUS kUnsuccessful = 0xC0000001;  // STATUS_UNSUCCESSFUL
+
+// ReadFile and WriteFile given an OVERLAPPED for its offset also post a
+// completion for it, a round trip to wine's server on every call; ntdll's
+// calls take the offset alone. A handle opened for overlapped I/O finishes
+// later: its own signal says when.
+NTSTATUS Finished(HANDLE handle, NTSTATUS status, const IO_STATUS_BLOCK& io) {
+  if (status != kPending) return status;
+  if (::WaitForSingleObject(handle, INFINITE) != WAIT_OBJECT_0) return kUnsuccessful;
+  return io.Status;
+}
+
+Status NtFailure(NTSTATUS status) { return Status::Failure(::RtlNtStatusToDosError(status)); }
+
+NTSTATUS ReadOnce(HANDLE handle, uint64_t offset, void* buffer, DWORD count, size_t& read) {
+  IO_STATUS_BLOCK io = {};
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(offset);
+  const NTSTATUS status =
+      Finished(handle, NtReadFile(handle, nullptr, nullptr, nullptr, &io, buffer, count, &at,
+                                  nullptr),
+               io);
+  read = status >= 0 ? io.Information : 0;
+  return status;
+}
+
+NTSTATUS WriteOnce(HANDLE handle, uint64_t offset, const void* data, DWORD count,
+                   size_t& written) {
+  IO_STATUS_BLOCK io = {};
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(offset);
+  const NTSTATUS status =
+      Finished(handle, NtWriteFile(handle, nullptr, nullptr, nullptr, &io, data, count, &at,
+                                   nullptr),
+               io);
+  written = status >= 0 ? io.Information : 0;
+  return status;
 }
 
 Status WriteLoop(HANDLE handle, const char* bytes, size_t count) {
@@ -95,6 +142,36 @@ bool AcceptsFlags(UINT page) {
          page != 50221 && page != 50222 && page != 50225 && page != 50227 &&
          page != 50229 && page != 52936 && !(page >= 57002 && page <= 57011) &&
          page != 42;
+}
+
+// Characters that nothing before them composes with and that composition
+// leaves as they are: Latin to the spacing modifiers, Greek and Cyrillic
+// letters, kana, CJK ideographs, Hangul syllables. What composes with a base
+// is a mark, a vowel sign, a voicing mark or a jamo after it, none of them
+// here.
+constexpr bool Settled(uint32_t unit) {
+  return unit < 0x0300 || (unit >= 0x0386 && unit <= 0x0482 && unit != 0x0387) ||
+         (unit >= 0x3041 && unit <= 0x3096) || (unit >= 0x30A1 && unit <= 0x30FA) ||
+         (unit >= 0x3400 && unit <= 0x9FFF) || (unit >= 0xAC00 && unit <= 0xD7A3);
+}
+
+// Settled, one bit a UTF-16 unit: the test is on every unit of every text.
+constexpr auto kSettledUnits = [] {
+  std::array<uint64_t, 0x10000 / 64> bits{};
+  for (uint32_t unit = 0; unit < 0x10000; ++unit) {
+    if (Settled(unit)) bits[unit / 64] |= uint64_t{1} << (unit % 64);
+  }
+  return bits;
+}();
+
+// A text of settled characters alone converts the same without the
+// composition check, which makes wine's conversion about ten times slower.
+bool MayCompose(const wchar_t* units, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t unit = static_cast<uint16_t>(units[i]);
+    if (((kSettledUnits[unit / 64] >> (unit % 64)) & 1) == 0) return true;
+  }
+  return false;
 }
 
 // Pages that write a character differently after another (shift states)
@@ -221,12 +298,11 @@ class Win32Platform final : public Platform {
     auto* bytes = static_cast<char*>(buffer);
     got = 0;
     while (got < count) {
-      OVERLAPPED at = At(offset + got);
-      DWORD read = 0;
-      if (!::ReadFile(HandleOf(file), bytes + got, Chunk(count - got), &read, &at)) {
-        if (::GetLastError() == ERROR_HANDLE_EOF) break;
-        return LastError();
-      }
+      size_t read = 0;
+      const NTSTATUS status =
+          ReadOnce(HandleOf(file), offset + got, bytes + got, Chunk(count - got), read);
+      if (status == kEndOfFile) break;
+      if (status < 0) return NtFailure(status);
       if (read == 0) break;  // end of file
       got += read;
     }
@@ -236,9 +312,9 @@ class Win32Platform final : public Platform {
   Status WriteAt(const File& file, uint64_t offset, const void* data, size_t count) override {
     const auto* bytes = static_cast<const char*>(data);
     while (count > 0) {
-      OVERLAPPED at = At(offset);
-      DWORD written = 0;
-      if (!::WriteFile(HandleOf(file), bytes, Chunk(count), &written, &at)) return LastError();
+      size_t written = 0;
+      const NTSTATUS status = WriteOnce(HandleOf(file), offset, bytes, Chunk(count), written);
+      if (status < 0) return NtFailure(status);
       if (written == 0) return Status::Failure(ERROR_WRITE_FAULT);
       bytes += written;
       offset += written;
@@ -378,8 +454,10 @@ class Win32Platform final : public Platform {
       units = aligned_.data();
     }
     const UINT page = CodePage();
+    const DWORD flags =
+        AcceptsFlags(page) && MayCompose(units, unitCount) ? WC_COMPOSITECHECK : 0;
     const int length = ::WideCharToMultiByte(
-        page, AcceptsFlags(page) ? WC_COMPOSITECHECK : 0, units, static_cast<int>(unitCount),
+        page, flags, units, static_cast<int>(unitCount),
         out, static_cast<int>(capacity < INT_MAX ? capacity : INT_MAX), nullptr, nullptr);
     if (length == 0) return LastError();
     written = static_cast<size_t>(length);
