@@ -75,29 +75,29 @@ NTSTATUS Finished(HANDLE handle, NTSTATUS status, const IO_STATUS_BLOCK& io) {
 
 Status NtFailure(NTSTATUS status) { return Status::Failure(::RtlNtStatusToDosError(status)); }
 
-NTSTATUS ReadOnce(HANDLE handle, uint64_t offset, void* buffer, DWORD count, size_t& read) {
+// Starts an ntdll read or write at offset through call(io, at) and waits
+// for it; moved is how many bytes it moved.
+template <typename Call>
+NTSTATUS AtOffset(HANDLE handle, uint64_t offset, size_t& moved, Call call) {
   IO_STATUS_BLOCK io = {};
   LARGE_INTEGER at;
   at.QuadPart = static_cast<LONGLONG>(offset);
-  const NTSTATUS status =
-      Finished(handle, NtReadFile(handle, nullptr, nullptr, nullptr, &io, buffer, count, &at,
-                                  nullptr),
-               io);
-  read = status >= 0 ? io.Information : 0;
+  const NTSTATUS status = Finished(handle, call(io, at), io);
+  moved = status >= 0 ? io.Information : 0;
   return status;
+}
+
+NTSTATUS ReadOnce(HANDLE handle, uint64_t offset, void* buffer, DWORD count, size_t& read) {
+  return AtOffset(handle, offset, read, [&](IO_STATUS_BLOCK& io, LARGE_INTEGER& at) {
+    return NtReadFile(handle, nullptr, nullptr, nullptr, &io, buffer, count, &at, nullptr);
+  });
 }
 
 NTSTATUS WriteOnce(HANDLE handle, uint64_t offset, const void* data, DWORD count,
                    size_t& written) {
-  IO_STATUS_BLOCK io = {};
-  LARGE_INTEGER at;
-  at.QuadPart = static_cast<LONGLONG>(offset);
-  const NTSTATUS status =
-      Finished(handle, NtWriteFile(handle, nullptr, nullptr, nullptr, &io, data, count, &at,
-                                   nullptr),
-               io);
-  written = status >= 0 ? io.Information : 0;
-  return status;
+  return AtOffset(handle, offset, written, [&](IO_STATUS_BLOCK& io, LARGE_INTEGER& at) {
+    return NtWriteFile(handle, nullptr, nullptr, nullptr, &io, data, count, &at, nullptr);
+  });
 }
 
 Status WriteLoop(HANDLE handle, const char* bytes, size_t count) {
