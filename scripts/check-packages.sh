@@ -111,4 +111,4 @@ if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"
   exit 1
 fi
-echo "packages OK: $deb $zip"
+echo "packages OK: $deb $pydeb $zip"
