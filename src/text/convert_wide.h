@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/starts_afresh.h"
 #include "platform/platform.h"
 
 namespace vorlex {
@@ -18,12 +19,6 @@ Status ConvertToCharset(Platform& platform, const unsigned char* wide, size_t by
 
 // The capacity that holds any conversion of unitCount code units.
 uint64_t WorstCaseCharsetSize(Platform& platform, uint64_t unitCount);
-
-// Whether a character never composes with what precedes it: letters,
-// digits and punctuation of Latin (markup among them), Greek, Cyrillic,
-// kana, CJK and Hangul. Text cut before one converts piece by piece in a
-// set that ConvertsInPieces.
-bool StartsAfresh(char16_t unit);
 
 // Where to end a piece of a longer UTF-16LE text: of its next unitCount
 // units, after which more follow, how many to convert now (at least one).

@@ -20,6 +20,7 @@
 #include "platform/platform.h"
 #include "base/code_page_label.h"
 #include "base/escaped_utf8.h"
+#include "base/starts_afresh.h"
 #include "base/utf16_units.h"
 #include "base/wide_names.h"
 #include "system/win32/win32_links.h"
@@ -144,32 +145,22 @@ bool AcceptsFlags(UINT page) {
          page != 42;
 }
 
-// Characters that nothing before them composes with and that composition
-// leaves as they are: Latin to the spacing modifiers, Greek and Cyrillic
-// letters, kana, CJK ideographs, Hangul syllables. What composes with a base
-// is a mark, a vowel sign, a voicing mark or a jamo after it, none of them
-// here.
-constexpr bool Settled(uint32_t unit) {
-  return unit < 0x0300 || (unit >= 0x0386 && unit <= 0x0482 && unit != 0x0387) ||
-         (unit >= 0x3041 && unit <= 0x3096) || (unit >= 0x30A1 && unit <= 0x30FA) ||
-         (unit >= 0x3400 && unit <= 0x9FFF) || (unit >= 0xAC00 && unit <= 0xD7A3);
-}
-
-// Settled, one bit a UTF-16 unit: the test is on every unit of every text.
-constexpr auto kSettledUnits = [] {
+// StartsAfresh, one bit a UTF-16 unit: the test is on every unit of every
+// text.
+constexpr auto kAfreshUnits = [] {
   std::array<uint64_t, 0x10000 / 64> bits{};
   for (uint32_t unit = 0; unit < 0x10000; ++unit) {
-    if (Settled(unit)) bits[unit / 64] |= uint64_t{1} << (unit % 64);
+    if (StartsAfresh(static_cast<char16_t>(unit))) bits[unit / 64] |= uint64_t{1} << (unit % 64);
   }
   return bits;
 }();
 
-// A text of settled characters alone converts the same without the
+// A text of such characters alone converts the same without the
 // composition check, which makes wine's conversion about ten times slower.
 bool MayCompose(const wchar_t* units, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     const uint32_t unit = static_cast<uint16_t>(units[i]);
-    if (((kSettledUnits[unit / 64] >> (unit % 64)) & 1) == 0) return true;
+    if (((kAfreshUnits[unit / 64] >> (unit % 64)) & 1) == 0) return true;
   }
   return false;
 }
