@@ -65,7 +65,7 @@ class WordBatches {
   // list without an error is the end.
   std::pair<py::list, ErrorTuple> Next() {
     std::lock_guard<std::mutex> taking(taking_);  // one Python thread at a time
-    if (ended_) return {py::list(), std::nullopt};
+    if (current_.last) return {py::list(), std::nullopt};
     {
       py::gil_scoped_release unlocked;
       std::unique_lock<std::mutex> lock(mutex_);
@@ -75,9 +75,8 @@ class WordBatches {
       ready_.pop_front();
     }
     changed_.notify_all();
-    ended_ = current_.last;
     // The filler reads the stream no more once it handed over the last batch.
-    const ErrorTuple error = ended_ ? AsTuple(words_->error()) : std::nullopt;
+    const ErrorTuple error = current_.last ? AsTuple(words_->error()) : std::nullopt;
     if (current_.ends.empty()) return {py::list(), error};
     py::list batch(current_.ends.size());
     size_t start = 0;
@@ -134,7 +133,6 @@ class WordBatches {
   std::vector<Batch> spare_;
   bool stopped_ = false;
   Batch current_;  // Python's, under taking_
-  bool ended_ = false;
   std::thread filler_;  // last: starts once everything it uses is made
 };
 

@@ -45,9 +45,7 @@ Package::~Package() = default;
 Error Package::Open(const std::string& path, std::unique_ptr<Package>& package) {
   auto state = std::make_unique<State>();
   state->name = path;
-  StageResult result = state->package.Open(path);
-  if (result.ok()) result = state->package.ReadDirectory();
-  if (!result.ok()) return ErrorOf(*state->platform, result);
+  if (Error error = state->Opened(state->package.Open(path)); !error.ok()) return error;
   package.reset(new Package(std::move(state)));
   return {};
 }
@@ -66,8 +64,7 @@ Error Package::OpenFrom(const ByteSource& source, const std::string& name,
       },
       file, size);
   if (result.ok()) result = state->package.Adopt(std::move(file), size);
-  if (result.ok()) result = state->package.ReadDirectory();
-  if (!result.ok()) return ErrorOf(*state->platform, result);
+  if (Error error = state->Opened(result); !error.ok()) return error;
   package.reset(new Package(std::move(state)));
   return {};
 }
@@ -146,8 +143,11 @@ Error Package::Part(uint32_t part, std::string& bytes) const {
 }
 
 Error Package::Words(std::unique_ptr<WordStream>& words) const {
-  auto state = std::make_unique<WordStream::State>(state_->package);
-  if (Error error = state->Begin(); !error.ok()) return error;
+  Error error;
+  std::unique_ptr<Platform> platform = ConvertingPlatform("UTF-8", error);
+  if (!platform) return error;
+  auto state = std::make_unique<WordStream::State>(std::move(platform), state_->package);
+  if (error = state->Begin(); !error.ok()) return error;
   words.reset(new WordStream(std::move(state)));
   return {};
 }

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "failure/stage_result.h"
+#include "library/error_value.h"
 #include "package/opened_package.h"
 #include "platform/platform.h"
 #include "vorlex/vorlex.h"
@@ -14,6 +16,13 @@ namespace vorlex {
 // it, through a platform of its own, so that calls may run side by side.
 struct Package::State {
   State() : platform(NewSystemPlatform()), package(*platform) {}
+
+  // After the header was read (opened): reads the directory, as every mode
+  // reads it.
+  Error Opened(StageResult opened) {
+    if (opened.ok()) opened = package.ReadDirectory();
+    return ErrorOf(*platform, opened);
+  }
 
   // Outlives the package's file, which it closes.
   std::unique_ptr<Platform> platform;

@@ -4,11 +4,10 @@
 
 namespace vorlex {
 
-WordStream::State::State(const OpenedPackage& package)
-    : platform(NewSystemPlatform()), blocks(*platform, package, 1u << kWordListPart) {}
+WordStream::State::State(std::unique_ptr<Platform> utf8, const OpenedPackage& package)
+    : platform(std::move(utf8)), blocks(*platform, package, 1u << kWordListPart) {}
 
 Error WordStream::State::Begin() {
-  if (!platform->SelectCharset("UTF-8").ok()) return {"unknown_charset", "UTF-8 cannot be had", 0};
   capacity = uint64_t{kMaxTextLength / 2} * platform->MaxBytesPerUnit() + 1;
   carry = HeapBlock(*platform, kRecordCarrySize);
   text = HeapBlock(*platform, capacity);

@@ -18,7 +18,8 @@ namespace vorlex {
 // Each record's text is converted alone, as the tool's list of words shows
 // it; the pool inflates the blocks ahead on its worker threads.
 struct WordStream::State {
-  explicit State(const OpenedPackage& package);
+  // platform converts to UTF-8.
+  State(std::unique_ptr<Platform> platform, const OpenedPackage& package);
   // Gets the buffers and starts the workers.
   Error Begin();
   bool Next(std::string_view& word);
