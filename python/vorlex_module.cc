@@ -1,9 +1,11 @@
 // The Python module's native half (vorlex._vorlex): the library's calls,
 // with the GIL released while they read, inflate and convert. Errors come
 // back as (kind, message, code) tuples; vorlex/__init__.py raises them.
+// Misuse (a closed package, a NUL in a name) raises ValueError here.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -28,6 +30,45 @@ ErrorTuple AsTuple(const vorlex::Error& error) {
   if (error.ok()) return std::nullopt;
   return std::make_tuple(error.kind, error.message, error.code);
 }
+
+// A path or name goes to the system as a C string, which a NUL would cut
+// short: one holding a NUL is refused, as Python's open() refuses it.
+void RefuseNul(const std::string& text) {
+  if (text.find('\0') != std::string::npos) throw py::value_error("embedded null byte");
+}
+
+// What a thread outside the GIL does once the interpreter is ending: it may
+// not run Python again, and the process is about to go.
+[[noreturn]] void WaitForTheEnd() {
+  for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
+// Releases the GIL for its scope, as py::gil_scoped_release does, but lets a
+// daemon thread come back at interpreter exit. Python ends a thread that
+// asks for the GIL then (any but the one ending the interpreter) by
+// unwinding its stack from PyEval_RestoreThread: out of a destructor that
+// aborts the process (std::terminate), and past it the destructors of
+// Python objects would run without the GIL. Such a thread stops the
+// unwinding here and waits for the process to end, as Python itself does
+// from 3.14.
+class GilReleased {
+ public:
+  GilReleased() : state_(PyEval_SaveThread()) {}
+  ~GilReleased() { TakeBack(state_); }
+  GilReleased(const GilReleased&) = delete;
+  GilReleased& operator=(const GilReleased&) = delete;
+
+ private:
+  static void TakeBack(PyThreadState* state) noexcept {
+    try {
+      PyEval_RestoreThread(state);
+    } catch (...) {  // Python ending the thread; leaving this handler would abort
+      WaitForTheEnd();
+    }
+  }
+
+  PyThreadState* state_;
+};
 
 // Words are handed to Python in batches of about this many bytes; a batch
 // is a list, so that the words come out of it at the speed of a list.
@@ -67,7 +108,7 @@ class WordBatches {
     std::lock_guard<std::mutex> taking(taking_);  // one Python thread at a time
     if (current_.last) return {py::list(), std::nullopt};
     {
-      py::gil_scoped_release unlocked;
+      GilReleased unlocked;
       std::unique_lock<std::mutex> lock(mutex_);
       changed_.wait(lock, [this] { return !ready_.empty(); });
       spare_.push_back(std::move(current_));
@@ -136,6 +177,9 @@ class WordBatches {
   std::thread filler_;  // last: starts once everything it uses is made
 };
 
+// A package's Python object. Each call holds the package for its length,
+// so that close() in another thread drops only this object's hold; calls
+// made after close() raise ValueError, as a closed file's do.
 class NativePackage {
  public:
   explicit NativePackage(std::unique_ptr<vorlex::Package> package) : package_(std::move(package)) {}
@@ -143,11 +187,12 @@ class NativePackage {
   void Close() { package_.reset(); }
 
   std::pair<py::object, ErrorTuple> Info() {
+    const std::shared_ptr<const vorlex::Package> package = Held();
     vorlex::PackageInfo info;
     vorlex::Error error;
     {
-      py::gil_scoped_release unlocked;
-      error = Get().Info(info);
+      GilReleased unlocked;
+      error = package->Info(info);
     }
     if (!error.ok()) return {py::none(), AsTuple(error)};
     py::list parts;
@@ -175,56 +220,70 @@ class NativePackage {
   }
 
   std::pair<py::bytes, ErrorTuple> Xml(const std::string& charset) {
+    const std::shared_ptr<const vorlex::Package> package = Held();
+    RefuseNul(charset);
     std::string text;
     vorlex::Error error;
     {
-      py::gil_scoped_release unlocked;
-      error = Get().Xml(text, charset);
+      GilReleased unlocked;
+      error = package->Xml(text, charset);
     }
     return {py::bytes(text), AsTuple(error)};
   }
 
   std::pair<py::bytes, ErrorTuple> Part(uint32_t part) {
+    const std::shared_ptr<const vorlex::Package> package = Held();
     std::string bytes;
     vorlex::Error error;
     {
-      py::gil_scoped_release unlocked;
-      error = Get().Part(part, bytes);
+      GilReleased unlocked;
+      error = package->Part(part, bytes);
     }
     return {py::bytes(bytes), AsTuple(error)};
   }
 
   std::pair<std::shared_ptr<WordBatches>, ErrorTuple> Words() {
+    std::shared_ptr<vorlex::Package> package = Held();
     std::unique_ptr<vorlex::WordStream> words;
     vorlex::Error error;
     {
-      py::gil_scoped_release unlocked;
-      error = Get().Words(words);
+      GilReleased unlocked;
+      error = package->Words(words);
     }
     if (!error.ok()) return {nullptr, AsTuple(error)};
-    return {std::make_shared<WordBatches>(package_, std::move(words)), std::nullopt};
+    return {std::make_shared<WordBatches>(std::move(package), std::move(words)), std::nullopt};
   }
 
   ErrorTuple Test() {
-    py::gil_scoped_release unlocked;
-    return AsTuple(Get().Test());
+    const std::shared_ptr<const vorlex::Package> package = Held();
+    vorlex::Error error;
+    {
+      GilReleased unlocked;
+      error = package->Test();
+    }
+    return AsTuple(error);
   }
 
   std::pair<py::bytes, ErrorTuple> Extract(const std::string& parent, bool raw, bool force,
                                            const std::string& charset) {
+    const std::shared_ptr<const vorlex::Package> package = Held();
+    RefuseNul(parent);
+    RefuseNul(charset);
     std::string directory;
     vorlex::Error error;
     {
-      py::gil_scoped_release unlocked;
-      error = Get().Extract(parent, directory, {.raw = raw, .force = force, .charset = charset});
+      GilReleased unlocked;
+      error = package->Extract(parent, directory, {.raw = raw, .force = force, .charset = charset});
     }
     return {py::bytes(directory), AsTuple(error)};
   }
 
  private:
-  vorlex::Package& Get() {
-    if (!package_) throw py::value_error("the package is closed");
-    return *package_;
+  // A hold on the package for one call; taken with the GIL held, as close()
+  // drops package_ with it held.
+  std::shared_ptr<vorlex::Package> Held() const {
+    if (!package_) throw py::value_error("I/O operation on closed package");
+    return package_;
   }
 
   std::shared_ptr<vorlex::Package> package_;
@@ -238,16 +297,18 @@ Opened Wrap(std::unique_ptr<vorlex::Package> package, const vorlex::Error& error
 }
 
 Opened OpenPath(const std::string& path) {
+  RefuseNul(path);
   std::unique_ptr<vorlex::Package> package;
   vorlex::Error error;
   {
-    py::gil_scoped_release unlocked;
+    GilReleased unlocked;
     error = vorlex::Package::Open(path, package);
   }
   return Wrap(std::move(package), error);
 }
 
 Opened OpenBytes(const py::buffer& data, const std::string& name) {
+  RefuseNul(name);
   const py::buffer_info view = data.request();
   if (view.ndim > 1 || (view.ndim == 1 && view.strides[0] != view.itemsize)) {
     throw py::value_error("the package's bytes must be contiguous");
@@ -257,7 +318,7 @@ Opened OpenBytes(const py::buffer& data, const std::string& name) {
   std::unique_ptr<vorlex::Package> package;
   vorlex::Error error;
   {
-    py::gil_scoped_release unlocked;
+    GilReleased unlocked;
     error = vorlex::Package::OpenBytes(bytes, name, package);
   }
   return Wrap(std::move(package), error);
@@ -266,6 +327,7 @@ Opened OpenBytes(const py::buffer& data, const std::string& name) {
 // read(count) of a file object, until it returns no bytes; an exception it
 // raises is raised again once the copy has stopped.
 Opened OpenReader(const py::object& read, const std::string& name) {
+  RefuseNul(name);
   std::optional<py::error_already_set> raised;
   const vorlex::ByteSource source = [&](unsigned char* buffer, size_t count, size_t& got) {
     try {

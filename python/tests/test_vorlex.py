@@ -7,7 +7,9 @@ import os
 import pathlib
 import resource
 import subprocess
+import sys
 import threading
+import time
 import xml.dom.minidom
 import zlib
 
@@ -225,9 +227,12 @@ def test_closing(package_path, tool_words):
     package.close()
     # The iterator keeps reading what it began.
     assert [tool_words[0], *words] == tool_words
-    for call in (lambda: package.part(0), lambda: list(package.words()), package.test):
-        with pytest.raises(ValueError):
+    for call in (lambda: package.part(0), lambda: list(package.words()), package.test,
+                 lambda: package.info, package.xml,
+                 lambda: package.extract(package_path.parent / "unused")):
+        with pytest.raises(ValueError, match="closed package"):
             call()
+    assert not (package_path.parent / "unused").exists()
 
 
 def test_threads_share_a_package(package_path, tool_words):
@@ -280,3 +285,113 @@ def test_releases_everything(package_path):
     assert open_descriptors() == descriptors
     assert threads() == running
     assert resident_kib() - resident < 8 * 1024
+
+
+@pytest.mark.parametrize("opening", [
+    lambda path, data: vorlex.open(str(path) + "\0junk"),
+    lambda path, data: vorlex.open(pathlib.Path(str(path) + "\0junk")),
+    lambda path, data: vorlex.open(data, name="x\0y.dic"),
+    lambda path, data: vorlex.open(io.BytesIO(data), name="x\0y.dic"),
+    lambda path, data: vorlex.open(path).extract(str(path.parent / "out") + "\0junk"),
+    lambda path, data: vorlex.open(path).extract(path.parent / "out", charset="UTF-8\0junk"),
+    lambda path, data: vorlex.open(path).xml("windows-1251\0junk"),
+])
+def test_a_nul_in_a_name_is_refused(package_path, opening):
+    before = sorted(os.listdir(package_path.parent))
+    with pytest.raises(ValueError, match="embedded null byte"):
+        opening(package_path, package_path.read_bytes())
+    assert sorted(os.listdir(package_path.parent)) == before
+
+
+@pytest.fixture(scope="module")
+def big_package(tmp_path_factory):
+    """A package whose calls take tens of milliseconds, so that they overlap
+    close() in another thread."""
+    parts = [b"", bytes(range(256)) * 32768, b"", word_records("w%06d" % i for i in range(100000))]
+    path = tmp_path_factory.mktemp("big") / "big.dic"
+    path.write_bytes(build(parts, XML, block_size=0x10000)[0])
+    return path
+
+
+# Each call as a thread makes it, into a directory of its own where it
+# writes.
+CALLS = {
+    "part": lambda package, _: package.part(1),
+    "words": lambda package, _: list(package.words()),
+    "test": lambda package, _: package.test(),
+    "xml": lambda package, _: package.xml(),
+    "info": lambda package, _: package.info,
+    "extract": lambda package, into:
+        (pathlib.Path(package.extract(into, force=True)) / "big.da3").read_bytes(),
+}
+
+
+@pytest.mark.parametrize("call", CALLS)
+def test_close_while_other_threads_call(big_package, tmp_path, call):
+    make = CALLS[call]
+    with vorlex.open(big_package) as package:
+        whole = make(package, tmp_path / "whole")
+    for delay in (0, 0.005, 0.02, 0.05):
+        package = vorlex.open(big_package)
+        started = threading.Barrier(4)
+        outcomes = [[] for _ in range(3)]
+
+        def calling(outcome, k):
+            started.wait()
+            while True:
+                try:
+                    outcome.append(make(package, tmp_path / str(k)))
+                except ValueError as raised:
+                    outcome.append(str(raised))
+                    return
+
+        threads = [threading.Thread(target=calling, args=(outcome, k))
+                   for k, outcome in enumerate(outcomes)]
+        for thread in threads:
+            thread.start()
+        started.wait()
+        time.sleep(delay)
+        package.close()
+        for thread in threads:
+            thread.join()
+        # A call begun before close() ends as it would have; later ones
+        # raise.
+        for outcome in outcomes:
+            assert outcome[-1] == "I/O operation on closed package"
+            assert all(got == whole for got in outcome[:-1]), delay
+
+
+# Threads calling one of the package's calls while the interpreter ends.
+# The modules imported give the interpreter's end more to undo, so that the
+# threads' short calls end while it does.
+EXITING = """
+import sys, threading, time, vorlex
+import asyncio, email.mime.text, http.client, json, unittest, xml.dom.minidom
+package = vorlex.open(sys.argv[1])
+call = {
+    "words": lambda: sum(1 for _ in package.words()),
+    "test": package.test,
+    "part": lambda: package.part(3),
+    "info": lambda: vorlex.open(sys.argv[1]).info,
+    "xml": package.xml,
+}[sys.argv[2]]
+started = threading.Barrier(5)
+
+def forever():
+    started.wait()
+    while True:
+        call()
+
+for _ in range(4):
+    threading.Thread(target=forever, daemon=True).start()
+started.wait()
+time.sleep(0.01)
+"""
+
+
+@pytest.mark.parametrize("call", ["words", "test", "part", "info", "xml"])
+def test_the_interpreter_exits_while_daemon_threads_call(package_path, call):
+    for _ in range(3):
+        ended = subprocess.run([sys.executable, "-c", EXITING, str(package_path), call],
+                               capture_output=True, check=False)
+        assert (ended.returncode, ended.stderr.decode()) == (0, "")

@@ -96,14 +96,16 @@ class Package:
     """An open dictionary package; made by vorlex.open().
 
     Its methods may be called from several threads at once. close() (or the
-    end of a with block) releases it; word iterators still running keep
-    what they read from open until they end.
+    end of a with block) releases it: calls already running in other threads
+    and word iterators keep what they read from open until they end; calls
+    made after it raise ValueError, as a closed file's do.
     """
 
     def __init__(self, native, name):
         self._native = native
         self._name = name
         self._info = None
+        self._closed = False
 
     def __enter__(self):
         return self
@@ -117,6 +119,7 @@ class Package:
 
     def close(self):
         """Closes the package; calling it again does nothing."""
+        self._closed = True
         self._native.close()
 
     @property
@@ -130,6 +133,8 @@ class Package:
         inflated. A package whose blocks or XML section run past the file's
         end raises PackageError("truncated_package", ...), as -l refuses it.
         """
+        if self._closed:
+            raise ValueError("I/O operation on closed package")
         if self._info is None:
             info = _checked(self._native.info())
             self._info = {"package": self._name, "ok": True, **info}
