@@ -245,7 +245,7 @@ def test_a_reader_is_read_only_as_far_as_the_package_goes(package_path, tool_wor
         with pytest.raises(vorlex.PackageError) as raised:
             vorlex.open(reader)
         assert raised.value.kind == "unknown_format"
-        assert reader.given <= 1 << 20
+        assert reader.given <= 4096
 
     # A package is read to its end and no further.
     package = package_path.read_bytes()
