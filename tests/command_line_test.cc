@@ -63,19 +63,22 @@ TEST(SplitCommandLine, FailsWithoutALine) {
   EXPECT_EQ(table.entries[0], nullptr);
 }
 
-TEST(SplitCommandLine, KeepsTheFirst127Arguments) {
+// A shell glob or a script can hand thousands of packages at once.
+TEST(SplitCommandLine, KeepsEveryArgument) {
   std::string line = "prog";
-  for (int i = 1; i <= 200; ++i) line += " a" + std::to_string(i);
+  for (int i = 1; i <= 5000; ++i) line += (i % 2 == 0 ? " \"a " : "\ta") + std::to_string(i) + (i % 2 == 0 ? "\"" : "");
   ArgumentTable table;
-  ASSERT_EQ(SplitCommandLine(line.data(), table), 128);
+  ASSERT_EQ(SplitCommandLine(line.data(), table), 5001);
   EXPECT_STREQ(table.entries[1], "a1");
-  EXPECT_STREQ(table.entries[127], "a127");
-  EXPECT_EQ(table.entries[128], nullptr);
+  EXPECT_STREQ(table.entries[128], "a 128");
+  EXPECT_STREQ(table.entries[4999], "a4999");
+  EXPECT_STREQ(table.entries[5000], "a 5000");
+  EXPECT_EQ(table.entries[5001], nullptr);
 }
 
-TEST(TakeSplitArguments, KeepsArgumentsWholeAndCapsAt127) {
+TEST(TakeSplitArguments, KeepsEveryArgumentWhole) {
   std::vector<std::string> words = {"vorlex", "my words.dic", "out dir"};
-  for (int i = 0; i < 200; ++i) words.push_back("x" + std::to_string(i));
+  for (int i = 0; i < 5000; ++i) words.push_back("x" + std::to_string(i));
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
 
@@ -85,9 +88,11 @@ TEST(TakeSplitArguments, KeepsArgumentsWholeAndCapsAt127) {
   EXPECT_STREQ(table.entries[2], "out dir");
   EXPECT_EQ(table.entries[3], nullptr);
 
-  EXPECT_EQ(TakeSplitArguments(static_cast<int>(argv.size()), argv.data(), table), 128);
+  EXPECT_EQ(TakeSplitArguments(static_cast<int>(argv.size()), argv.data(), table), 5003);
   EXPECT_STREQ(table.entries[127], "x124");
-  EXPECT_EQ(table.entries[128], nullptr);
+  EXPECT_STREQ(table.entries[128], "x125");
+  EXPECT_STREQ(table.entries[5002], "x4999");
+  EXPECT_EQ(table.entries[5003], nullptr);
 
   EXPECT_EQ(TakeSplitArguments(0, argv.data(), table), 1);
   EXPECT_STREQ(table.entries[0], "");

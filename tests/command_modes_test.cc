@@ -215,6 +215,38 @@ TEST_P(Modes, TestsEveryBlockAndNamesTheDamagedOne) {
   EXPECT_EQ(Tree(dir()), kPackagesOnly);
 }
 
+// A glob of thousands of packages is read whole, natively and from the
+// command line Windows hands over unsplit (short names: it holds 32,767
+// characters at most).
+TEST_P(Modes, ReadsThousandsOfPackagesWhole) {
+  constexpr size_t kPackages = 3000;
+  fs::copy_file(dir() / "words.dic", dir() / "w.dic");
+  std::vector<std::string> arguments = {"-t"};
+  arguments.insert(arguments.end(), kPackages - 1, "w.dic");
+  arguments.push_back("bad.dic");
+  BinaryRun run = Vorlex(arguments);
+  EXPECT_EQ(run.status, 1);
+  std::string passed;
+  for (size_t i = 0; i + 1 < kPackages; ++i) passed += "w.dic: OK\n";
+  EXPECT_TRUE(run.output == passed) << run.output.size() << " bytes";
+  EXPECT_EQ(run.errors, "vorlex: bad.dic: Cannot decompress block data [p=204,s=52]\n");
+
+  arguments = {"-l", "--json"};
+  arguments.insert(arguments.end(), kPackages - 1, "w.dic");
+  arguments.push_back("missing.dic");
+  run = Vorlex(arguments);
+  EXPECT_EQ(run.status, 1);
+  std::istringstream lines(run.output);
+  std::string text;
+  std::vector<nlohmann::json> parsed;
+  while (std::getline(lines, text)) parsed.push_back(nlohmann::json::parse(text));
+  ASSERT_EQ(parsed.size(), kPackages);
+  EXPECT_EQ(parsed[kPackages - 2]["package"], "w.dic");
+  EXPECT_EQ(parsed[kPackages - 2]["ok"], true);
+  EXPECT_EQ(parsed[kPackages - 1]["package"], "missing.dic");
+  EXPECT_EQ(parsed[kPackages - 1]["ok"], false);
+}
+
 TEST_P(Modes, PipesOneOutputToStandardOutput) {
   const struct {
     std::string part;

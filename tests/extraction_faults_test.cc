@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cerrno>
+#include <optional>
 
 #include "example_package.h"
 #include "expect_released.h"
@@ -145,6 +146,58 @@ TEST(ExtractionFaults, EachFailureReportsItselfAndReleasesEverything) {
       {{Op::kReplace, ".tmp"},
        ProgressTo(65) + "\nERROR: Cannot replace dat3 file!\nERROR=13\n", true, xml, kAllParts},
   }, "UTF-8", xmlText);
+}
+
+// Where the file system has unnamed files, the converted word list is one
+// until it takes the part's place, so no name of it is ever made; its
+// failures read as the named file's would, and one to make it falls back to
+// a named file.
+TEST(ExtractionFaults, TheUnnamedWordListFailsAsANamedOneWould) {
+  const ExamplePackage example = MakeExamplePackage();
+  const std::string unnamed = MemoryPlatform::kUnnamedName;
+  const struct {
+    const char* name;
+    std::optional<Fault> fault;
+    std::string output;  // after the banner
+    bool converted;      // da3 holds the texts, else the part as extracted
+    bool named;          // a temporary name was made
+  } cases[] = {
+      {"no fault", std::nullopt, ProgressTo(65) + "\b\b\b\b100% Completed!\n", true, false},
+      {"no unnamed file", Fault{Op::kCreate, unnamed},
+       ProgressTo(65) + "\b\b\b\b100% Completed!\n", true, true},
+      {"write", Fault{Op::kWrite, unnamed},
+       ProgressTo(65) + "\nERROR: Cannot write dat3 file!\nERROR=28\n", false, false},
+      {"link", Fault{Op::kReplace, unnamed},
+       ProgressTo(65) + "\nERROR: Cannot replace dat3 file!\nERROR=13\n", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryPlatform platform;
+    platform.SetUnnamedFiles(true);
+    platform.AddFile("words.dic", example.built.bytes);
+    bool named = false;
+    platform.OnCreate([&](const std::string& path) { named |= path.ends_with(".tmp"); });
+    if (c.fault) platform.Fail(*c.fault);
+    EXPECT_EQ(RunInMemory(platform, {"words.dic"}), c.converted ? 0 : 1);
+    EXPECT_EQ(platform.Output(), kBannerText + c.output);
+    EXPECT_EQ(platform.FileText("words/words.da3"),
+              c.converted ? example.wordsUtf8 : AsString(Slice(example.stream, 0x220, 0x60)));
+    EXPECT_EQ(named, c.named);
+    EXPECT_EQ(platform.Files().size(), 6u);  // the package and five outputs
+    ExpectReleased(platform);
+  }
+
+  // Put in the place of an earlier run's file, which its other names keep.
+  MemoryPlatform platform;
+  platform.SetUnnamedFiles(true);
+  platform.AddFile("words.dic", example.built.bytes);
+  platform.AddDirectory("words");
+  platform.AddFile("words/words.da3", Bytes{'m', 'i', 'n', 'e'});
+  platform.AddLink("words/words.da3", "kept.txt");
+  EXPECT_EQ(RunInMemory(platform, {"-q", "-f", "words.dic"}), 0) << platform.ErrorOutput();
+  EXPECT_EQ(platform.FileText("words/words.da3"), example.wordsUtf8);
+  EXPECT_EQ(platform.FileText("kept.txt"), "mine");
+  ExpectReleased(platform);
 }
 
 // A conversion failure early in the word list and a damaged block later in

@@ -30,6 +30,43 @@ TEST(ExtractionRun, ArgumentsThatDoNotFitGetTheUsageText) {
   }
 }
 
+// Every argument is read: an option past the 127th makes the options form,
+// which takes thousands of packages (a shell glob) whole. Without one, the
+// classic form reads its first 127, as it always has, which are its usage
+// text whichever they are.
+TEST(ExtractionRun, ReadsEveryArgumentAndTheClassicFormItsFirst127) {
+  const ExamplePackage example = MakeExamplePackage();
+  constexpr size_t kPackages = 3000;
+  std::vector<std::string> packages(kPackages, "words.dic");
+  packages[1500] = "missing.dic";
+
+  for (const char* last : {"words.dic", "/raw"}) {
+    SCOPED_TRACE(last);
+    MemoryPlatform platform;
+    platform.AddFile("words.dic", example.built.bytes);
+    std::vector<std::string> arguments(kMaxClassicArguments, "words.dic");
+    arguments.push_back(last);
+    EXPECT_EQ(RunInMemory(platform, arguments), 2);
+    EXPECT_EQ(platform.Output(), kBannerText + kUsageText);
+    EXPECT_EQ(platform.CallCount(), 0);
+  }
+
+  MemoryPlatform platform;
+  platform.AddFile("words.dic", example.built.bytes);
+  std::vector<std::string> arguments = packages;
+  arguments.push_back("-l");
+  EXPECT_EQ(RunInMemory(platform, arguments), 1);
+  size_t listed = 0;
+  for (size_t at = platform.Output().find("words.dic\n"); at != std::string::npos;
+       at = platform.Output().find("words.dic\n", at + 1)) {
+    ++listed;
+  }
+  EXPECT_EQ(listed, kPackages - 1);
+  EXPECT_TRUE(platform.ErrorOutput().starts_with("vorlex: missing.dic: Cannot open source file ("))
+      << platform.ErrorOutput();
+  ExpectReleased(platform);
+}
+
 TEST(ExtractionRun, AFailedSplitGetsTheUsageText) {
   MemoryPlatform platform;
   ArgumentTable table;

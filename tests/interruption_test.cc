@@ -3,10 +3,16 @@
 // complete stay and incomplete ones (the XML file, the word list's temporary
 // file) go.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <set>
+#include <thread>
 
 #include "example_package.h"
 #include "expect_released.h"
@@ -187,6 +193,73 @@ TEST(Interruption, TheBinaryStopsOnEachSignal) {
     EXPECT_EQ(ReadFileBytes(temp.path() / "w" / "w.xml"), example.xmlUtf8);
     EXPECT_FALSE(fs::exists(temp.path() / "w" / "w.da1"));
     EXPECT_TRUE(TemporaryFilesIn(temp.path() / "w").empty());
+  }
+}
+
+// Starts vorlex with arguments in directory, its output thrown away, and
+// kills it with SIGKILL after delay (or lets it end, for a negative one).
+// Returns how long it ran.
+std::chrono::steady_clock::duration RunAndKill(const fs::path& directory,
+                                               const std::vector<std::string>& arguments,
+                                               std::chrono::steady_clock::duration delay) {
+  std::vector<char*> argv = {const_cast<char*>("vorlex")};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, STDIN_FILENO);
+    ::dup2(null, STDOUT_FILENO);
+    ::dup2(null, STDERR_FILENO);
+    if (::chdir(directory.c_str()) == 0) ::execv(VORLEX_BINARY, argv.data());
+    ::_exit(127);
+  }
+  if (delay.count() >= 0) {
+    std::this_thread::sleep_for(delay);
+    ::kill(child, SIGKILL);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return std::chrono::steady_clock::now() - start;
+}
+
+// SIGKILL leaves no chance to clean up: the converted word list has no name
+// until it is whole, so a run killed at any moment of it leaves no
+// temporary file, and a words.da3 only once it holds every text.
+TEST(Interruption, ARunKilledAnyTimeLeavesNoTemporaryFile) {
+  Bytes words;
+  for (int i = 0; words.size() < (12u << 20); ++i) {
+    const std::string number = std::to_string(i);
+    AppendWordRecord(words, u"слово " + std::u16string(number.begin(), number.end()));
+  }
+  PackageLayout layout;
+  layout.blockSize = 0x10000;
+  layout.stream = words;
+  layout.partSize = {0, 0, 0, static_cast<uint32_t>(words.size())};
+  layout.xml = Utf16Le(u"<x/>");
+  TemporaryDirectory temp;
+  WriteFileBytes(temp.path() / "big.dic", AsString(WritePackage(layout).bytes));
+
+  // A whole run, to spread the kills over.
+  const auto whole = RunAndKill(temp.path(), {"-q", "big.dic", "whole"}, -std::chrono::seconds(1));
+  const auto converted = fs::file_size(temp.path() / "whole" / "whole.da3");
+  ASSERT_GT(converted, words.size() / 2);
+
+  constexpr int kTrials = 30;
+  for (int trial = 0; trial < kTrials; ++trial) {
+    const std::string name = "k" + std::to_string(trial);
+    SCOPED_TRACE(name);
+    RunAndKill(temp.path(), {"-q", "big.dic", name}, whole * (trial + 1) / (kTrials + 1));
+    if (!fs::exists(temp.path() / name)) continue;
+    std::set<std::string> outputs;
+    for (const char* suffix : {".xml", ".da0", ".da1", ".da2", ".da3"}) outputs.insert(name + suffix);
+    for (const auto& entry : fs::directory_iterator(temp.path() / name)) {
+      EXPECT_EQ(outputs.count(entry.path().filename().string()), 1u) << entry.path();
+    }
+    if (fs::exists(temp.path() / name / (name + ".da3"))) {
+      EXPECT_EQ(fs::file_size(temp.path() / name / (name + ".da3")), converted);
+    }
   }
 }
 

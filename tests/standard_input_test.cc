@@ -8,11 +8,13 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 
 #include "example_package.h"
 #include "expect_released.h"
 #include "memory_run.h"
+#include "package/package_header.h"
 #include "package_writer.h"
 #include "run_binary.h"
 
@@ -129,6 +131,63 @@ TEST(StandardInput, ASignalStopsTheCopyBetweenPieces) {
     EXPECT_EQ(platform.Output(), "");
     EXPECT_EQ(platform.StandardInputLeft(), example.built.bytes.size() - kPiece);
     EXPECT_FALSE(platform.HasDirectory("out"));
+    ExpectReleased(platform);
+  }
+}
+
+// The copy checks the head first and stops where the package ends, so that
+// a stream of anything else, or a package with more after it, is not copied
+// whole; what it keeps gives what the same bytes by name give.
+TEST(StandardInput, CopiesNoMoreThanThePackageSpans) {
+  const ExamplePackage example = MakeExamplePackage();
+  const Bytes junk(1 << 20, 'y');
+  auto followed = [&](Bytes bytes) {
+    bytes.insert(bytes.end(), junk.begin(), junk.end());
+    return bytes;
+  };
+  PackageLayout xmlLast;
+  xmlLast.stream = example.stream;
+  xmlLast.partSize = kExamplePartSizes;
+  xmlLast.xml = example.xml;
+  xmlLast.xmlAfterDirectory = true;
+  const Bytes xmlLastPackage = WritePackage(xmlLast).bytes;
+  Bytes noBlockSize = example.built.bytes;
+  SetHeaderField(noBlockSize, kBlockSizeAt, 0, 0);
+  const Bytes whole = example.built.bytes;
+
+  const struct {
+    const char* name;
+    Bytes input;
+    std::vector<std::string> arguments;
+    size_t left;  // bytes of standard input never read
+  } cases[] = {
+      {"zero bytes", Bytes(1 << 20, 0), {"-t", "-"}, (1 << 20) - kHeaderSize},
+      {"text", Bytes(1 << 20, 'y'), {"-l", "-"}, (1 << 20) - kHeaderSize},
+      {"less than a head", Bytes(50, 'y'), {"-t", "-"}, 0},
+      {"a package, then more", followed(whole), {"-t", "-"}, junk.size()},
+      {"its words, then more", followed(whole), {"-p", "words", "-"}, junk.size()},
+      {"XML after the blocks, then more", followed(xmlLastPackage), {"-p", "xml", "-"},
+       junk.size()},
+      // Without blocks to read, the package ends with its XML section.
+      {"no block size, then more", followed(noBlockSize), {"-p", "xml", "-"},
+       noBlockSize.size() - (example.built.xmlOffset + example.xml.size()) + junk.size()},
+      {"a package cut short", Bytes(whole.begin(), whole.end() - 10), {"-t", "-"}, 0},
+      {"listed when cut short", Bytes(whole.begin(), whole.end() - 10), {"-l", "-"}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryPlatform named;
+    named.AddFile("p.dic", c.input);
+    std::vector<std::string> byName = c.arguments;
+    byName.back() = "p.dic";
+    const int status = RunInMemory(named, byName);
+
+    MemoryPlatform platform;
+    platform.SetStandardInput(c.input, false, 1 << 16);
+    EXPECT_EQ(RunInMemory(platform, c.arguments), status);
+    EXPECT_EQ(platform.Output(), Replaced(named.Output(), "p.dic", "-"));
+    EXPECT_EQ(platform.ErrorOutput(), Replaced(named.ErrorOutput(), "p.dic", "-"));
+    EXPECT_EQ(platform.StandardInputLeft(), c.left);
     ExpectReleased(platform);
   }
 }
@@ -312,6 +371,65 @@ TEST(StandardInputNative, LeavesNoTemporaryFile) {
   EXPECT_EQ(run.errors,
             "vorlex: -: Cannot create temporary file for standard input (No such file or "
             "directory)\n");
+}
+
+// Copied, the input stops where the package ends: with files limited to far
+// less than the input, a longer copy would fail to write.
+TEST(StandardInputNative, CopiesOnlyThePackage) {
+  TemporaryDirectory temp;
+  const std::string package = AsString(MakeExamplePackage().built.bytes);
+  const std::string more(8 << 20, 'y');
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string input;
+    int status;
+    std::string outputStart;
+    std::string errors;
+  } cases[] = {
+      {"zero bytes", {"-t", "-"}, std::string(8 << 20, '\0'), 1, "",
+       "vorlex: -: Not a dictionary package\n"},
+      {"a package, then more", {"-t", "-"}, package + more, 0, "-: OK\n", ""},
+      {"a package, then more, listed", {"-l", "--json", "-"}, package + more, 0,
+       "{\"package\":\"-\",\"ok\":true,", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BinaryRun run =
+        NativeRunner().Run(c.arguments, temp.path(), {.fileSizeLimit = 1 << 20, .input = c.input});
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.errors, c.errors);
+    EXPECT_TRUE(run.output.starts_with(c.outputStart)) << run.output;
+  }
+}
+
+// A writer that never stops (yes | vorlex -l -) is neither waited for nor
+// copied: the run ends once it has the package, or knows it has none. The
+// shell's limits keep a run that did copy from filling the disk, and a
+// timeout from hanging the tests.
+TEST(StandardInputNative, AWriterThatNeverStopsIsNotWaitedFor) {
+  TemporaryDirectory temp;
+  WriteFileBytes(temp.path() / "words.dic", AsString(MakeExamplePackage().built.bytes));
+  const struct {
+    const char* writer;
+    const char* arguments;
+    int status;
+    std::string output;
+    std::string errors;
+  } cases[] = {
+      {"yes", "-l -", 1, "", "vorlex: -: Not a dictionary package\n"},
+      {"{ cat words.dic; yes; }", "-t -", 0, "-: OK\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.writer);
+    const std::string command = "cd '" + temp.path().string() + "' && ulimit -f 4096 && " +
+                                c.writer + " | timeout 60 " + VORLEX_BINARY + " " + c.arguments +
+                                " >out 2>err; echo $? >status";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadFileBytes(temp.path() / "status"), std::to_string(c.status) + "\n");
+    EXPECT_EQ(ReadFileBytes(temp.path() / "out"), c.output);
+    EXPECT_EQ(ReadFileBytes(temp.path() / "err"), c.errors);
+  }
 }
 
 // A named pipe, or the shell's <(...), cannot be read by offset: the message

@@ -219,6 +219,44 @@ def test_a_reader_that_fails_raises_its_own_error():
         vorlex.open(Failing())
 
 
+class Endless(io.RawIOBase):
+    """A reader that never ends: head, then the same byte for ever. It counts
+    what it gave."""
+
+    def __init__(self, head, filler=b"y"):
+        self._head = head
+        self._filler = filler
+        self.given = 0
+
+    def readable(self):
+        return True
+
+    def read(self, count=-1):
+        count = 1 << 16 if count < 0 else count
+        piece = self._head[:count]
+        self._head = self._head[count:]
+        piece += self._filler * (count - len(piece))
+        self.given += len(piece)
+        return piece
+
+
+def test_a_reader_is_read_only_as_far_as_the_package_goes(package_path, tool_words):
+    # Anything but a package fails on its first bytes.
+    for filler in [b"y", b"\0"]:
+        reader = Endless(b"", filler)
+        with pytest.raises(vorlex.PackageError) as raised:
+            vorlex.open(reader)
+        assert raised.value.kind == "unknown_format"
+        assert reader.given <= 4096
+
+    # A package is read to its end and no further.
+    package = package_path.read_bytes()
+    reader = Endless(package)
+    with vorlex.open(reader) as opened:
+        assert list(opened.words()) == tool_words
+    assert reader.given == len(package)
+
+
 def test_closing(package_path, tool_words):
     package = vorlex.open(package_path)
     words = package.words()

@@ -53,7 +53,13 @@ int RunExtraction(Platform& platform, const ArgumentTable& arguments, int32_t ar
   // A command line that could not be split (count 0) has no arguments.
   std::vector<std::string> given;
   for (int32_t i = 1; i < argumentCount; ++i) given.emplace_back(arguments.entries[i]);
-  const ParsedCommandLine parsed = ParseCommandLine(given);
+  ParsedCommandLine parsed = ParseCommandLine(given);
+  if (parsed.options.classic && given.size() > kMaxClassicArguments) {
+    // The classic form has always read its first 127 arguments alone; so
+    // many are its usage text whichever they are.
+    given.resize(kMaxClassicArguments);
+    parsed = ParseCommandLine(given);
+  }
   if (parsed.options.classic) return RunClassic(platform, parsed, watcher);
   return RunWithOptions(platform, parsed, watcher);
 }

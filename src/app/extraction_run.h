@@ -27,8 +27,8 @@ inline int FailedStatus(Platform& platform) {
 }
 
 // Runs the split command line (count as the splitter returned it) and
-// returns the process's exit status. Without any option this is the classic
-// run: the banner, then the usage text or one extraction with its progress
+// returns the process's exit status. Every argument is read. Without any
+// option this is the classic run, of the first 127 arguments: the banner, then the usage text or one extraction with its progress
 // line and, on failure, its message and ERROR line on standard output.
 // watcher, unless null, is told of each package's stages as well, whatever
 // the run shows of them.

@@ -3,6 +3,13 @@
 namespace vorlex {
 
 StageResult FileDestination::Open() {
+  // Any failure to make an unnamed file is met again, and reported, by the
+  // named one.
+  if (naming_ == Naming::kTemporary && platform_.CreateUnnamedIn(directory_, file_).ok()) {
+    created_ = true;
+    unnamed_ = true;
+    return StageResult::Success();
+  }
   const std::string prefix = name_;
   const Status created = naming_ == Naming::kTemporary
                              ? platform_.CreateTemporary(directory_, prefix, file_, name_)
@@ -25,6 +32,7 @@ StageResult FileDestination::Write(const unsigned char* data, size_t size) {
 }
 
 StageResult FileDestination::Finish() {
+  if (unnamed_) return StageResult::Success();
   const Status closed = file_.Close();
   if (!closed.ok()) return StageResult::Failed(failures_.write, closed.code());
   return StageResult::Success();
@@ -34,8 +42,26 @@ void FileDestination::Discard() {
   if (!created_) return;
   (void)file_.Close();
   created_ = false;
+  if (unnamed_) return;  // nothing to remove
   // The failure being reported matters more than one to remove the file.
   (void)platform_.Remove(directory_, name_);
+}
+
+StageResult FileDestination::Place(const std::string& name, Failure replace) {
+  if (!unnamed_) {
+    // Files still open cannot be replaced everywhere; this one was closed by
+    // Finish.
+    const Status replaced = platform_.Replace(directory_, name_, name);
+    if (!replaced.ok()) return StageResult::Failed(replace, replaced.code());
+    created_ = false;
+    return StageResult::Success();
+  }
+  const Status linked = platform_.LinkIn(directory_, file_, name);
+  if (!linked.ok()) return StageResult::Failed(replace, linked.code());
+  created_ = false;
+  const Status closed = file_.Close();
+  if (!closed.ok()) return StageResult::Failed(failures_.write, closed.code());
+  return StageResult::Success();
 }
 
 StageResult StandardOutputDestination::Write(const unsigned char* data, size_t size) {

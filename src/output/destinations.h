@@ -18,7 +18,10 @@ struct FileFailures {
 
 // A new file called name in directory (one already there is replaced, never
 // written into), closed by Finish or when the destination goes away. With
-// temporary, name is the start of a name that no file there has yet.
+// kTemporary the file is one to Place under its final name once whole:
+// unnamed until then where the system can, so that nothing of it stays
+// however the process ends, else under a name that no file there has yet,
+// starting with name.
 class FileDestination final : public Destination {
  public:
   enum class Naming { kExact, kTemporary };
@@ -32,10 +35,12 @@ class FileDestination final : public Destination {
   StageResult Open() override;
   StageResult Write(const unsigned char* data, size_t size) override;
   // Closes the file; a failure the system reports only then is a write's.
+  // An unnamed file stays open for Place, which closes it.
   StageResult Finish() override;
   void Discard() override;
-  // The file's name, once it is open.
-  const std::string& name() const { return name_; }
+  // After Finish, for kTemporary: the file takes the place of the one called
+  // name in directory; replace is the failure when it cannot.
+  StageResult Place(const std::string& name, Failure replace);
 
  private:
   Platform& platform_;
@@ -46,6 +51,7 @@ class FileDestination final : public Destination {
   File file_;
   uint64_t written_ = 0;
   bool created_ = false;
+  bool unnamed_ = false;
 };
 
 // Standard output, for one output piped to the next program.

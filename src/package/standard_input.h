@@ -16,17 +16,20 @@ inline constexpr char kStandardInputName[] = "-";
 
 // Standard input as a file to read by offset: the file itself when it is a
 // regular one read from its start, else its bytes copied into an unnamed
-// temporary file, a megabyte at a time, until its end. A signal stops the
-// copy between pieces.
+// temporary file as SpoolToTemporary copies them.
 StageResult OpenStandardInputFile(Platform& platform, File& file);
 
 // Hands the next bytes of a package being spooled: at most count into
 // buffer, got 0 at the end.
 using SpoolSource = std::function<StageResult(unsigned char* buffer, size_t count, size_t& got)>;
 
-// Copies what source hands, a megabyte at a time, into an unnamed temporary
-// file that becomes file; size is its length. A signal stops the copy
-// between pieces.
+// Copies what source hands, a megabyte at most at a time, into an unnamed
+// temporary file that becomes file; size is its length. The copy checks the
+// package's head first (kUnknownFormat at once when it lacks the magic) and
+// stops, without asking source for more, where the package ends as its head
+// and block directory tell: the XML section, the directory and the blocks a
+// run can read. It stops too at the source's end, leaving a package cut short
+// to the stages that read it. A signal stops it between pieces.
 StageResult SpoolToTemporary(Platform& platform, const SpoolSource& source, File& file,
                              uint64_t& size);
 

@@ -122,6 +122,11 @@ class Platform {
   // a random part, ".tmp". Nothing is ever replaced.
   virtual Status CreateTemporary(const Directory& directory, const std::string& prefix,
                                  File& file, std::string& name) = 0;
+  // Creates a file to write in directory that no name reaches until LinkIn
+  // gives it one, so that nothing of it stays however the process ends.
+  // Fails where the system or the directory's file system has no such files
+  // (everywhere on Windows); a caller then names a temporary file instead.
+  virtual Status CreateUnnamedIn(const Directory& directory, File& file) = 0;
   // Reads up to count bytes from offset on; got is less than count only at
   // the end of the file.
   virtual Status ReadAt(const File& file, uint64_t offset, void* buffer,
@@ -151,6 +156,12 @@ class Platform {
   // Puts the file at from in the place of the one at to, both in directory.
   virtual Status Replace(const Directory& directory, const std::string& from,
                          const std::string& to) = 0;
+  // Gives file, made by CreateUnnamedIn in directory and still open, the
+  // name name there, in the place of whatever file had it, in one step: that
+  // file is never written into (its other names keep it) and a symbolic link
+  // there is replaced, never followed.
+  virtual Status LinkIn(const Directory& directory, const File& file,
+                        const std::string& name) = 0;
   virtual Status Remove(const Directory& directory, const std::string& name) = 0;
 
   // Converts unitCount UTF-16LE code units (any alignment) into out, in the

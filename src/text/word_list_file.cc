@@ -4,24 +4,16 @@ namespace vorlex {
 
 WordListFiles::WordListFiles(Platform& platform, const Directory& directory,
                              std::string partName)
-    : platform_(platform),
-      directory_(directory),
-      partName_(std::move(partName)),
+    : partName_(std::move(partName)),
       texts_(platform, directory, kTemporaryPrefix,
              {Failure::kCreateWordListFile, Failure::kWriteWordListFile},
              FileDestination::Naming::kTemporary),
       converter_(platform, texts_, {}) {}
 
-WordListFiles::~WordListFiles() {
-  if (!replaced_) texts_.Discard();
-}
+WordListFiles::~WordListFiles() { texts_.Discard(); }
 
 StageResult WordListFiles::Complete() {
-  // Files still open cannot be replaced everywhere; the texts' is closed by now.
-  const Status replaced = platform_.Replace(directory_, texts_.name(), partName_);
-  if (!replaced.ok()) return StageResult::Failed(Failure::kReplaceWordListFile, replaced.code());
-  replaced_ = true;
-  return StageResult::Success();
+  return texts_.Place(partName_, Failure::kReplaceWordListFile);
 }
 
 }  // namespace vorlex

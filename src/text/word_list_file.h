@@ -15,14 +15,16 @@ namespace vorlex {
 // output name the system accepts.
 inline constexpr char kTemporaryPrefix[] = "vorlex-";
 
-// A destination for the word list whose texts go to a temporary file in directory,
-// under a name no other file has. Only the texts are written: when they
+// A destination for the word list whose texts go to a temporary file in
+// directory: unnamed where the system can, else under a name no other file
+// has. Only the texts are written: when they
 // cannot be had, the run extracts the part again as it is, so the part's file
 // is whole and a failure of the part itself is the one reported.
 class WordListFiles final : public Destination {
  public:
   WordListFiles(Platform& platform, const Directory& directory, std::string partName);
-  // Removes the texts' file unless it took the part's place.
+  // Removes the texts' file, or lets the unnamed one go, unless it took the
+  // part's place.
   ~WordListFiles() override;
   WordListFiles(const WordListFiles&) = delete;
   WordListFiles& operator=(const WordListFiles&) = delete;
@@ -39,12 +41,9 @@ class WordListFiles final : public Destination {
   StageResult Complete();
 
  private:
-  Platform& platform_;
-  const Directory& directory_;
   std::string partName_;
   FileDestination texts_;
   WordListConverter converter_;
-  bool replaced_ = false;
 };
 
 }  // namespace vorlex

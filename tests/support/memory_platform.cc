@@ -260,6 +260,18 @@ Status MemoryPlatform::CreateTemporary(const Directory& directory, const std::st
   }
 }
 
+Status MemoryPlatform::CreateUnnamedIn(const Directory& directory, File& file) {
+  const std::string resolved = PathIn(directory, kUnnamedName);
+  if (resolved.empty()) return Status::Failure(EBADF);
+  // Without unnamed files the call is refused before anything is tried, as
+  // the system refuses the flag, and counts as no call that can be failed.
+  if (!unnamedFiles_) return Status::Failure(EOPNOTSUPP);
+  if (Injected(Op::kCreate, resolved)) return Status::Failure(InjectedError(Op::kCreate));
+  handles_[nextHandle_] = Open{resolved, std::make_shared<Bytes>(), true};
+  file = File(*this, nextHandle_++);
+  return Status::Ok();
+}
+
 Status MemoryPlatform::ReadAt(const File& file, uint64_t offset, void* buffer, size_t count,
                               size_t& got) {
   got = 0;
@@ -377,6 +389,17 @@ Status MemoryPlatform::Replace(const Directory& directory, const std::string& fr
   Node node = std::move(found->second);
   files_.erase(found);
   files_[target] = std::move(node);
+  return Status::Ok();
+}
+
+Status MemoryPlatform::LinkIn(const Directory& directory, const File& file,
+                              const std::string& name) {
+  const Open* handle = Find(file);
+  const std::string target = PathIn(directory, name);
+  if (handle == nullptr || handle->node == nullptr || target.empty()) return Status::Failure(EBADF);
+  if (Injected(Op::kReplace, handle->path)) return Status::Failure(InjectedError(Op::kReplace));
+  if (directories_.count(target) != 0) return Status::Failure(EISDIR);
+  files_[target] = handle->node;  // a file there keeps its contents under its other names
   return Status::Ok();
 }
 

@@ -65,6 +65,12 @@ class MemoryPlatform : public Platform {
   size_t StandardInputLeft() const { return standardInput_.size() - standardInputRead_; }
   // Unnamed temporary files made so far; they go when closed.
   int UnnamedTemporaries() const { return unnamedTemporaries_; }
+  // Whether CreateUnnamedIn makes files, as on a file system that has
+  // unnamed ones; without, it fails with EOPNOTSUPP, uncounted. Calls on such a file
+  // fail (kCreate, kWrite, kClose, and kReplace for LinkIn) by the path
+  // "<directory>/" + kUnnamedName.
+  static constexpr char kUnnamedName[] = "(unnamed)";
+  void SetUnnamedFiles(bool made) { unnamedFiles_ = made; }
   // A second name for the file at existing (a hard link).
   void AddLink(const std::string& existing, const std::string& path);
   // Renames a directory and everything in it; directories held open move
@@ -128,6 +134,7 @@ class MemoryPlatform : public Platform {
   Status Create(const Directory& directory, const std::string& name, File& file) override;
   Status CreateTemporary(const Directory& directory, const std::string& prefix, File& file,
                          std::string& name) override;
+  Status CreateUnnamedIn(const Directory& directory, File& file) override;
   Status ReadAt(const File& file, uint64_t offset, void* buffer, size_t count,
                 size_t& got) override;
   Status WriteAt(const File& file, uint64_t offset, const void* data, size_t count) override;
@@ -141,6 +148,7 @@ class MemoryPlatform : public Platform {
   Status OpenDirectory(const std::string& path, Directory& directory) override;
   Status Replace(const Directory& directory, const std::string& from,
                  const std::string& to) override;
+  Status LinkIn(const Directory& directory, const File& file, const std::string& name) override;
   Status Remove(const Directory& directory, const std::string& name) override;
   Status ConvertText(const void* utf16le, size_t unitCount, char* out, size_t capacity,
                      size_t& written) override;
@@ -193,6 +201,7 @@ class MemoryPlatform : public Platform {
   bool standardInputIsFile_ = false;
   size_t standardInputPiece_ = 65536;
   int unnamedTemporaries_ = 0;
+  bool unnamedFiles_ = false;
   std::set<std::string> directories_;
   std::map<intptr_t, Open> handles_;
   long temporaries_ = 0;

@@ -153,6 +153,20 @@ class PosixPlatform final : public Platform {
     }
   }
 
+  // Without O_EXCL, which would keep it from ever being linked.
+  Status CreateUnnamedIn(const Directory& directory, File& file) override {
+#ifdef O_TMPFILE
+    const int fd = Adopt(::openat(Fd(directory), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));
+    if (fd < 0) return LastError();
+    file = File(*this, fd);
+    return Status::Ok();
+#else
+    (void)directory;
+    (void)file;
+    return Status::Failure(EOPNOTSUPP);
+#endif
+  }
+
   Status ReadAt(const File& file, uint64_t offset, void* buffer, size_t count,
                 size_t& got) override {
     auto* bytes = static_cast<char*>(buffer);
@@ -250,6 +264,26 @@ class PosixPlatform final : public Platform {
 
   Status Remove(const Directory& directory, const std::string& name) override {
     return ::unlinkat(Fd(directory), name.c_str(), 0) == 0 ? Status::Ok() : LastError();
+  }
+
+  // linkat never replaces a name: when one is taken, the file is linked
+  // under a fresh temporary name and renamed over it, which leaves that
+  // name only if the process dies between the two calls.
+  Status LinkIn(const Directory& directory, const File& file, const std::string& name) override {
+    Status linked = LinkAt(directory, file, name);
+    if (linked.ok() || linked.code() != EEXIST) return linked;
+    for (int attempt = 0;; ++attempt) {
+      const std::string temporary = TemporaryName("vorlex-", RandomBits());
+      linked = LinkAt(directory, file, temporary);
+      if (!linked.ok() && linked.code() == EEXIST && attempt < 99) continue;
+      if (!linked.ok()) return linked;
+      if (::renameat(Fd(directory), temporary.c_str(), Fd(directory), name.c_str()) == 0) {
+        return Status::Ok();
+      }
+      const Status renamed = LastError();
+      (void)::unlinkat(Fd(directory), temporary.c_str(), 0);
+      return renamed;
+    }
   }
 
   Status ConvertText(const void* utf16le, size_t unitCount, char* out, size_t capacity,
@@ -359,6 +393,23 @@ class PosixPlatform final : public Platform {
 
   static FileIdentity IdentityOf(const struct stat& info) {
     return {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+  }
+
+  // Through /proc, which anyone may; the descriptor itself (AT_EMPTY_PATH)
+  // needs a privilege, and is tried only where /proc is not mounted.
+  Status LinkAt(const Directory& directory, const File& file, const std::string& name) {
+    const std::string path = "/proc/self/fd/" + std::to_string(Fd(file));
+    if (::linkat(AT_FDCWD, path.c_str(), Fd(directory), name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      return Status::Ok();
+    }
+    const Status failed = LastError();
+#ifdef AT_EMPTY_PATH
+    if (failed.code() != ENOENT || ::access("/proc/self/fd", F_OK) == 0) return failed;
+    return ::linkat(Fd(file), "", Fd(directory), name.c_str(), AT_EMPTY_PATH) == 0 ? Status::Ok()
+                                                                                    : LastError();
+#else
+    return failed;
+#endif
   }
 
   Status CreateNew(const Directory& directory, const std::string& name, File& file) {

@@ -284,6 +284,12 @@ class Win32Platform final : public Platform {
     }
   }
 
+  // A file deleted on close cannot be given a name again, so the caller
+  // names a temporary one.
+  Status CreateUnnamedIn(const Directory&, File&) override {
+    return Status::Failure(ERROR_NOT_SUPPORTED);
+  }
+
   Status ReadAt(const File& file, uint64_t offset, void* buffer, size_t count,
                 size_t& got) override {
     auto* bytes = static_cast<char*>(buffer);
@@ -429,6 +435,10 @@ class Win32Platform final : public Platform {
 
   Status Remove(const Directory& directory, const std::string& name) override {
     return RemoveAt(directory, Wide(name), AtALink::kRemoveIt);
+  }
+
+  Status LinkIn(const Directory&, const File&, const std::string&) override {
+    return Status::Failure(ERROR_NOT_SUPPORTED);
   }
 
   Status ConvertText(const void* utf16le, size_t unitCount, char* out, size_t capacity,
