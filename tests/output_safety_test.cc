@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "example_package.h"
@@ -189,6 +190,71 @@ TEST_P(OutputSafetyOnDisk, APackageAmongItsOutputsStaysWhole) {
     EXPECT_EQ(ReadFileBytes(dir() / package), AsString(example_.built.bytes));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir() / output), fs::directory_iterator()), 1);
   }
+}
+
+// Two runs of different packages forced into one directory at once: one
+// holds it and the other fails at once, never both succeed over a mixed set.
+// Each run takes long enough (large parts, many blocks) that the two
+// overlap in most trials, natively and under wine alike.
+TEST_P(OutputSafetyOnDisk, ConcurrentRunsOfTwoPackagesNeverMixTheirOutputs) {
+  const std::string packages[] = {"one.dic", "two.dic"};
+  // Parts 0 to 2 as they are stored, part 3 as its texts: ASCII, the same
+  // bytes in any character set.
+  std::string parts[2][4];
+  for (int p = 0; p < 2; ++p) {
+    PackageLayout layout;
+    layout.blockSize = 0x10000;
+    layout.stream = PatternBytes(3u << 20, 11 + p);
+    Bytes words;
+    for (int i = 0; words.size() < (3u << 20); ++i) {
+      const std::string word = "w" + std::to_string(p) + "-" + std::to_string(i);
+      AppendWordRecord(words, std::u16string(word.begin(), word.end()));
+      parts[p][3] += word;
+    }
+    layout.stream.insert(layout.stream.end(), words.begin(), words.end());
+    layout.partSize = {1u << 20, 1u << 20, 1u << 20, static_cast<uint32_t>(words.size())};
+    for (int k = 0; k < 3; ++k) parts[p][k] = AsString(PartOf(layout.stream, layout.partSize, k));
+    WriteFileBytes(dir() / packages[p], AsString(WritePackage(layout).bytes));
+  }
+  fs::create_directory(dir() / "co");
+  const int trials = GetParam()->windows() ? 4 : 20;
+  int refused = 0;
+  for (int trial = 0; trial < trials; ++trial) {
+    SCOPED_TRACE(trial);
+    BinaryRun runs[2];
+    std::thread second([&] { runs[1] = Vorlex({"-q", "-f", packages[1], "co"}); });
+    runs[0] = Vorlex({"-q", "-f", packages[0], "co"});
+    second.join();
+    // The set is whole, and of a run that succeeded: the later one when
+    // both did, one after the other.
+    int whole = -1;
+    for (int p = 0; p < 2; ++p) {
+      bool all = true;
+      for (int k = 0; k < 4; ++k) {
+        all &= ReadFileBytes(dir() / "co" / ("co.da" + std::to_string(k))) == parts[p][k];
+      }
+      if (all) whole = p;
+    }
+    ASSERT_NE(whole, -1);
+    EXPECT_EQ(runs[whole].status, 0);
+    for (int p = 0; p < 2; ++p) {
+      if (runs[p].status == 0) {
+        EXPECT_EQ(runs[p].errors, "");
+      } else {
+        ++refused;
+        EXPECT_EQ(runs[p].errors,
+                  "vorlex: " + packages[p] + ": co: Directory is in use by another run\n");
+      }
+    }
+  }
+  // Natively the runs meet in most trials (a refusal shows they did); under
+  // wine the start of each process varies more than a run lasts, so they
+  // meet in some only.
+  if (!GetParam()->windows()) {
+    EXPECT_GT(refused, 0);
+  }
+  // Otherwise the runs never met, and nothing was shown.
+  EXPECT_GT(refused, 0);
 }
 
 // Runs racing into one directory each end with whole files of their own, or
