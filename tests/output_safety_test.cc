@@ -192,6 +192,27 @@ TEST_P(OutputSafetyOnDisk, APackageAmongItsOutputsStaysWhole) {
   }
 }
 
+// A run's later package whose directory an earlier one wrote is refused,
+// however its name is spelt: under wine, as on Windows, names that differ
+// only in case are one directory.
+TEST_P(OutputSafetyOnDisk, ARunNeverWritesTwoPackagesIntoOneDirectory) {
+  fs::create_directory(dir() / "sub");
+  fs::copy_file(dir() / "good.dic", dir() / "sub" / "good.dic");
+  fs::copy_file(dir() / "good.dic", dir() / "GOOD.dic");
+  const std::string separator = GetParam()->windows() ? "\\" : "/";
+  std::vector<std::pair<std::string, std::string>> cases = {{"sub/good.dic", "good"}};
+  if (GetParam()->windows()) cases.emplace_back("GOOD.dic", "GOOD");
+  for (const auto& [second, spelt] : cases) {
+    SCOPED_TRACE(second);
+    fs::remove_all(dir() / "dd");
+    const BinaryRun run = Vorlex({"-q", "-f", "-d", "dd", "good.dic", second});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, "vorlex: " + second + ": dd" + separator + spelt +
+                              ": Directory already holds the output of good.dic from this run\n");
+    EXPECT_EQ(ReadFileBytes(dir() / "dd" / "good" / "good.da3"), Words());
+  }
+}
+
 // Two runs of different packages forced into one directory at once: one
 // holds it and the other fails at once, never both succeed over a mixed set.
 // Each run takes long enough (large parts, many blocks) that the two
