@@ -126,6 +126,25 @@ StageResult FileOutputs::HoldDirectory() {
   return StageResult::Failed(Failure::kLockDirectory, locked.code());
 }
 
+StageResult FileOutputs::CreateEmpty(Failure failure) {
+  File emptied;
+  const Status created = platform_.Create(directory_, currentName_, emptied);
+  const Status closed = created.ok() ? emptied.Close() : created;
+  return closed.ok() ? StageResult::Success() : StageResult::Failed(failure, closed.code());
+}
+
+StageResult FileOutputs::ReplaceByEmpty() {
+  File emptied;
+  std::string temporary;
+  Status done = platform_.CreateTemporary(directory_, kTemporaryPrefix, emptied, temporary);
+  if (done.ok()) done = emptied.Close();
+  if (!done.ok()) return StageResult::Failed(Failure::kCreateWordListFile, done.code());
+  done = platform_.Replace(directory_, temporary, currentName_);
+  if (done.ok()) return StageResult::Success();
+  (void)platform_.Remove(directory_, temporary);  // the failure to replace is the one told
+  return StageResult::Failed(Failure::kReplaceWordListFile, done.code());
+}
+
 StageResult FileOutputs::ClearOutputs() {
   for (uint32_t k = 0; k <= kPartCount; ++k) {
     const bool xml = k == kPartCount;
@@ -136,17 +155,11 @@ StageResult FileOutputs::ClearOutputs() {
                                     : Failure::kCreateDataFile;
     FileIdentity found;
     if (!platform_.IdentifyIn(directory_, currentName_, found).ok()) continue;
-    // Made anew first, as writing it would be: a link at the name is refused
-    // and left as it is, as it always is. The word list's texts replace
-    // whatever is at their name, a link too, by a rename: it simply goes.
-    if (!texts) {
-      File emptied;
-      const Status created = platform_.Create(directory_, currentName_, emptied);
-      if (!created.ok()) return StageResult::Failed(failure, created.code());
-      if (const Status closed = emptied.Close(); !closed.ok()) {
-        return StageResult::Failed(failure, closed.code());
-      }
-    }
+    // Made anew first, as writing it would make it, so that a link at the
+    // name is what it always is: refused and left as it is, or, at the word
+    // list texts' name, replaced by a rename (a link cannot be removed
+    // everywhere: wine opens what it leads to).
+    if (StageResult r = texts ? ReplaceByEmpty() : CreateEmpty(failure); !r.ok()) return r;
     const Status removed = platform_.Remove(directory_, currentName_);
     // Gone meanwhile is as good as removed.
     if (removed.ok() || !platform_.IdentifyIn(directory_, currentName_, found).ok()) continue;

@@ -70,6 +70,10 @@ class FileOutputs final : public PackageOutputs {
   // themselves, so that none of another run's outputs is left among this
   // one's, however far this one gets.
   StageResult ClearOutputs();
+  // The file at the current name made anew and empty, failing as failure
+  // says, or put there by a rename, as the word list's texts are.
+  StageResult CreateEmpty(Failure failure);
+  StageResult ReplaceByEmpty();
 
   // Whether any output's name is already the package's, or the directory
   // is the package.
