@@ -2,6 +2,7 @@
 // into an existing file, never over the package being read, temporary files
 // never take a name someone else has, and a directory moved during the run
 // cannot redirect what is written.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -303,6 +304,9 @@ TEST(OutputSafetyNative, ConcurrentForcedRunsLeaveWholeFiles) {
       const pid_t child = ::fork();
       if (child == 0) {
         if (::chdir(dir().c_str()) != 0) ::_exit(126);
+        // The run that finds the directory held says so; not the test's to show.
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        if (quiet < 0 || ::dup2(quiet, 2) < 0) ::_exit(126);
         ::execl(VORLEX_BINARY, "vorlex", "-q", "-f", "big.dic", "cc", static_cast<char*>(nullptr));
         ::_exit(127);
       }
