@@ -278,7 +278,7 @@ TEST_P(Modes, ExtractsQuietlyAndAsOptionsSay) {
   // Refused again, then forced over the same files.
   run = Vorlex({"words.dic", "--raw"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.errors, "vorlex: words.dic: words: Directory already exists (-f extracts into it)\n");
+  EXPECT_EQ(run.errors, "vorlex: words.dic: words: Directory already exists (-f extracts into it; -d DIR into a new directory inside DIR)\n");
   run = Vorlex({"words.dic", "--raw", "-f"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(ReadFileBytes(dir() / "words" / "words.da3"), Part(3));
@@ -393,7 +393,7 @@ TEST_P(Modes, ShowsNamesInAnyScript) {
     EXPECT_EQ(ReadFileBytes(dir() / "Выход" / name / (name + ".da1")), Part(1));
     run = Vorlex({"-d", "Выход", package});
     EXPECT_EQ(run.errors, "vorlex: " + package + ": Выход" + separator + name +
-                              ": Directory already exists (-f extracts into it)\n");
+                              ": Directory already exists (-f extracts into it; -d DIR into a new directory inside DIR)\n");
   }
 }
 

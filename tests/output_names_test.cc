@@ -12,37 +12,55 @@ TEST(OutputNames, NameTheDirectoryAndItsFiles) {
   struct Case {
     const char* argument;
     bool fromPackage;  // the package alone; otherwise the argument is the directory
-    std::string directory;
+    std::string directory;  // at the first dot, or the directory given
     std::string xml;  // within the directory; the parts are named alike
+    std::string lastDot = {};  // the package's directory less its last extension, when it differs
   };
   const Case cases[] = {
       {"words.dic", true, "words", "words.xml"},
       {"words", true, "words.out", "words.out.xml"},
-      {"words.tar.dic", true, "words", "words.xml"},
+      {"words.tar.dic", true, "words", "words.xml", "words.tar"},
+      {"en-ru.v1.dic", true, "en-ru", "en-ru.xml", "en-ru.v1"},
+      {"Oxford.Eng-Rus.2019.DIC", true, "Oxford", "Oxford.xml", "Oxford.Eng-Rus.2019"},
+      {"words.", true, "words", "words.xml"},
       {"sub/words.dic", true, "sub/words", "words.xml"},
       {"./words.dic", true, "./words", "words.xml"},
       {"my.dicts/words.dic", true, "my.dicts/words", "words.xml"},
       {"my.dicts/words", true, "my.dicts/words.out", "words.out.xml"},
       {"../words.dic", true, "../words", "words.xml"},
+      {"../words", true, "../words.out", "words.out.xml"},
       {"/abs/path/w.dic", true, "/abs/path/w", "w.xml"},
       // A leading dot belongs to the name.
       {".words.dic", true, ".words", ".words.xml"},
+      {".words.v2.dic", true, ".words", ".words.xml", ".words.v2"},
       {"sub/.words", true, "sub/.words.out", ".words.out.xml"},
+      {"a.b/.words", true, "a.b/.words.out", ".words.out.xml"},
       {"out.dir", false, "out.dir", "out.dir.xml"},
       {"out/", false, "out", "out.xml"},
       {"a/b//", false, "a/b", "b.xml"},
       {"/tmp/x", false, "/tmp/x", "x.xml"},
       {"my dir", false, "my dir", "my dir.xml"},
   };
+  const auto expect = [](const std::optional<OutputNames>& names, const std::string& directory,
+                         const std::string& xml) {
+    ASSERT_TRUE(names);
+    EXPECT_EQ(names->directory(), directory);
+    EXPECT_EQ(names->Xml(), xml);
+    const std::string base = xml.substr(0, xml.size() - 4);
+    for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(names->Part(k), base + ".da" + std::to_string(k));
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.argument);
-    const std::optional<OutputNames> names =
-        c.fromPackage ? OutputNames::FromPackage(c.argument) : OutputNames::FromDirectory(c.argument);
-    ASSERT_TRUE(names);
-    EXPECT_EQ(names->directory(), c.directory);
-    EXPECT_EQ(names->Xml(), c.xml);
-    const std::string base = c.xml.substr(0, c.xml.size() - 4);
-    for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(names->Part(k), base + ".da" + std::to_string(k));
+    if (!c.fromPackage) {
+      expect(OutputNames::FromDirectory(c.argument), c.directory, c.xml);
+      continue;
+    }
+    expect(OutputNames::FromPackage(c.argument, StemEnd::kFirstDot), c.directory, c.xml);
+    const std::string lastDot = c.lastDot.empty() ? c.directory : c.lastDot;
+    const size_t slash = lastDot.rfind('/');
+    const std::string stem = slash == std::string::npos ? lastDot : lastDot.substr(slash + 1);
+    expect(OutputNames::FromPackage(c.argument, StemEnd::kLastDot), lastDot, stem + ".xml");
+    expect(OutputNames::Inside("o", c.argument, StemEnd::kLastDot), "o/" + stem, stem + ".xml");
   }
 }
 
@@ -51,18 +69,18 @@ TEST(OutputNames, RefuseADirectoryThatCannotHoldItsSuffix) {
   EXPECT_TRUE(OutputNames::FromDirectory(std::string(251, 'a')));
   EXPECT_FALSE(OutputNames::FromDirectory(std::string(252, 'a')));
   // The derived form also needs room for ".out".
-  EXPECT_TRUE(OutputNames::FromPackage(std::string(247, 'a')));
-  EXPECT_FALSE(OutputNames::FromPackage(std::string(248, 'a')));
-  EXPECT_TRUE(OutputNames::FromPackage(std::string(251, 'a') + ".dic"));
-  EXPECT_FALSE(OutputNames::FromPackage(std::string(4000, 'a')));
+  EXPECT_TRUE(OutputNames::FromPackage(std::string(247, 'a'), StemEnd::kFirstDot));
+  EXPECT_FALSE(OutputNames::FromPackage(std::string(248, 'a'), StemEnd::kLastDot));
+  EXPECT_TRUE(OutputNames::FromPackage(std::string(251, 'a') + ".dic", StemEnd::kLastDot));
+  EXPECT_FALSE(OutputNames::FromPackage(std::string(4000, 'a'), StemEnd::kFirstDot));
   // Inside another directory only the directory made counts, however long
   // the package's own path.
   const std::string deep = std::string(300, 'd') + "/words.dic";
-  const std::optional<OutputNames> inside = OutputNames::Inside("out", deep);
+  const std::optional<OutputNames> inside = OutputNames::Inside("out", deep, StemEnd::kFirstDot);
   ASSERT_TRUE(inside);
   EXPECT_EQ(inside->directory(), "out/words");
-  EXPECT_TRUE(OutputNames::Inside("o", std::string(249, 'a') + ".dic"));
-  EXPECT_FALSE(OutputNames::Inside("o", std::string(250, 'a') + ".dic"));
+  EXPECT_TRUE(OutputNames::Inside("o", std::string(249, 'a') + ".dic", StemEnd::kLastDot));
+  EXPECT_FALSE(OutputNames::Inside("o", std::string(250, 'a') + ".dic", StemEnd::kLastDot));
   // Counted in bytes here (Windows counts UTF-16 code units): 126 letters of
   // two bytes each and ".xml" take 256.
   std::string cyrillic;

@@ -2,12 +2,14 @@
 // into an existing file, never over the package being read, temporary files
 // never take a name someone else has, and a directory moved during the run
 // cannot redirect what is written.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "example_package.h"
@@ -191,6 +193,92 @@ TEST_P(OutputSafetyOnDisk, APackageAmongItsOutputsStaysWhole) {
   }
 }
 
+// A run's later package whose directory an earlier one wrote is refused,
+// however its name is spelt: under wine, as on Windows, names that differ
+// only in case are one directory.
+TEST_P(OutputSafetyOnDisk, ARunNeverWritesTwoPackagesIntoOneDirectory) {
+  fs::create_directory(dir() / "sub");
+  fs::copy_file(dir() / "good.dic", dir() / "sub" / "good.dic");
+  fs::copy_file(dir() / "good.dic", dir() / "GOOD.dic");
+  const std::string separator = GetParam()->windows() ? "\\" : "/";
+  std::vector<std::pair<std::string, std::string>> cases = {{"sub/good.dic", "good"}};
+  if (GetParam()->windows()) cases.emplace_back("GOOD.dic", "GOOD");
+  for (const auto& [second, spelt] : cases) {
+    SCOPED_TRACE(second);
+    fs::remove_all(dir() / "dd");
+    const BinaryRun run = Vorlex({"-q", "-f", "-d", "dd", "good.dic", second});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, "vorlex: " + second + ": dd" + separator + spelt +
+                              ": Directory already holds the output of good.dic from this run\n");
+    EXPECT_EQ(ReadFileBytes(dir() / "dd" / "good" / "good.da3"), Words());
+  }
+}
+
+// Two runs of different packages forced into one directory at once: one
+// holds it and the other fails at once, never both succeed over a mixed set.
+// Each run takes long enough (large parts, many blocks) that the two
+// overlap in most trials, natively and under wine alike.
+TEST_P(OutputSafetyOnDisk, ConcurrentRunsOfTwoPackagesNeverMixTheirOutputs) {
+  const std::string packages[] = {"one.dic", "two.dic"};
+  // Parts 0 to 2 as they are stored, part 3 as its texts: ASCII, the same
+  // bytes in any character set.
+  std::string parts[2][4];
+  for (int p = 0; p < 2; ++p) {
+    PackageLayout layout;
+    layout.blockSize = 0x10000;
+    layout.stream = PatternBytes(3u << 20, 11 + p);
+    Bytes words;
+    for (int i = 0; words.size() < (3u << 20); ++i) {
+      const std::string word = "w" + std::to_string(p) + "-" + std::to_string(i);
+      AppendWordRecord(words, std::u16string(word.begin(), word.end()));
+      parts[p][3] += word;
+    }
+    layout.stream.insert(layout.stream.end(), words.begin(), words.end());
+    layout.partSize = {1u << 20, 1u << 20, 1u << 20, static_cast<uint32_t>(words.size())};
+    for (int k = 0; k < 3; ++k) parts[p][k] = AsString(PartOf(layout.stream, layout.partSize, k));
+    WriteFileBytes(dir() / packages[p], AsString(WritePackage(layout).bytes));
+  }
+  fs::create_directory(dir() / "co");
+  const int trials = GetParam()->windows() ? 4 : 20;
+  int refused = 0;
+  for (int trial = 0; trial < trials; ++trial) {
+    SCOPED_TRACE(trial);
+    BinaryRun runs[2];
+    std::thread second([&] { runs[1] = Vorlex({"-q", "-f", packages[1], "co"}); });
+    runs[0] = Vorlex({"-q", "-f", packages[0], "co"});
+    second.join();
+    // The set is whole, and of a run that succeeded: the later one when
+    // both did, one after the other.
+    int whole = -1;
+    for (int p = 0; p < 2; ++p) {
+      bool all = true;
+      for (int k = 0; k < 4; ++k) {
+        all &= ReadFileBytes(dir() / "co" / ("co.da" + std::to_string(k))) == parts[p][k];
+      }
+      if (all) whole = p;
+    }
+    ASSERT_NE(whole, -1);
+    EXPECT_EQ(runs[whole].status, 0);
+    for (int p = 0; p < 2; ++p) {
+      if (runs[p].status == 0) {
+        EXPECT_EQ(runs[p].errors, "");
+      } else {
+        ++refused;
+        EXPECT_EQ(runs[p].errors,
+                  "vorlex: " + packages[p] + ": co: Directory is in use by another run\n");
+      }
+    }
+  }
+  // Natively the runs meet in most trials (a refusal shows they did); under
+  // wine the start of each process varies more than a run lasts, so they
+  // meet in some only.
+  if (!GetParam()->windows()) {
+    EXPECT_GT(refused, 0);
+  }
+  // Otherwise the runs never met, and nothing was shown.
+  EXPECT_GT(refused, 0);
+}
+
 // Runs racing into one directory each end with whole files of their own, or
 // fail; the converted word list is never left as the raw part by a run that
 // says it succeeded.
@@ -216,6 +304,9 @@ TEST(OutputSafetyNative, ConcurrentForcedRunsLeaveWholeFiles) {
       const pid_t child = ::fork();
       if (child == 0) {
         if (::chdir(dir().c_str()) != 0) ::_exit(126);
+        // The run that finds the directory held says so; not the test's to show.
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        if (quiet < 0 || ::dup2(quiet, 2) < 0) ::_exit(126);
         ::execl(VORLEX_BINARY, "vorlex", "-q", "-f", "big.dic", "cc", static_cast<char*>(nullptr));
         ::_exit(127);
       }

@@ -152,6 +152,7 @@ std::vector<std::string> MessagesFor(Op op) {
     case Op::kAllocate: return {"Not enough memory!"};
     case Op::kConvert: return {"Cannot convert xml data!", "Cannot convert dat3 data!"};
     case Op::kReplace: return {"Cannot replace dat3 file!"};
+    case Op::kLockDirectory: return {"Cannot lock directory!"};
     default: return {};
   }
 }

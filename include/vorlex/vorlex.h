@@ -128,8 +128,12 @@ class Package {
   };
   // Does what `vorlex -d parent PACKAGE` does: makes parent (and its missing
   // parents) and extracts into a new directory in it named after the
-  // package; directory is that directory. An error that concerns a file or
-  // directory names it in its message.
+  // package's file name less its last extension ("en-ru.v1.dic" gives
+  // "en-ru.v1"); directory is that directory. The directory is held while
+  // it is written: another extraction into it meanwhile, from this process
+  // or another, fails with "directory_in_use". With force an existing one
+  // is used, this package's output names in it removed first. An error that
+  // concerns a file or directory names it in its message.
   Error Extract(const std::string& parent, std::string& directory,
                 const ExtractOptions& options) const;
 

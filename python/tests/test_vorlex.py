@@ -126,6 +126,9 @@ def test_bytes_are_named_as_asked(package_path, tool_words, tmp_path):
         assert package.extract(tmp_path) == str(tmp_path / "lexicon")
         assert (tmp_path / "lexicon" / "lexicon.da3").read_bytes() == \
             "".join(tool_words).encode("utf-8")
+    # Only the last extension goes, as the tool's options form drops it.
+    with vorlex.open(package_path.read_bytes(), name="en-ru.v1.dic") as package:
+        assert package.extract(tmp_path) == str(tmp_path / "en-ru.v1")
 
 
 def damaged_in_word_list():

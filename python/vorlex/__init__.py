@@ -190,9 +190,12 @@ class Package:
         """Does what `vorlex -d directory PACKAGE` does.
 
         Makes directory (and its missing parents) and unpacks the package
-        into a new directory in it named after the package: NAME.xml and
+        into a new directory in it named after the package's file name less
+        its last extension ("en-ru.v1.dic" gives "en-ru.v1"): NAME.xml and
         NAME.da0 to NAME.da3, the word list as text unless raw. With force
-        an existing directory of that name is used. charset is the set of
+        an existing directory of that name is used, the package's output
+        names in it removed first. Another extraction into the same
+        directory meanwhile raises PackageError "directory_in_use". charset is the set of
         the XML file and the word list's texts. Returns the directory made.
         """
         made = _checked(self._native.extract(os.fsencode(os.fspath(directory)), raw, force,

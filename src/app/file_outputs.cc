@@ -62,6 +62,7 @@ StageResult PrepareDirectories(Platform& platform, const std::string& path,
 // Every path is resolved once, here: the files are made through the open
 // directory, whatever happens to its name meanwhile.
 StageResult FileOutputs::Prepare(const File& package) {
+  if (StageResult r = RefuseEarlierOutput(); !r.ok()) return r;
   if (StageResult r = PrepareDirectory(platform_, names_.directory(), settings_.force,
                                        Links::kAsThemselves, settings_.inTheWay);
       !r.ok()) {
@@ -69,6 +70,7 @@ StageResult FileOutputs::Prepare(const File& package) {
   }
   const Status opened = platform_.OpenDirectory(names_.directory(), directory_);
   if (!opened.ok()) return StageResult::Failed(Failure::kCreateDirectory, opened.code());
+  if (StageResult r = HoldDirectory(); !r.ok()) return r;
   if (names_.NeedsRealName()) {
     std::string name;
     const Status found = platform_.DirectoryName(names_.directory(), name);
@@ -80,6 +82,89 @@ StageResult FileOutputs::Prepare(const File& package) {
     names_ = std::move(*named);
   }
   if (ReplacesPackage(package)) return StageResult::Failed(Failure::kOutputIsPackage);
+  if (settings_.written != nullptr) {
+    FileIdentity identity;
+    if (platform_.Identify(directory_, identity).ok()) {
+      settings_.written->Note(identity, settings_.package);
+    }
+  }
+  return settings_.force ? ClearOutputs() : StageResult::Success();
+}
+
+// Before the directory is made or taken: without force an existing one
+// would be refused anyway, but the reason the user needs is the earlier
+// package, and with force it must be refused before anything is removed.
+StageResult FileOutputs::RefuseEarlierOutput() {
+  if (settings_.written == nullptr ||
+      platform_.Exists(names_.directory(), Links::kAsThemselves) != PathKind::kDirectory) {
+    return StageResult::Success();
+  }
+  Directory existing;
+  FileIdentity identity;
+  // What cannot be opened or told apart now fails, and is reported, when
+  // the directory is taken.
+  if (!platform_.OpenDirectory(names_.directory(), existing).ok() ||
+      !platform_.Identify(existing, identity).ok()) {
+    return StageResult::Success();
+  }
+  if (const std::string* earlier = settings_.written->Find(identity)) {
+    earlier_ = *earlier;
+    return StageResult::Failed(Failure::kDirectoryWrittenThisRun);
+  }
+  return StageResult::Success();
+}
+
+// Failing at once rather than waiting: a run that waited would then replace
+// the other's outputs, which is seldom what two runs into one directory
+// were meant to do, and a stuck run would hold the other for ever.
+StageResult FileOutputs::HoldDirectory() {
+  const Status locked = platform_.LockDirectory(directory_);
+  if (locked.ok()) return StageResult::Success();
+  if (locked.code() == DirectoryInUseError()) {
+    return StageResult::Failed(Failure::kDirectoryInUse);
+  }
+  return StageResult::Failed(Failure::kLockDirectory, locked.code());
+}
+
+StageResult FileOutputs::CreateEmpty(Failure failure) {
+  File emptied;
+  const Status created = platform_.Create(directory_, currentName_, emptied);
+  const Status closed = created.ok() ? emptied.Close() : created;
+  return closed.ok() ? StageResult::Success() : StageResult::Failed(failure, closed.code());
+}
+
+StageResult FileOutputs::ReplaceByEmpty() {
+  File emptied;
+  std::string temporary;
+  Status done = platform_.CreateTemporary(directory_, kTemporaryPrefix, emptied, temporary);
+  if (done.ok()) done = emptied.Close();
+  if (!done.ok()) return StageResult::Failed(Failure::kCreateWordListFile, done.code());
+  done = platform_.Replace(directory_, temporary, currentName_);
+  if (done.ok()) return StageResult::Success();
+  (void)platform_.Remove(directory_, temporary);  // the failure to replace is the one told
+  return StageResult::Failed(Failure::kReplaceWordListFile, done.code());
+}
+
+StageResult FileOutputs::ClearOutputs() {
+  for (uint32_t k = 0; k <= kPartCount; ++k) {
+    const bool xml = k == kPartCount;
+    currentName_ = xml ? names_.Xml() : names_.Part(k);
+    const bool texts = k == kWordListPart && !settings_.raw;
+    const Failure failure = xml     ? Failure::kCreateXmlFile
+                            : texts ? Failure::kCreateWordListFile
+                                    : Failure::kCreateDataFile;
+    FileIdentity found;
+    if (!platform_.IdentifyIn(directory_, currentName_, found).ok()) continue;
+    // Made anew first, as writing it would make it, so that a link at the
+    // name is what it always is: refused and left as it is, or, at the word
+    // list texts' name, replaced by a rename (a link cannot be removed
+    // everywhere: wine opens what it leads to).
+    if (StageResult r = texts ? ReplaceByEmpty() : CreateEmpty(failure); !r.ok()) return r;
+    const Status removed = platform_.Remove(directory_, currentName_);
+    // Gone meanwhile is as good as removed.
+    if (removed.ok() || !platform_.IdentifyIn(directory_, currentName_, found).ok()) continue;
+    return StageResult::Failed(failure, removed.code());
+  }
   return StageResult::Success();
 }
 
@@ -101,6 +186,9 @@ std::string FileOutputs::PathOf(const StageResult& failure) const {
     case Failure::kDirectoryExists:
     case Failure::kNotADirectory:
     case Failure::kCreateDirectory:
+    case Failure::kDirectoryInUse:
+    case Failure::kLockDirectory:
+    case Failure::kDirectoryWrittenThisRun:
       return names_.directory();
     case Failure::kCreateXmlFile:
     case Failure::kWriteXmlFile:

@@ -5,6 +5,7 @@
 
 #include "app/output_names.h"
 #include "app/unpack.h"
+#include "app/written_directories.h"
 #include "output/destinations.h"
 #include "text/word_list_file.h"
 
@@ -30,11 +31,17 @@ struct ExtractionSettings {
   bool raw = false;    // the word list stays as extracted
   bool force = false;  // an existing output directory is used
   InTheWay inTheWay = InTheWay::kAsExistingDirectory;
+  // The directories the run wrote for its earlier packages, when it has
+  // several: one of them is refused, and the one taken is noted for package.
+  WrittenDirectories* written = nullptr;
+  std::string package = {};
 };
 
-// The directory is made new (or, with force, taken as it is); the XML file
-// and the data files are written into it, and unless raw the word
-// list's records are converted as they arrive and their texts take its place.
+// The directory is made new (or, with force, taken as it is) and held for
+// the run, so that another run into it fails at once; with force, this
+// run's output names in it are removed first. The XML file and the data
+// files are written into it, and unless raw the word list's records are
+// converted as they arrive and their texts take its place.
 class FileOutputs final : public PackageOutputs {
  public:
   FileOutputs(Platform& platform, const OutputNames& names, ExtractionSettings settings)
@@ -48,9 +55,25 @@ class FileOutputs final : public PackageOutputs {
   // The directory or file that failure is about; empty when it is about
   // none of them (the package, memory).
   std::string PathOf(const StageResult& failure) const;
+  // After kDirectoryWrittenThisRun: the earlier package whose outputs the
+  // directory holds.
+  const std::string& EarlierPackage() const { return earlier_; }
 
  private:
   Destination& DataFile(uint32_t part);
+
+  // Refuses a directory that already exists and that an earlier package of
+  // the run wrote into.
+  StageResult RefuseEarlierOutput();
+  StageResult HoldDirectory();
+  // Removes whatever stands at this run's output names, links as
+  // themselves, so that none of another run's outputs is left among this
+  // one's, however far this one gets.
+  StageResult ClearOutputs();
+  // The file at the current name made anew and empty, failing as failure
+  // says, or put there by a rename, as the word list's texts are.
+  StageResult CreateEmpty(Failure failure);
+  StageResult ReplaceByEmpty();
 
   // Whether any output's name is already the package's, or the directory
   // is the package.
@@ -64,6 +87,7 @@ class FileOutputs final : public PackageOutputs {
   std::unique_ptr<Destination> current_;
   std::string currentName_;  // current_'s file
   WordListFiles* wordList_ = nullptr;  // the word list's, while it is current_
+  std::string earlier_;
 };
 
 }  // namespace vorlex

@@ -52,6 +52,7 @@ int Extract(Platform& platform, const Options& options, RunObserver* watcher) {
                                                    options.operands.begin() + 1);
   ProgressDisplay progress(platform, ShowsProgress(platform, options), packages.size());
   BothObservers observers(watcher, progress.Observer());
+  WrittenDirectories written;
   return ForEachPackage(platform, packages, [&](const std::string& package, PackageLines& lines) {
     progress.Begin(package);
     const std::optional<OutputNames> names = OutputNamesFor(options, package);
@@ -59,10 +60,13 @@ int Extract(Platform& platform, const Options& options, RunObserver* watcher) {
       ReportToStandardError(platform, package, StageResult::Failed(Failure::kNameTooLong));
       return false;
     }
-    FileOutputs outputs(platform, *names, {.raw = options.raw, .force = options.force,
-                                           .inTheWay = InTheWay::kAsItIs});
+    FileOutputs outputs(platform, *names,
+                        {.raw = options.raw, .force = options.force,
+                         .inTheWay = InTheWay::kAsItIs, .written = &written, .package = package});
     const StageResult result = UnpackPackage(platform, package, outputs, &observers);
-    if (!result.ok()) {
+    if (result.failure == Failure::kDirectoryWrittenThisRun) {
+      ReportEarlierOutput(platform, package, outputs.PathOf(result), outputs.EarlierPackage());
+    } else if (!result.ok()) {
       ReportToStandardError(platform, package, result, outputs.PathOf(result));
     } else if (options.directory && !options.quiet) {
       lines.Message(ShownName(platform, package) + ": extracted to " +
@@ -75,9 +79,11 @@ int Extract(Platform& platform, const Options& options, RunObserver* watcher) {
 }  // namespace
 
 std::optional<OutputNames> OutputNamesFor(const Options& options, const std::string& package) {
-  if (options.directory) return OutputNames::Inside(*options.directory, package);
+  // The classic form keeps the names it always gave.
+  const StemEnd end = options.classic ? StemEnd::kFirstDot : StemEnd::kLastDot;
+  if (options.directory) return OutputNames::Inside(*options.directory, package, end);
   if (options.operands.size() == 2) return OutputNames::FromDirectory(options.operands[1]);
-  return OutputNames::FromPackage(package);
+  return OutputNames::FromPackage(package, end);
 }
 
 int RunWithOptions(Platform& platform, const ParsedCommandLine& parsed, RunObserver* watcher) {

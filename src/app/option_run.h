@@ -22,8 +22,9 @@ namespace vorlex {
 int RunWithOptions(Platform& platform, const ParsedCommandLine& parsed, RunObserver* watcher);
 
 // The output names for package: inside -d's directory, the directory given
-// after the package, or derived from the package's path; nothing when too
-// long.
+// after the package, or derived from the package's path (its file name up to
+// the first "." in the classic form, less its last extension otherwise);
+// nothing when too long.
 std::optional<OutputNames> OutputNamesFor(const Options& options, const std::string& package);
 
 }  // namespace vorlex

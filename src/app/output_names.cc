@@ -19,10 +19,15 @@ size_t LastComponentStart(std::string_view path) {
 }
 
 // The directory beside the package, however long.
-std::string BesidePackage(std::string_view packagePath) {
+std::string BesidePackage(std::string_view packagePath, StemEnd end) {
   const size_t start = LastComponentStart(packagePath);
   // A leading dot belongs to the name (".words.dic"), not to its extension.
-  const size_t dot = packagePath.find('.', start + 1);
+  size_t dot = std::string_view::npos;
+  if (start + 1 < packagePath.size()) {
+    dot = end == StemEnd::kFirstDot ? packagePath.find('.', start + 1)
+                                    : packagePath.rfind('.');
+    if (dot <= start) dot = std::string_view::npos;
+  }
   std::string directory(packagePath.substr(0, dot));
   if (dot == std::string_view::npos) directory += ".out";
   return directory;
@@ -34,8 +39,9 @@ OutputNames::OutputNames(std::string directory)
     : directory_(std::move(directory)),
       stem_(directory_.substr(LastComponentStart(directory_))) {}
 
-std::optional<OutputNames> OutputNames::FromPackage(std::string_view packagePath) {
-  std::string directory = BesidePackage(packagePath);
+std::optional<OutputNames> OutputNames::FromPackage(std::string_view packagePath,
+                                                    StemEnd end) {
+  std::string directory = BesidePackage(packagePath, end);
   if (!Fits(directory)) return std::nullopt;
   return OutputNames(std::move(directory));
 }
@@ -53,8 +59,8 @@ std::optional<OutputNames> OutputNames::FromDirectory(std::string_view directory
 // Only the directory made counts against the limit, not the one that would
 // lie beside the package.
 std::optional<OutputNames> OutputNames::Inside(std::string_view parent,
-                                               std::string_view packagePath) {
-  const std::string beside = BesidePackage(packagePath);
+                                               std::string_view packagePath, StemEnd end) {
+  const std::string beside = BesidePackage(packagePath, end);
   std::string directory(parent);
   if (!directory.empty() && !IsPathSeparator(directory.back())) directory += PathSeparator();
   directory += beside.substr(LastComponentStart(beside));

@@ -8,6 +8,12 @@
 
 namespace vorlex {
 
+// Where a directory named after its package ends its name: at the first "."
+// of the package's file name, as the classic form always has, or at its last
+// one, which drops the extension alone ("en-ru.v1.dic" gives "en-ru.v1"), so
+// that packages told apart by a dot before it get directories of their own.
+enum class StemEnd { kFirstDot, kLastDot };
+
 // The output directory and the stem its files are named after, its own last
 // component: directory "sub/words" holds "words.xml", "words.da0" and so on.
 class OutputNames {
@@ -16,16 +22,17 @@ class OutputNames {
   // bytes or, on Windows, in UTF-16 code units (PathLength).
   static constexpr size_t kMaxLength = 255;
 
-  // From the package path alone: its last component cut at the first "."
-  // after its first character ("sub/words.dic" gives "sub/words",
-  // ".words.dic" gives ".words"), or with ".out" appended when there is none.
-  // Nothing when the name is too long.
-  static std::optional<OutputNames> FromPackage(std::string_view packagePath);
+  // From the package path alone: its last component cut at the first or last
+  // "." after its first character, as end says ("sub/words.dic" gives
+  // "sub/words", ".words.dic" gives ".words"), or with ".out" appended when
+  // there is none. Nothing when the name is too long.
+  static std::optional<OutputNames> FromPackage(std::string_view packagePath, StemEnd end);
   // From an output directory given as such; trailing separators are dropped.
   static std::optional<OutputNames> FromDirectory(std::string_view directory);
   // The directory FromPackage gives, placed inside parent instead of beside
   // the package ("out" and "sub/words.dic" give "out/words").
-  static std::optional<OutputNames> Inside(std::string_view parent, std::string_view packagePath);
+  static std::optional<OutputNames> Inside(std::string_view parent, std::string_view packagePath,
+                                           StemEnd end);
 
   // Whether the directory's last component is "." or ".." (or none, as in
   // "/", or a drive, as in "C:"), which is no directory's own name: the

@@ -21,6 +21,9 @@ const char* FailureName(Failure failure) {
     case Failure::kNotADirectory: return "not_a_directory";
     case Failure::kCreateDirectory: return "create_directory";
     case Failure::kOutputIsPackage: return "output_is_package";
+    case Failure::kDirectoryInUse: return "directory_in_use";
+    case Failure::kLockDirectory: return "lock_directory";
+    case Failure::kDirectoryWrittenThisRun: return "directory_written_this_run";
     case Failure::kWriteStandardOutput: return "write_standard_output";
     case Failure::kReadXml: return "read_xml";
     case Failure::kConvertXml: return "convert_xml";

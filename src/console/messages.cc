@@ -48,6 +48,14 @@ Message MessageOf(Failure failure) {
       return {"\nERROR: Cannot create directory!\n", ErrorLine::kCode};
     case Failure::kOutputIsPackage:
       return {"\nERROR: Output would replace the source file!\n", ErrorLine::kNone};
+    case Failure::kDirectoryInUse:
+      return {"\nERROR: Directory is in use by another run!\n", ErrorLine::kNone};
+    case Failure::kLockDirectory:
+      return {"\nERROR: Cannot lock directory!\n", ErrorLine::kCode};
+    // Only a run over several packages (-d) meets this one.
+    case Failure::kDirectoryWrittenThisRun:
+      return {"\nERROR: Directory already holds another package's output from this run!\n",
+              ErrorLine::kNone};
     case Failure::kWriteStandardOutput:
       return {"\nERROR: Cannot write to standard output!\n", ErrorLine::kCode};
     case Failure::kReadXml:
@@ -106,7 +114,11 @@ const char* OptionFormText(const StageResult& result) {
     // all, such as the output directory's name given as a second package.
     case Failure::kReadHead: return result.code == 0 ? "Not a dictionary package" : nullptr;
     case Failure::kUnknownFormat: return "Not a dictionary package";
-    case Failure::kDirectoryExists: return "Directory already exists (-f extracts into it)";
+    // "-d DIR" for a user who named the directory to extract into, as
+    // unzip -d and tar -C take it, rather than the output directory itself.
+    case Failure::kDirectoryExists:
+      return "Directory already exists (-f extracts into it; -d DIR into a new directory "
+             "inside DIR)";
     default: return nullptr;
   }
 }

@@ -49,6 +49,15 @@ void ReportToStandardError(Platform& platform, const std::string& subject,
   (void)platform.WriteMessage(Stream::kError, line.data(), line.size());  // nowhere else to tell
 }
 
+void ReportEarlierOutput(Platform& platform, const std::string& package,
+                         const std::string& directory, const std::string& earlier) {
+  const std::string line = "vorlex: " + ShownName(platform, package) + ": " +
+                           ShownName(platform, directory) +
+                           ": Directory already holds the output of " +
+                           ShownName(platform, earlier) + " from this run\n";
+  (void)platform.WriteMessage(Stream::kError, line.data(), line.size());  // nowhere else to tell
+}
+
 JsonLine JsonReport(Platform& platform, const std::string& package, const StageResult& result) {
   JsonLine line;
   line.Text("package", platform.SystemTextToUtf8(package));

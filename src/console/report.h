@@ -24,6 +24,12 @@ std::string DescribeFailure(Platform& platform, const StageResult& failure);
 void ReportToStandardError(Platform& platform, const std::string& subject,
                            const StageResult& failure, const std::string& path = {});
 
+// The refusal of package, whose output directory already holds the outputs
+// of earlier, a package before it in the same run: "vorlex: package:
+// directory: Directory already holds the output of earlier from this run".
+void ReportEarlierOutput(Platform& platform, const std::string& package,
+                         const std::string& directory, const std::string& earlier);
+
 // The JSON line about package, begun: "package", "ok" and, for a failure,
 // "error", all in UTF-8 whatever the system's set.
 JsonLine JsonReport(Platform& platform, const std::string& package, const StageResult& result);

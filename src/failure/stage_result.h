@@ -31,6 +31,9 @@ enum class Failure {
   kNotADirectory,
   kCreateDirectory,
   kOutputIsPackage,
+  kDirectoryInUse,        // another run holds it
+  kLockDirectory,         // holding it failed otherwise
+  kDirectoryWrittenThisRun,  // an earlier package of the same run wrote there
   kWriteStandardOutput,
   // The XML description.
   kReadXml,

@@ -170,7 +170,7 @@ Error Package::Extract(const std::string& parent, std::string& directory,
   if (StageResult r = PrepareDirectories(*platform, parent, failedAt); !r.ok()) {
     return ErrorOf(*platform, r, failedAt);
   }
-  const std::optional<OutputNames> names = OutputNames::Inside(parent, state_->name);
+  const std::optional<OutputNames> names = OutputNames::Inside(parent, state_->name, StemEnd::kLastDot);
   if (!names) return ErrorOf(*platform, StageResult::Failed(Failure::kNameTooLong));
   FileOutputs outputs(*platform, *names,
                       {.raw = options.raw, .force = options.force, .inTheWay = InTheWay::kAsItIs});

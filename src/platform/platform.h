@@ -163,6 +163,11 @@ class Platform {
   virtual Status LinkIn(const Directory& directory, const File& file,
                         const std::string& name) = 0;
   virtual Status Remove(const Directory& directory, const std::string& name) = 0;
+  // Holds directory for this run until it is closed, so that another run
+  // (or another open of it in this one) that asks the same is refused at
+  // once, with DirectoryInUseError(), rather than writing beside this one.
+  // A file system that keeps no locks lets the run go on unheld.
+  virtual Status LockDirectory(const Directory& directory) = 0;
 
   // Converts unitCount UTF-16LE code units (any alignment) into out, in the
   // user's character set. A base character and a following nonspacing mark
@@ -268,6 +273,10 @@ bool RawCommandLine(std::string& line);
 // The error OpenForRead refuses a pipe or device with: ESPIPE on POSIX,
 // ERROR_INVALID_HANDLE on Windows.
 SystemError NotSeekableError();
+
+// The error LockDirectory refuses a directory another run holds with:
+// EWOULDBLOCK on POSIX, ERROR_SHARING_VIOLATION on Windows.
+SystemError DirectoryInUseError();
 
 // How long a path is as the system counts it against a name's limit: in
 // bytes on POSIX, in UTF-16 code units on Windows.

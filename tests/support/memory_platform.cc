@@ -410,6 +410,22 @@ Status MemoryPlatform::Remove(const Directory& directory, const std::string& nam
   return files_.erase(resolved) != 0 ? Status::Ok() : Status::Failure(ENOENT);
 }
 
+Status MemoryPlatform::LockDirectory(const Directory& directory) {
+  const auto found = handles_.find(directory.id());
+  if (found == handles_.end() || found->second.node != nullptr) return Status::Failure(EBADF);
+  Open& open = found->second;
+  if (Injected(Op::kLockDirectory, open.path)) {
+    return Status::Failure(InjectedError(Op::kLockDirectory));
+  }
+  for (const auto& [id, other] : handles_) {
+    if (id != found->first && other.locked && other.path == open.path) {
+      return Status::Failure(DirectoryInUseError());
+    }
+  }
+  open.locked = true;
+  return Status::Ok();
+}
+
 Status MemoryPlatform::ConvertText(const void* utf16le, size_t unitCount, char* out,
                                    size_t capacity, size_t& written) {
   written = 0;

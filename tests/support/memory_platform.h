@@ -31,7 +31,8 @@ class MemoryPlatform : public Platform {
   // writes half of its bytes first (a full disk); the others change nothing.
   enum class Op {
     kOpen, kCreate, kRead, kWrite, kSize, kMakeDirectory,
-    kReplace, kRemove, kConvert, kAllocate, kClose, kOpenDirectory, kDirectoryName, kCount
+    kReplace, kRemove, kConvert, kAllocate, kClose, kOpenDirectory, kDirectoryName,
+    kLockDirectory, kCount
   };
   // The error code an injected failure of each operation carries.
   static SystemError InjectedError(Op op);
@@ -150,6 +151,8 @@ class MemoryPlatform : public Platform {
                  const std::string& to) override;
   Status LinkIn(const Directory& directory, const File& file, const std::string& name) override;
   Status Remove(const Directory& directory, const std::string& name) override;
+  // Refuses a directory that another open of it holds, as flock does.
+  Status LockDirectory(const Directory& directory) override;
   Status ConvertText(const void* utf16le, size_t unitCount, char* out, size_t capacity,
                      size_t& written) override;
   uint32_t MaxBytesPerUnit() override { return charset_->MaxBytesPerUnit(); }
@@ -181,6 +184,7 @@ class MemoryPlatform : public Platform {
     std::string path;  // a directory's follows it when it moves
     Node node;         // null for a directory
     bool writable = false;
+    bool locked = false;  // a directory LockDirectory holds
   };
 
   Status Close(intptr_t id) override;

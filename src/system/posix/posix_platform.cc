@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -286,6 +287,20 @@ class PosixPlatform final : public Platform {
     }
   }
 
+  // flock, not fcntl: its lock belongs to the open directory, so that
+  // another open of it in this process is refused too, and it goes when
+  // the directory closes, however the process ends.
+  Status LockDirectory(const Directory& directory) override {
+    while (::flock(Fd(directory), LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EINTR) continue;
+      if (errno == EWOULDBLOCK) return Status::Failure(EWOULDBLOCK);
+      // A file system without locks (NFS without its lock service, some FUSE ones).
+      if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS) return Status::Ok();
+      return LastError();
+    }
+    return Status::Ok();
+  }
+
   Status ConvertText(const void* utf16le, size_t unitCount, char* out, size_t capacity,
                      size_t& written) override {
     IconvConverter& converter = Converter();
@@ -505,6 +520,8 @@ void PrepareProcess() {
 }
 
 SystemError NotSeekableError() { return ESPIPE; }
+
+SystemError DirectoryInUseError() { return EWOULDBLOCK; }
 
 bool RawCommandLine(std::string&) { return false; }
 

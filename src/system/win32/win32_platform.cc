@@ -60,6 +60,10 @@ constexpr auto kFileDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(2
 // A read or write moves at most a DWORD (a ULONG for ntdll) per call.
 DWORD Chunk(size_t left) { return left < 0x40000000u ? static_cast<DWORD>(left) : 0x40000000u; }
 
+// The file LockDirectory holds inside an output directory: hidden, and no
+// output's name, which ends in ".xml" or ".da0" to ".da3".
+constexpr wchar_t kLockName[] = L".vorlex.lock";
+
 constexpr NTSTATUS kPending = 0x00000103;       // STATUS_PENDING
 constexpr NTSTATUS kEndOfFile = 0xC0000011;     // STATUS_END_OF_FILE
 constexpr NTSTATUS kUnsuccessful = 0xC0000001;  // STATUS_UNSUCCESSFUL
@@ -441,6 +445,23 @@ class Win32Platform final : public Platform {
     return Status::Failure(ERROR_NOT_SUPPORTED);
   }
 
+  // A directory handle takes no byte-range lock, and a share mode on it
+  // would refuse the plain opens of the directory as well: the lock is a
+  // file inside it, opened without sharing, so that another run's open of
+  // it fails, and deleted by the system once closed, however the process
+  // ends. It is closed with the directory.
+  Status LockDirectory(const Directory& directory) override {
+    const HANDLE lock = ::CreateFileW(
+        PathIn(directory, std::wstring(kLockName)).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+        0, nullptr, OPEN_ALWAYS,
+        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE |
+            FILE_FLAG_OPEN_REPARSE_POINT,
+        nullptr);
+    if (lock == INVALID_HANDLE_VALUE) return LastError();
+    directoryLocks_[HandleOf(directory)] = lock;
+    return Status::Ok();
+  }
+
   Status ConvertText(const void* utf16le, size_t unitCount, char* out, size_t capacity,
                      size_t& written) override {
     written = 0;
@@ -550,6 +571,10 @@ class Win32Platform final : public Platform {
   Status Close(intptr_t id) override {
     const HANDLE handle = reinterpret_cast<HANDLE>(id);
     directoryPaths_.erase(handle);
+    if (const auto lock = directoryLocks_.find(handle); lock != directoryLocks_.end()) {
+      ::CloseHandle(lock->second);
+      directoryLocks_.erase(lock);
+    }
     return ::CloseHandle(handle) ? Status::Ok() : LastError();
   }
 
@@ -650,6 +675,8 @@ class Win32Platform final : public Platform {
   std::vector<wchar_t> aligned_;
   UINT codePage_ = 0;
   std::map<HANDLE, std::wstring> directoryPaths_;
+  // The lock file LockDirectory holds in each directory that has one.
+  std::map<HANDLE, HANDLE> directoryLocks_;
   uint64_t randomState_ = 0;
 };
 
@@ -672,6 +699,8 @@ bool RawCommandLine(std::string& line) {
 }
 
 SystemError NotSeekableError() { return ERROR_INVALID_HANDLE; }
+
+SystemError DirectoryInUseError() { return ERROR_SHARING_VIOLATION; }
 
 size_t PathLength(std::string_view path) { return WideLength(path); }
 
