@@ -1,7 +1,10 @@
 // A package's outputs as files in its output directory.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/output_names.h"
 #include "app/unpack.h"
@@ -26,6 +29,12 @@ StageResult PrepareDirectory(Platform& platform, const std::string& path, bool r
 // failure, failedAt is the path that stood in the way or could not be made.
 StageResult PrepareDirectories(Platform& platform, const std::string& path, std::string& failedAt);
 
+// A file a run made in the output directory, and its size.
+struct MadeFile {
+  std::string name;  // within the directory
+  uint64_t size = 0;
+};
+
 struct ExtractionSettings {
   bool raw = false;    // the word list stays as extracted
   bool force = false;  // an existing output directory is used
@@ -48,9 +57,17 @@ class FileOutputs final : public PackageOutputs {
   // The directory or file that failure is about; empty when it is about
   // none of them (the package, memory).
   std::string PathOf(const StageResult& failure) const;
+  // The output directory, as the files were made in it.
+  const std::string& directory() const { return names_.directory(); }
+  // The files this run made that are there now, in the order made: a file
+  // removed again (texts that did not take the part's place, a file a
+  // failure takes back) is not among them.
+  std::vector<MadeFile> MadeFiles() const;
 
  private:
   Destination& DataFile(uint32_t part);
+  // Notes the current file, if it is there, before another takes its place.
+  void Settle();
 
   // Whether any output's name is already the package's, or the directory
   // is the package.
@@ -64,6 +81,8 @@ class FileOutputs final : public PackageOutputs {
   std::unique_ptr<Destination> current_;
   std::string currentName_;  // current_'s file
   WordListFiles* wordList_ = nullptr;  // the word list's, while it is current_
+  FileDestination* currentFile_ = nullptr;  // current_, when it is one file
+  std::vector<MadeFile> made_;  // those before current_
 };
 
 }  // namespace vorlex

@@ -36,6 +36,10 @@ class FileDestination final : public Destination {
   void Discard() override;
   // The file's name, once it is open.
   const std::string& name() const { return name_; }
+  // Whether the file is there: made by Open and not removed by Discard.
+  bool created() const { return created_; }
+  // The bytes written to it so far.
+  uint64_t written() const { return written_; }
 
  private:
   Platform& platform_;

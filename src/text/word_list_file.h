@@ -37,6 +37,9 @@ class WordListFiles final : public Destination {
   StageResult Fail(const StageResult& failure) override { return converter_.Fail(failure); }
   // After the last part: the texts replace the part's file.
   StageResult Complete();
+  // Whether Complete put the texts in the part's place, and their size.
+  bool replaced() const { return replaced_; }
+  uint64_t size() const { return texts_.written(); }
 
  private:
   Platform& platform_;
