@@ -60,7 +60,7 @@ class BlockStream : private InflatePool::Source {
   uint64_t position_ = 0;  // in the unpacked stream
   uint64_t end_ = 0;       // of the current part
   uint32_t part_ = 0;      // the current part
-  uint32_t blockCount_;
+  uint32_t blockCount_;    // the package's, for a block's place
   bool started_ = false;
   StageResult startResult_;
 };
