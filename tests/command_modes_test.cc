@@ -345,10 +345,18 @@ TEST_P(Modes, ExtractionReportsEachPackageInJson) {
   EXPECT_EQ(parsed[2]["errno"], 2);
   EXPECT_EQ(parsed[2]["files"], nlohmann::json::array());
 
+  // No directory to name when its name cannot be made.
+  run = Vorlex({"--json", "-d", "out", std::string(300, 'x') + ".dic"});
+  EXPECT_EQ(run.status, 1);
+  nlohmann::json line = nlohmann::json::parse(run.output);
+  EXPECT_EQ(line["kind"], "name_too_long");
+  EXPECT_FALSE(line.contains("directory"));
+  EXPECT_EQ(line["files"], nlohmann::json::array());
+
   // The failure's file, without -d too; with --raw the word list as stored.
   run = Vorlex({"--json", "--raw", "words.dic", "out"});
   EXPECT_EQ(run.status, 1);
-  nlohmann::json line = nlohmann::json::parse(run.output);
+  line = nlohmann::json::parse(run.output);
   EXPECT_EQ(line["kind"], "directory_exists");
   EXPECT_EQ(line["path"], "out");
   run = Vorlex({"--json", "--raw", "words.dic", "raw"});
