@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -111,7 +112,7 @@ TEST_P(Modes, UsageErrorsNameTheArgumentAndTouchNothing) {
       {{"words.dic", "-d"}, "option '-d' needs a value"},
       {{"-l", "-t", "words.dic"}, "'-t' cannot be used with '-l'"},
       {{"-p", "da4", "words.dic"}, "unknown part 'da4' for '-p' (xml, da0, da1, da2, da3 or words)"},
-      {{"--json", "words.dic"}, "'--json' needs '-l' or '-t'"},
+      {{"--json", "-p", "xml", "words.dic"}, "'--json' cannot be used with '-p'"},
       {{"-q", "words.dic", "a", "b"}, "extra operand 'b'"},
       {{"-e", "NO-SUCH-SET", "words.dic"}, "unknown character set 'NO-SUCH-SET'"},
       {{"-z", "words.dic"}, "'-z' needs '-p words'"},
@@ -154,6 +155,9 @@ TEST_P(Modes, ListsWhatAPackageHoldsWithoutInflating) {
   EXPECT_EQ(failed["package"], "missing.dic");
   EXPECT_EQ(failed["ok"], false);
   EXPECT_TRUE(failed["error"].get<std::string>().starts_with("Cannot open source file (")) << failed;
+  // ENOENT and ERROR_FILE_NOT_FOUND alike.
+  EXPECT_EQ(failed["kind"], "open_package");
+  EXPECT_EQ(failed["errno"], 2);
   const nlohmann::json line = nlohmann::json::parse(run.output.substr(0, end));
   EXPECT_EQ(line["ok"], true);
   EXPECT_EQ(line["package"], "words.dic");
@@ -187,12 +191,15 @@ TEST_P(Modes, ListingRefusesATruncatedPackage) {
     run = Vorlex({"-l", "--json", "cut.dic"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(nlohmann::json::parse(run.output),
-              nlohmann::json({{"package", "cut.dic"}, {"ok", false}, {"error", message}}));
+              nlohmann::json({{"package", "cut.dic"}, {"ok", false}, {"error", message},
+                              {"kind", "truncated_package"}, {"errno", 0}}));
   }
 }
 
 TEST_P(Modes, TestsEveryBlockAndNamesTheDamagedOne) {
-  const std::string damaged = "vorlex: bad.dic: Cannot decompress block data [p=204,s=52]\n";
+  const std::string place = "block 2 of 3 (da2, bytes 512-639)";
+  const std::string damaged = "vorlex: bad.dic: " + place + ": cannot decompress\n" +
+                              "vorlex: bad.dic: 1 of 3 blocks damaged\n";
   BinaryRun run = Vorlex({"-t", "words.dic", "bad.dic"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, "words.dic: OK\n");
@@ -209,9 +216,14 @@ TEST_P(Modes, TestsEveryBlockAndNamesTheDamagedOne) {
   std::vector<nlohmann::json> parsed;
   while (std::getline(lines, text)) parsed.push_back(nlohmann::json::parse(text));
   ASSERT_EQ(parsed.size(), 2u);
-  EXPECT_EQ(parsed[0], nlohmann::json({{"package", "words.dic"}, {"ok", true}}));
+  EXPECT_EQ(parsed[0], nlohmann::json({{"package", "words.dic"}, {"ok", true},
+                                       {"damaged", nlohmann::json::array()}}));
   EXPECT_EQ(parsed[1]["ok"], false);
-  EXPECT_EQ(parsed[1]["error"], "Cannot decompress block data [p=204,s=52]");
+  EXPECT_EQ(parsed[1]["error"], place + ": cannot decompress");
+  EXPECT_EQ(parsed[1]["kind"], "decompress_block");
+  EXPECT_EQ(parsed[1]["errno"], 0);
+  ASSERT_EQ(parsed[1]["damaged"].size(), 1u);
+  EXPECT_EQ(parsed[1]["damaged"][0]["block"], 2);
   EXPECT_EQ(Tree(dir()), kPackagesOnly);
 }
 
@@ -229,7 +241,9 @@ TEST_P(Modes, ReadsThousandsOfPackagesWhole) {
   std::string passed;
   for (size_t i = 0; i + 1 < kPackages; ++i) passed += "w.dic: OK\n";
   EXPECT_TRUE(run.output == passed) << run.output.size() << " bytes";
-  EXPECT_EQ(run.errors, "vorlex: bad.dic: Cannot decompress block data [p=204,s=52]\n");
+  EXPECT_EQ(run.errors,
+            "vorlex: bad.dic: block 2 of 3 (da2, bytes 512-639): cannot decompress\n"
+            "vorlex: bad.dic: 1 of 3 blocks damaged\n");
 
   arguments = {"-l", "--json"};
   arguments.insert(arguments.end(), kPackages - 1, "w.dic");
@@ -309,6 +323,81 @@ TEST_P(Modes, ExtractsManyPackagesIntoOneDirectory) {
     EXPECT_EQ(ReadFileBytes(dir() / "out" / name / (std::string(name) + ".da1")), Part(1));
   }
   EXPECT_FALSE(fs::exists(dir() / "out" / "missing"));
+}
+
+// One object per package: the files it made, each as the disk has it, and
+// what failed, told apart by its kind, with the file it was about.
+TEST_P(Modes, ExtractionReportsEachPackageInJson) {
+  const char separator = windows() ? '\\' : '/';
+  // Every file in directory, by name, with its size.
+  const auto onDisk = [&](const std::string& directory) {
+    nlohmann::json files = nlohmann::json::array();
+    if (!fs::exists(dir() / directory)) return files;
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir() / directory)) {
+      names.insert(entry.path().filename().string());
+    }
+    for (const std::string& name : names) {
+      files.push_back({{"name", name}, {"size", fs::file_size(dir() / directory / name)}});
+    }
+    return files;
+  };
+  // The files as the line lists them, in the same order.
+  const auto listed = [](nlohmann::json files) {
+    std::sort(files.begin(), files.end(),
+              [](const auto& a, const auto& b) { return a["name"] < b["name"]; });
+    return files;
+  };
+  BinaryRun run = Vorlex({"--json", "-d", "out", "words.dic", "bad.dic", "missing.dic"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors, "");
+  std::istringstream lines(run.output);
+  std::string text;
+  std::vector<nlohmann::json> parsed;
+  while (std::getline(lines, text)) parsed.push_back(nlohmann::json::parse(text));
+  ASSERT_EQ(parsed.size(), 3u) << run.output;
+
+  const std::string out = std::string("out") + separator;
+  EXPECT_EQ(parsed[0]["package"], "words.dic");
+  EXPECT_EQ(parsed[0]["ok"], true);
+  EXPECT_EQ(parsed[0]["directory"], out + "words");
+  EXPECT_FALSE(parsed[0].contains("kind"));
+  EXPECT_EQ(parsed[0]["files"].size(), 5u);
+  EXPECT_EQ(listed(parsed[0]["files"]), onDisk("out/words"));
+  EXPECT_EQ(onDisk("out/words")[3], nlohmann::json({{"name", "words.da3"}, {"size", Words().size()}}));
+
+  // What a damaged block leaves, and nothing it took back.
+  EXPECT_EQ(parsed[1]["ok"], false);
+  EXPECT_EQ(parsed[1]["kind"], "decompress_block");
+  EXPECT_EQ(parsed[1]["errno"], 0);
+  EXPECT_EQ(parsed[1]["error"], "block 2 of 3 (da2, bytes 512-639): cannot decompress");
+  EXPECT_EQ(parsed[1]["part"], "da2");
+  EXPECT_FALSE(parsed[1]["files"].empty());
+  EXPECT_EQ(listed(parsed[1]["files"]), onDisk("out/bad"));
+
+  EXPECT_EQ(parsed[2]["kind"], "open_package");
+  EXPECT_EQ(parsed[2]["errno"], 2);
+  EXPECT_EQ(parsed[2]["files"], nlohmann::json::array());
+
+  // No directory to name when its name cannot be made.
+  run = Vorlex({"--json", "-d", "out", std::string(300, 'x') + ".dic"});
+  EXPECT_EQ(run.status, 1);
+  nlohmann::json line = nlohmann::json::parse(run.output);
+  EXPECT_EQ(line["kind"], "name_too_long");
+  EXPECT_FALSE(line.contains("directory"));
+  EXPECT_EQ(line["files"], nlohmann::json::array());
+
+  // The failure's file, without -d too; with --raw the word list as stored.
+  run = Vorlex({"--json", "--raw", "words.dic", "out"});
+  EXPECT_EQ(run.status, 1);
+  line = nlohmann::json::parse(run.output);
+  EXPECT_EQ(line["kind"], "directory_exists");
+  EXPECT_EQ(line["path"], "out");
+  run = Vorlex({"--json", "--raw", "words.dic", "raw"});
+  EXPECT_EQ(run.status, 0);
+  line = nlohmann::json::parse(run.output);
+  EXPECT_EQ(listed(line["files"]), onDisk("raw"));
+  EXPECT_EQ(onDisk("raw")[3], nlohmann::json({{"name", "raw.da3"}, {"size", Part(3).size()}}));
 }
 
 // "." and ".." name the files after the directory they stand for, never
@@ -522,9 +611,9 @@ TEST_P(Modes, ClearsTheProgressOnATerminalBeforeEachResult) {
   // wine's console redraws what it shows with control sequences of its own.
   if (windows()) return;
   const std::string screen = Screen(run.output);
-  EXPECT_EQ(screen.substr(0, screen.find(" [p=")),
+  EXPECT_EQ(screen.substr(0, screen.find(": cannot decompress")),
             "words.dic: extracted to out/words\n"
-            "vorlex: bad.dic: Cannot decompress block data")
+            "vorlex: bad.dic: block 2 of 3 (da2, bytes 512-639)")
       << screen;
 }
 

@@ -8,7 +8,10 @@
 #include <cstdio>
 #include <cerrno>
 #include <optional>
+#include <algorithm>
+#include <cstring>
 
+#include "console/block_place_text.h"
 #include "example_package.h"
 #include "expect_released.h"
 #include "expected_output.h"
@@ -201,8 +204,8 @@ TEST(ExtractionFaults, TheUnnamedWordListFailsAsANamedOneWould) {
 }
 
 // A conversion failure early in the word list and a damaged block later in
-// it: the damaged block is what the run reports, and the part's file holds
-// the part up to it.
+// it: the damaged block is what extraction reports, and the part's file
+// holds the part up to it; a check reports both, the block first.
 TEST(ExtractionFaults, AFailureOfTheWordListItselfComesBeforeItsConversion) {
   Bytes words;
   while (words.size() < 0x300) AppendWordRecord(words, u"abcdefghijklmnopqrstuvwxyz");
@@ -215,9 +218,6 @@ TEST(ExtractionFaults, AFailureOfTheWordListItselfComesBeforeItsConversion) {
   char message[80];  // the options form leaves out the "!"
   std::snprintf(message, sizeof message, "Cannot decompress block data%s [p=%X,s=%X]", "!",
                 damaged, built.compressedSizes[2]);
-  char shortMessage[80];
-  std::snprintf(shortMessage, sizeof shortMessage, "Cannot decompress block data%s [p=%X,s=%X]",
-                "", damaged, built.compressedSizes[2]);
 
   struct Case {
     std::vector<std::string> arguments;
@@ -226,7 +226,12 @@ TEST(ExtractionFaults, AFailureOfTheWordListItselfComesBeforeItsConversion) {
   };
   const Case cases[] = {
       {{"w.dic"}, kBannerText + ProgressTo(20) + "\nERROR: " + message + "\n\nERROR=0\n", ""},
-      {{"-t", "w.dic"}, "", std::string("vorlex: w.dic: ") + shortMessage + "\n"},
+      {{"-t", "w.dic"}, "",
+       std::string("vorlex: w.dic: block 2 of 4 (da3, bytes 512-767): cannot decompress\n"
+                   "vorlex: w.dic: Cannot convert dat3 data [p0=0,p1=60] (") +
+           std::strerror(static_cast<int>(MemoryPlatform::InjectedError(Op::kConvert))) +
+           ")\n"
+           "vorlex: w.dic: 1 of 4 blocks damaged\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments[0]);
@@ -296,12 +301,14 @@ TEST(ExtractionFaults, PipedWordsBeforeAFailedBlockComeFirst) {
     } else if (c.failure == Damage::kBadChecksum) {
       package[offset + size - 1] ^= 0x01;
     }
-    char message[80];
-    std::snprintf(message, sizeof message, "Cannot decompress block data [p=%X,s=%X]", offset,
-                  size);
-    const std::string errors = c.failure == Damage::kSignal
-                                   ? "vorlex: w.dic: Interrupted\n"
-                                   : std::string("vorlex: w.dic: ") + message + "\n";
+    const uint64_t first = uint64_t{c.block} * kBlockSize;
+    const uint64_t last = std::min<uint64_t>(first + kBlockSize, words.size()) - 1;
+    const std::string message = "vorlex: w.dic: block " + std::to_string(c.block) + " of " +
+                                std::to_string(lastBlock + 1) + " (da3, bytes " +
+                                GroupedNumber(first) + "-" + GroupedNumber(last) +
+                                "): cannot decompress\n";
+    const std::string errors =
+        c.failure == Damage::kSignal ? "vorlex: w.dic: Interrupted\n" : message;
     const int status = c.failure == Damage::kSignal ? 128 + SIGINT : 1;
     for (const auto& charset : charsets) {
       SCOPED_TRACE(::testing::Message() << c.name << ", " << charset.name);
@@ -319,7 +326,11 @@ TEST(ExtractionFaults, PipedWordsBeforeAFailedBlockComeFirst) {
         EXPECT_EQ(RunInMemory(platform, piped ? std::vector<std::string>{"-p", "words", "w.dic"}
                                               : std::vector<std::string>{"-t", "w.dic"}),
                   status);
-        EXPECT_EQ(platform.ErrorOutput(), errors);
+        // A check goes on past the block, and counts it.
+        const std::string count = "vorlex: w.dic: 1 of " + std::to_string(lastBlock + 1) +
+                                  " blocks damaged\n";
+        EXPECT_EQ(platform.ErrorOutput(),
+                  errors + (piped || c.failure == Damage::kSignal ? "" : count));
         const std::string output = piped ? expected : "";
         EXPECT_EQ(platform.Output().size(), output.size());
         EXPECT_TRUE(platform.Output() == output);

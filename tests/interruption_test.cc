@@ -130,7 +130,8 @@ TEST(Interruption, EndsAMultiPackageRunBeforeTheNextPackage) {
   const Case cases[] = {
       {{"-d", "out", "a.dic", "b.dic"}, "a.dic: extracted to out/a\n"},
       {{"-t", "a.dic", "b.dic"}, "a.dic: OK\n"},
-      {{"-t", "--json", "a.dic", "b.dic"}, "{\"package\":\"a.dic\",\"ok\":true}\n"},
+      {{"-t", "--json", "a.dic", "b.dic"},
+       "{\"package\":\"a.dic\",\"ok\":true,\"damaged\":[]}\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments[0]);
@@ -174,7 +175,9 @@ TEST(Interruption, ListingStopsWhileTheXmlSectionIsRead) {
       const bool json = std::string(form) == "--json";
       EXPECT_EQ(platform.ErrorOutput(), json ? "" : "vorlex: a.dic: Interrupted\n");
       EXPECT_EQ(platform.Output(),
-                json ? "{\"package\":\"a.dic\",\"ok\":false,\"error\":\"Interrupted\"}\n" : "");
+                json ? "{\"package\":\"a.dic\",\"ok\":false,\"error\":\"Interrupted\","
+                       "\"kind\":\"interrupted\",\"errno\":0}\n"
+                     : "");
       ExpectReleased(platform);
     }
   }

@@ -1,5 +1,5 @@
 // The manual page: groff reads it without a warning, and it describes every
-// option the parser knows.
+// option the parser knows and every JSON member the tool writes.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -11,7 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+#include <set>
+
 #include "app/options.h"
+#include "console/failure_names.h"
+#include "example_package.h"
+#include "memory_run.h"
 #include "option_synopsis.h"
 
 namespace vorlex {
@@ -139,6 +145,65 @@ TEST(ManPage, ShowsTheProjectVersion) {
   ASSERT_NE(header, std::string::npos);
   const std::string line = page.substr(header + 1, page.find('\n', header + 1) - header - 1);
   EXPECT_NE(line.find("\"vorlex " VORLEX_PROJECT_VERSION "\""), std::string::npos) << line;
+}
+
+// The members' names in every object of each JSON line of output.
+void CollectMembers(const nlohmann::json& value, std::set<std::string>& names) {
+  if (value.is_object()) {
+    for (const auto& [name, member] : value.items()) {
+      names.insert(name);
+      CollectMembers(member, names);
+    }
+  } else if (value.is_array()) {
+    for (const auto& item : value) CollectMembers(item, names);
+  }
+}
+
+// The JSON section names each member of what -l, -t and extraction write,
+// failures and a damaged block's place included, and each failure kind.
+TEST(ManPage, DescribesEveryJsonMember) {
+  const std::string page = Unescaped(ReadPage());
+  const size_t from = page.find("\n.SH JSON\n");
+  ASSERT_NE(from, std::string::npos);
+  const std::string section = page.substr(from, page.find("\n.SH ", from + 1) - from);
+  const auto named = [&](const std::string& word) {
+    for (size_t at = section.find(word); at != std::string::npos;
+         at = section.find(word, at + 1)) {
+      const auto part = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+      };
+      const size_t end = at + word.size();
+      if (!part(section[at - 1]) && (end == section.size() || !part(section[end]))) return true;
+    }
+    return false;
+  };
+  testing::Bytes damaged = testing::MakeExamplePackage().built.bytes;
+  damaged[testing::MakeExamplePackage().built.blockOffsets[2] + 3] ^= 0x55;
+  std::set<std::string> names;
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"-l", "--json", "a.dic", "missing.dic"},
+        {"-t", "--json", "a.dic", "bad.dic"},
+        {"--json", "-d", "out", "a.dic", "bad.dic"},
+        {"--json", "a.dic", "bad.dic"}}) {
+    testing::MemoryPlatform platform;
+    platform.AddFile("a.dic", testing::MakeExamplePackage().built.bytes);
+    platform.AddFile("bad.dic", damaged);
+    (void)testing::RunInMemory(platform, arguments);
+    std::istringstream lines(platform.Output());
+    for (std::string line; std::getline(lines, line);) {
+      CollectMembers(nlohmann::json::parse(line), names);
+    }
+  }
+  for (const char* member : {"path", "kind", "errno", "block", "damaged", "files", "size"}) {
+    EXPECT_TRUE(names.contains(member)) << member;
+  }
+  for (const std::string& name : names) EXPECT_TRUE(named(name)) << name;
+  // Only the library reads a package from its caller.
+  for (int kind = static_cast<int>(Failure::kOpenPackage);
+       kind < static_cast<int>(Failure::kEnoughRead); ++kind) {
+    if (static_cast<Failure>(kind) == Failure::kReadPackageSource) continue;
+    EXPECT_TRUE(named(FailureName(static_cast<Failure>(kind)))) << kind;
+  }
 }
 
 }  // namespace

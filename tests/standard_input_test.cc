@@ -250,7 +250,8 @@ TEST(StandardInput, APipeNamedAsAPackageIsRefusedWithAdvice) {
     if (arguments[1] == "--json") {
       EXPECT_EQ(platform.Output(),
                 "{\"package\":\"fifo\",\"ok\":false,\"error\":\"Not a regular file; use '-' to "
-                "read a package from a pipe\"}\n");
+                "read a package from a pipe\",\"kind\":\"package_not_seekable\",\"errno\":0,"
+                "\"damaged\":[]}\n");
     } else {
       EXPECT_EQ(platform.ErrorOutput(), advice);
     }

@@ -177,8 +177,11 @@ def test_a_damaged_block_raises_after_the_words_before_it(tmp_path):
                 got.append(word)
         assert raised.value.kind == "decompress_block"
         assert got[:len(whole)] == whole
-        stderr = tool("-t", str(path)).stderr.decode()
-        assert stderr == "vorlex: %s: %s\n" % (path, raised.value.message)
+        # The check names the same block, then counts the damaged ones.
+        first, count = tool("-t", str(path)).stderr.decode().splitlines()
+        assert first == "vorlex: %s: %s" % (path, raised.value.message)
+        assert raised.value.message.startswith("block ")
+        assert count.startswith("vorlex: %s: 1 of " % path)
         with pytest.raises(vorlex.PackageError) as tested:
             package.test()
         assert tested.value.kind == "decompress_block"

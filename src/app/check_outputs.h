@@ -9,11 +9,12 @@
 namespace vorlex {
 
 // The word list goes through the converter, so that its texts are checked
-// as extraction would convert them.
+// as extraction would convert them. With damage, the check goes on past
+// each damaged block it can pass and gathers them there.
 class CheckOutputs final : public PackageOutputs {
  public:
-  explicit CheckOutputs(Platform& platform)
-      : words_(platform, nowhere_, {}) {}
+  explicit CheckOutputs(Platform& platform, BlockDamage* damage = nullptr)
+      : words_(platform, nowhere_, {}), damage_(damage) {}
   StageResult Prepare(const File&) override { return StageResult::Success(); }
   Destination& Xml() override { return nowhere_; }
   Destination& Part(uint32_t part) override {
@@ -23,10 +24,12 @@ class CheckOutputs final : public PackageOutputs {
   StageResult Complete() override { return StageResult::Success(); }
   // Read once more, so that a damaged block after a bad record is what shows.
   Destination* WordListAsExtracted() override { return &nowhere_; }
+  BlockDamage* Damage() override { return damage_; }
 
  private:
   DiscardDestination nowhere_;
   WordListConverter words_;
+  BlockDamage* damage_;
 };
 
 }  // namespace vorlex

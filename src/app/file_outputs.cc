@@ -206,15 +206,37 @@ std::string FileOutputs::PathOf(const StageResult& failure) const {
   }
 }
 
+std::vector<MadeFile> FileOutputs::MadeFiles() const {
+  std::vector<MadeFile> made = made_;
+  if (currentFile_ != nullptr && currentFile_->created()) {
+    made.push_back({currentFile_->name(), currentFile_->written()});
+  }
+  if (wordList_ != nullptr && wordList_->replaced()) {
+    made.push_back({names_.Part(kWordListPart), wordList_->size()});
+  }
+  return made;
+}
+
+void FileOutputs::Settle() {
+  if (currentFile_ != nullptr && currentFile_->created()) {
+    made_.push_back({currentFile_->name(), currentFile_->written()});
+  }
+  currentFile_ = nullptr;
+}
+
 Destination& FileOutputs::Xml() {
+  Settle();
   currentName_ = names_.Xml();
-  current_ = std::make_unique<FileDestination>(
+  auto file = std::make_unique<FileDestination>(
       platform_, directory_, currentName_,
       FileFailures{Failure::kCreateXmlFile, Failure::kWriteXmlFile});
+  currentFile_ = file.get();
+  current_ = std::move(file);
   return *current_;
 }
 
 Destination& FileOutputs::Part(uint32_t part) {
+  Settle();
   current_.reset();
   if (part == kWordListPart && !settings_.raw) {
     currentName_ = names_.Part(part);
@@ -236,10 +258,13 @@ Destination* FileOutputs::WordListAsExtracted() {
 
 Destination& FileOutputs::DataFile(uint32_t part) {
   constexpr FileFailures kDataFile = {Failure::kCreateDataFile, Failure::kWriteBlockFile};
+  Settle();
   current_.reset();  // a word list's texts go first
   wordList_ = nullptr;
   currentName_ = names_.Part(part);
-  current_ = std::make_unique<FileDestination>(platform_, directory_, currentName_, kDataFile);
+  auto file = std::make_unique<FileDestination>(platform_, directory_, currentName_, kDataFile);
+  currentFile_ = file.get();
+  current_ = std::move(file);
   return *current_;
 }
 

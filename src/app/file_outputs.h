@@ -1,7 +1,10 @@
 // A package's outputs as files in its output directory.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/output_names.h"
 #include "app/unpack.h"
@@ -26,6 +29,12 @@ StageResult PrepareDirectory(Platform& platform, const std::string& path, bool r
 // each in turn; existing ones are taken as what links there point to. On
 // failure, failedAt is the path that stood in the way or could not be made.
 StageResult PrepareDirectories(Platform& platform, const std::string& path, std::string& failedAt);
+
+// A file a run made in the output directory, and its size.
+struct MadeFile {
+  std::string name;  // within the directory
+  uint64_t size = 0;
+};
 
 struct ExtractionSettings {
   bool raw = false;    // the word list stays as extracted
@@ -58,9 +67,17 @@ class FileOutputs final : public PackageOutputs {
   // After kDirectoryWrittenThisRun: the earlier package whose outputs the
   // directory holds.
   const std::string& EarlierPackage() const { return earlier_; }
+  // The output directory, as the files were made in it.
+  const std::string& directory() const { return names_.directory(); }
+  // The files this run made that are there now, in the order made: a file
+  // removed again (texts that did not take the part's place, a file a
+  // failure takes back) is not among them.
+  std::vector<MadeFile> MadeFiles() const;
 
  private:
   Destination& DataFile(uint32_t part);
+  // Notes the current file, if it is there, before another takes its place.
+  void Settle();
 
   // Refuses a directory that already exists and that an earlier package of
   // the run wrote into.
@@ -88,6 +105,8 @@ class FileOutputs final : public PackageOutputs {
   std::string currentName_;  // current_'s file
   WordListFiles* wordList_ = nullptr;  // the word list's, while it is current_
   std::string earlier_;
+  FileDestination* currentFile_ = nullptr;  // current_, when it is one file
+  std::vector<MadeFile> made_;  // those before current_
 };
 
 }  // namespace vorlex

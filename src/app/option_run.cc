@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "app/each_package.h"
+#include "app/extraction_json.h"
 #include "app/extraction_run.h"
 #include "app/file_outputs.h"
 #include "app/list_mode.h"
@@ -57,14 +58,21 @@ int Extract(Platform& platform, const Options& options, RunObserver* watcher) {
     progress.Begin(package);
     const std::optional<OutputNames> names = OutputNamesFor(options, package);
     if (!names) {
-      ReportToStandardError(platform, package, StageResult::Failed(Failure::kNameTooLong));
+      const StageResult failed = StageResult::Failed(Failure::kNameTooLong);
+      if (options.json) {
+        lines.Message(ExtractionJsonLine(platform, package, nullptr, failed));
+      } else {
+        ReportToStandardError(platform, package, failed);
+      }
       return false;
     }
     FileOutputs outputs(platform, *names,
                         {.raw = options.raw, .force = options.force,
                          .inTheWay = InTheWay::kAsItIs, .written = &written, .package = package});
     const StageResult result = UnpackPackage(platform, package, outputs, &observers);
-    if (result.failure == Failure::kDirectoryWrittenThisRun) {
+    if (options.json) {
+      lines.Message(ExtractionJsonLine(platform, package, &outputs, result));
+    } else if (result.failure == Failure::kDirectoryWrittenThisRun) {
       ReportEarlierOutput(platform, package, outputs.PathOf(result), outputs.EarlierPackage());
     } else if (!result.ok()) {
       ReportToStandardError(platform, package, result, outputs.PathOf(result));

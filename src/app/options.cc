@@ -249,8 +249,9 @@ class Parser {
 
   void CheckCombination() {
     const bool extracting = options_.mode == Mode::kExtract;
-    if (options_.json && options_.mode != Mode::kList && options_.mode != Mode::kTest) {
-      NoteCombinationError(NeedsListOrTest(jsonSpelling_));
+    if (options_.json && options_.mode == Mode::kPipe) {
+      // The part itself is what standard output carries.
+      NoteCombinationError(CannotBeUsedWith(jsonSpelling_, modeSpelling_));
     } else if (options_.null &&
                (options_.mode != Mode::kPipe || options_.pipe != PipeItem::kWords)) {
       // Only the word list is written one text after another.

@@ -25,7 +25,7 @@ struct Options {
   bool raw = false;    // -r/--raw, or "/raw" as the last argument
   bool quiet = false;  // -q/--quiet
   bool force = false;  // -f/--force
-  bool json = false;   // --json, with -l or -t
+  bool json = false;   // --json, with -l, -t or extraction
   bool null = false;   // -z/--null, with -p words
   // --progress or --no-progress, whichever came last; --progress only while
   // extracting or testing.

@@ -1,5 +1,7 @@
 #include "app/test_mode.h"
 
+#include <vector>
+
 #include "app/check_outputs.h"
 #include "app/each_package.h"
 #include "app/extraction_run.h"
@@ -8,8 +10,71 @@
 #include "app/unpack.h"
 #include "console/report.h"
 #include "console/shown_text.h"
+#include "package/block_damage.h"
 
 namespace vorlex {
+namespace {
+
+// One package's check: what stopped it, if anything, and every damaged
+// block met, the one that stopped it among them.
+struct CheckResult {
+  StageResult stop;
+  BlockDamage damage;
+
+  bool ok() const { return stop.ok() && damage.empty(); }
+  // What the package failed with: what stopped the check, else the first
+  // damaged block.
+  const StageResult& failure() const {
+    return stop.ok() && !damage.empty() ? damage.blocks().front() : stop;
+  }
+  // Whether blocks were left unvisited. The word list's texts failing stops
+  // nothing: the list is then read again as it is, every block of it.
+  bool stoppedEarly() const {
+    switch (stop.failure) {
+      case Failure::kNone:
+      case Failure::kWordBlockTooLong:
+      case Failure::kReadWordList:
+      case Failure::kConvertWordList:
+        return false;
+      default:
+        return true;
+    }
+  }
+};
+
+CheckResult Check(Platform& platform, const std::string& package, RunObserver& observers) {
+  CheckResult result;
+  CheckOutputs outputs(platform, &result.damage);
+  result.stop = UnpackPackage(platform, package, outputs, &observers);
+  if (result.stop.place.known()) result.damage.Add(result.stop);
+  return result;
+}
+
+std::string AsJson(Platform& platform, const std::string& package, const CheckResult& result) {
+  JsonLine line = JsonReport(platform, package, result.failure());
+  std::vector<JsonLine> damaged;
+  for (const StageResult& block : result.damage.blocks()) {
+    JsonFailure(platform, block, damaged.emplace_back());
+  }
+  line.Objects("damaged", damaged);
+  return line.Finish();
+}
+
+// A line for each damaged block, for what else stopped the check, then the
+// count of damaged blocks.
+void ReportDamage(Platform& platform, const std::string& package, const CheckResult& result) {
+  for (const StageResult& block : result.damage.blocks()) {
+    ReportToStandardError(platform, package, block);
+  }
+  if (!result.stop.ok() && !result.stop.place.known()) {
+    ReportToStandardError(platform, package, result.stop);
+  }
+  if (result.damage.empty()) return;
+  ReportDamageCount(platform, package, result.damage.blocks().size(),
+                    result.damage.blocks().front().place.blockCount, result.stoppedEarly());
+}
+
+}  // namespace
 
 int TestPackages(Platform& platform, const Options& options, RunObserver* watcher) {
   ProgressDisplay progress(platform, ShowsProgress(platform, options), options.operands.size());
@@ -17,12 +82,11 @@ int TestPackages(Platform& platform, const Options& options, RunObserver* watche
   return ForEachPackage(platform, options.operands,
                         [&](const std::string& package, PackageLines& lines) {
     progress.Begin(package);
-    CheckOutputs outputs(platform);
-    const StageResult result = UnpackPackage(platform, package, outputs, &observers);
+    const CheckResult result = Check(platform, package, observers);
     if (options.json) {
-      lines.Message(JsonReport(platform, package, result).Finish());
+      lines.Message(AsJson(platform, package, result));
     } else if (!result.ok()) {
-      ReportToStandardError(platform, package, result);
+      ReportDamage(platform, package, result);
     } else if (!options.quiet) {
       lines.Message(ShownName(platform, package) + ": OK\n");
     }

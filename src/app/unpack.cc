@@ -15,10 +15,11 @@ void Report(RunObserver* observer, RunStage stage) {
 
 // Counted for the observer, when there is one.
 StageResult ExtractCountedPart(BlockStream& blocks, uint32_t part, Destination& destination,
-                               RunObserver* observer, uint64_t& done, uint64_t total) {
-  if (observer == nullptr) return ExtractDataPart(blocks, part, destination);
+                               BlockDamage* damage, RunObserver* observer, uint64_t& done,
+                               uint64_t total) {
+  if (observer == nullptr) return ExtractDataPart(blocks, part, destination, damage);
   CountedDestination counted(destination, *observer, done, total);
-  return ExtractDataPart(blocks, part, counted);
+  return ExtractDataPart(blocks, part, counted, damage);
 }
 
 // The blocks are released, and their threads end, before outputs complete.
@@ -30,8 +31,8 @@ StageResult UnpackDataParts(Platform& platform, const OpenedPackage& package,
   for (const PartRange& range : package.parts()) total += range.size;
   if (observer != nullptr) observer->Progressed(done, total);
   for (reached = 0; reached < kPartCount; ++reached) {
-    if (StageResult r = ExtractCountedPart(blocks, reached, outputs.Part(reached), observer,
-                                           done, total);
+    if (StageResult r = ExtractCountedPart(blocks, reached, outputs.Part(reached),
+                                           outputs.Damage(), observer, done, total);
         !r.ok()) {
       return r;
     }
@@ -45,9 +46,9 @@ StageResult UnpackDataParts(Platform& platform, const OpenedPackage& package,
 // failure of the part itself, met later in the part than the conversion's,
 // is the one reported.
 StageResult ExtractWordListAsIs(Platform& platform, const OpenedPackage& package,
-                                Destination& asExtracted) {
+                                Destination& asExtracted, BlockDamage* damage) {
   BlockStream blocks(platform, package, 1u << kWordListPart);
-  return ExtractDataPart(blocks, kWordListPart, asExtracted);
+  return ExtractDataPart(blocks, kWordListPart, asExtracted, damage);
 }
 
 // From the outputs on, for a package that is open.
@@ -75,7 +76,10 @@ StageResult UnpackFromOutputs(Platform& platform, OpenedPackage& package, Packag
   // Only a failure of the word list or of what follows it, not a signal.
   if (reached < kWordListPart || platform.InterruptSignal() != 0) return result;
   if (Destination* asExtracted = outputs.WordListAsExtracted()) {
-    if (StageResult r = ExtractWordListAsIs(platform, package, *asExtracted); !r.ok()) return r;
+    if (StageResult r = ExtractWordListAsIs(platform, package, *asExtracted, outputs.Damage());
+        !r.ok()) {
+      return r;
+    }
     if (reached == kWordListPart) Report(observer, PartFinished(kWordListPart));
   }
   return result;

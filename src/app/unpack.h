@@ -7,6 +7,7 @@
 #include "app/run_observer.h"
 #include "failure/stage_result.h"
 #include "output/destination.h"
+#include "package/block_damage.h"
 #include "package/opened_package.h"
 #include "platform/platform.h"
 
@@ -28,6 +29,9 @@ class PackageOutputs {
   // converted form could not be had or could not take its place; null when
   // it is not converted.
   virtual Destination* WordListAsExtracted() { return nullptr; }
+  // Where damaged blocks that can be passed are gathered, for a run that
+  // goes on past them (ExtractDataPart); null to stop at the first.
+  virtual BlockDamage* Damage() { return nullptr; }
 };
 
 // Opens the package at packagePath and hands its XML description and its

@@ -27,7 +27,7 @@ inline constexpr char kHelpText[] =
     "  -f, --force          extract even if the output directory exists\n"
     "  -l, --list           list the parts of each package\n"
     "  -t, --test           check each package without writing any file\n"
-    "      --json           with -l or -t: report in JSON\n"
+    "      --json           with -l, -t or extraction: report in JSON\n"
     "  -p, --pipe=PART      write one PART of PACKAGE to standard output\n"
     "  -z, --null           with -p words: end each word with a zero byte\n"
     "  -q, --quiet          report errors only\n"

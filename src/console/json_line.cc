@@ -49,4 +49,14 @@ void JsonLine::Value(std::string_view key, const nlohmann::ordered_json& value) 
   members_ += value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+void JsonLine::Objects(std::string_view key, const std::vector<JsonLine>& objects) {
+  Key(key);
+  members_ += '[';
+  for (size_t i = 0; i < objects.size(); ++i) {
+    if (i > 0) members_ += ',';
+    members_ += objects[i].Object();
+  }
+  members_ += ']';
+}
+
 }  // namespace vorlex

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorlex {
 
@@ -20,8 +21,11 @@ class JsonLine {
   void Text(std::string_view key, std::string_view text);
   // Any other value; its strings are UTF-8.
   void Value(std::string_view key, const nlohmann::ordered_json& value);
-  // The object and its line break.
-  std::string Finish() const { return "{" + members_ + "}\n"; }
+  // A list of objects, each made as a line is.
+  void Objects(std::string_view key, const std::vector<JsonLine>& objects);
+  // The object alone, and the object with its line break.
+  std::string Object() const { return "{" + members_ + "}"; }
+  std::string Finish() const { return Object() + "\n"; }
 
  private:
   void Key(std::string_view key);

@@ -123,6 +123,15 @@ const char* OptionFormText(const StageResult& result) {
   }
 }
 
+const char* BlockDamageText(Failure failure) {
+  switch (failure) {
+    case Failure::kUnplacedBlock: return "cannot be located in the package";
+    case Failure::kReadBlock: return "cannot read";
+    case Failure::kDecompressBlock: return "cannot decompress";
+    default: return nullptr;
+  }
+}
+
 ErrorLine ErrorLineOf(const StageResult& result) {
   const ErrorLine line = MessageOf(result.failure).line;
   // What reading the blocks meets is shown as the data parts' failures are,

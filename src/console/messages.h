@@ -18,6 +18,10 @@ const char* MessageText(Failure failure);
 // message's beyond its layout; null elsewhere.
 const char* OptionFormText(const StageResult& result);
 
+// The options form's words for a block that cannot be had, after its place
+// ("cannot decompress"); null for any other failure.
+const char* BlockDamageText(Failure failure);
+
 // The line that follows result's message.
 ErrorLine ErrorLineOf(const StageResult& result);
 

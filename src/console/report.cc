@@ -2,7 +2,9 @@
 
 #include <string_view>
 
+#include "console/block_place_text.h"
 #include "console/console_print.h"
+#include "console/failure_names.h"
 #include "console/shown_text.h"
 #include "console/messages.h"
 #include "console/texts.h"
@@ -20,7 +22,10 @@ void ReportClassic(Platform& platform, const StageResult& failure) {
 
 std::string DescribeFailure(Platform& platform, const StageResult& failure) {
   std::string description;
-  if (const char* own = OptionFormText(failure)) {
+  const char* damage = BlockDamageText(failure.failure);
+  if (damage != nullptr && failure.place.known()) {
+    description = DescribeBlockPlace(failure.place) + ": " + damage;
+  } else if (const char* own = OptionFormText(failure)) {
     description = own;
   } else {
     char buffer[kConsoleBufferSize];
@@ -39,31 +44,56 @@ std::string DescribeFailure(Platform& platform, const StageResult& failure) {
   return description;
 }
 
-void ReportToStandardError(Platform& platform, const std::string& subject,
-                           const StageResult& failure, const std::string& path) {
+namespace {
+
+void WriteReport(Platform& platform, const std::string& subject, const std::string& path,
+                 const std::string& description) {
   std::string line = "vorlex: ";
   for (const std::string* name : {&subject, &path}) {
     if (!name->empty()) line += ShownName(platform, *name) + ": ";
   }
-  line += DescribeFailure(platform, failure) + "\n";
+  line += description + "\n";
   (void)platform.WriteMessage(Stream::kError, line.data(), line.size());  // nowhere else to tell
+}
+
+}  // namespace
+
+void ReportToStandardError(Platform& platform, const std::string& subject,
+                           const StageResult& failure, const std::string& path) {
+  WriteReport(platform, subject, path, DescribeFailure(platform, failure));
+}
+
+void ReportDamageCount(Platform& platform, const std::string& subject, size_t damaged,
+                       uint32_t blockCount, bool stopped) {
+  WriteReport(platform, subject, {}, DescribeDamageCount(damaged, blockCount, stopped));
 }
 
 void ReportEarlierOutput(Platform& platform, const std::string& package,
                          const std::string& directory, const std::string& earlier) {
-  const std::string line = "vorlex: " + ShownName(platform, package) + ": " +
-                           ShownName(platform, directory) +
-                           ": Directory already holds the output of " +
-                           ShownName(platform, earlier) + " from this run\n";
-  (void)platform.WriteMessage(Stream::kError, line.data(), line.size());  // nowhere else to tell
+  WriteReport(platform, package, directory,
+              "Directory already holds the output of " + ShownName(platform, earlier) +
+                  " from this run");
 }
 
 JsonLine JsonReport(Platform& platform, const std::string& package, const StageResult& result) {
   JsonLine line;
   line.Text("package", platform.SystemTextToUtf8(package));
   line.Value("ok", result.ok());
-  if (!result.ok()) line.Text("error", platform.SystemTextToUtf8(DescribeFailure(platform, result)));
+  if (!result.ok()) JsonFailure(platform, result, line);
   return line;
+}
+
+void JsonFailure(Platform& platform, const StageResult& failure, JsonLine& line) {
+  line.Text("error", platform.SystemTextToUtf8(DescribeFailure(platform, failure)));
+  line.Value("kind", FailureName(failure.failure));
+  line.Value("errno", failure.code);
+  if (!failure.place.known()) return;
+  const BlockPlace& place = failure.place;
+  line.Value("block", place.block);
+  line.Value("block_count", place.blockCount);
+  line.Value("part", "da" + std::to_string(place.part));
+  line.Value("first_byte", place.firstByte);
+  line.Value("last_byte", place.lastByte);
 }
 
 }  // namespace vorlex

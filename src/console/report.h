@@ -1,6 +1,8 @@
 // Failure reports, as the run prints them.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "console/json_line.h"
@@ -14,7 +16,8 @@ void ReportClassic(Platform& platform, const StageResult& failure);
 
 // The message as the options form words it, on one line: without its line
 // breaks, "ERROR: " and exclamation marks, followed by the system's own words
-// when a system call failed.
+// when a system call failed. A block that cannot be had is named by its
+// place instead: "block 3 of 9 (da1, bytes ...): cannot decompress".
 std::string DescribeFailure(Platform& platform, const StageResult& failure);
 
 // The form of every other command line, on standard error:
@@ -30,8 +33,20 @@ void ReportToStandardError(Platform& platform, const std::string& subject,
 void ReportEarlierOutput(Platform& platform, const std::string& package,
                          const std::string& directory, const std::string& earlier);
 
+// The line that ends a check of subject that met damaged blocks, in the
+// form above: "vorlex: subject: 2 of 9 blocks damaged" (DescribeDamageCount).
+void ReportDamageCount(Platform& platform, const std::string& subject, size_t damaged,
+                       uint32_t blockCount, bool stopped);
+
 // The JSON line about package, begun: "package", "ok" and, for a failure,
-// "error", all in UTF-8 whatever the system's set.
+// its members as JsonFailure makes them, all in UTF-8 whatever the system's
+// set.
 JsonLine JsonReport(Platform& platform, const std::string& package, const StageResult& result);
+
+// A failure's members: "error" (the message as DescribeFailure words it),
+// "kind" (FailureName's) and "errno" (the system's code, 0 when no call
+// failed); for a block that cannot be had also "block", "block_count",
+// "part", "first_byte" and "last_byte" (BlockPlace's).
+void JsonFailure(Platform& platform, const StageResult& failure, JsonLine& line);
 
 }  // namespace vorlex

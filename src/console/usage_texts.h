@@ -27,9 +27,6 @@ inline std::string GivenTwice(std::string_view spelling) { return Quoted(spellin
 inline std::string CannotBeUsedWith(std::string_view spelling, std::string_view other) {
   return Quoted(spelling) + " cannot be used with " + Quoted(other);
 }
-inline std::string NeedsListOrTest(std::string_view spelling) {
-  return Quoted(spelling) + " needs '-l' or '-t'";
-}
 inline std::string NeedsPipedWords(std::string_view spelling) {
   return Quoted(spelling) + " needs '-p words'";
 }

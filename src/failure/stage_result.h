@@ -62,6 +62,18 @@ enum class Failure {
   kEnoughRead,
 };
 
+// Where the block a failure was met at lies, for a block that cannot be had
+// (read, decompressed or located in the package).
+struct BlockPlace {
+  uint32_t block = 0;       // counted from 0, as the directory lists them
+  uint32_t blockCount = 0;  // the package's; 0 when no block is named
+  uint32_t part = 0;        // the data part whose bytes were being read
+  // The block's bytes in the unpacked stream, the last one included.
+  uint64_t firstByte = 0;
+  uint64_t lastByte = 0;
+  bool known() const { return blockCount != 0; }
+};
+
 struct [[nodiscard]] StageResult {
   Failure failure = Failure::kNone;
   uint32_t numbers[2] = {};  // the offsets, sizes or positions it reports
@@ -69,11 +81,12 @@ struct [[nodiscard]] StageResult {
   // Whether it was met while the data parts' blocks were read, for kinds
   // that other stages meet too (a directory read, memory).
   bool readingBlocks = false;
+  BlockPlace place;  // for a block that cannot be had, once the stream knows it
 
   static StageResult Success() { return {}; }
   static StageResult Failed(Failure failure, SystemError code = 0, uint32_t first = 0,
                             uint32_t second = 0) {
-    return {failure, {first, second}, code, false};
+    return {failure, {first, second}, code, false, {}};
   }
   bool ok() const { return failure == Failure::kNone; }
 };

@@ -41,6 +41,12 @@ class FileDestination final : public Destination {
   // After Finish, for kTemporary: the file takes the place of the one called
   // name in directory; replace is the failure when it cannot.
   StageResult Place(const std::string& name, Failure replace);
+  // The file's name, once it is open.
+  const std::string& name() const { return name_; }
+  // Whether the file is there: made by Open and not removed by Discard.
+  bool created() const { return created_; }
+  // The bytes written to it so far.
+  uint64_t written() const { return written_; }
 
  private:
   Platform& platform_;

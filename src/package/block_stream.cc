@@ -11,12 +11,13 @@ BlockStream::BlockStream(Platform& platform, const OpenedPackage& package,
                          uint32_t wantedParts)
     : platform_(platform), header_(package.header()),
       plan_(package.parts(), header_.blockSize, header_.unpackedSize, wantedParts),
-      reader_(platform, package), pool_(*this) {}
+      reader_(platform, package), pool_(*this), blockCount_(package.directory().blockCount) {}
 
 StageResult BlockStream::BeginPart(uint32_t part) {
   const PartRange& range = plan_.Range(part);
   position_ = range.start;
   end_ = range.end();
+  part_ = part;
   if (!plan_.Covers(part)) {
     return BlockFailure(Failure::kPartOutsideData, 0, static_cast<uint32_t>(range.start),
                         range.size);
@@ -60,12 +61,28 @@ StageResult BlockStream::Next(PartBytes& bytes) {
     if (platform_.InterruptSignal() != 0) return StageResult::Failed(Failure::kInterrupted);
     job = &pool_.Advance();
   }
-  if (!job->failure.ok()) return job->failure;
+  if (!job->failure.ok()) {
+    StageResult failure = job->failure;
+    if (IsBlockDamage(failure.failure)) failure.place = PlaceOf(job->block);
+    return failure;
+  }
   const uint64_t offsetInBlock = plan_.OffsetInBlock(position_);
   bytes.data = job->output + offsetInBlock;
   bytes.size = static_cast<size_t>(std::min(job->expected - offsetInBlock, end_ - position_));
   position_ += bytes.size;
   return StageResult::Success();
+}
+
+void BlockStream::SkipBlock() {
+  const uint64_t left = header_.blockSize - plan_.OffsetInBlock(position_);
+  position_ += std::min(left, end_ - position_);
+}
+
+BlockPlace BlockStream::PlaceOf(uint32_t block) const {
+  const uint64_t first = uint64_t{block} * header_.blockSize;
+  const uint64_t last =
+      std::min<uint64_t>(first + header_.blockSize, header_.unpackedSize) - 1;
+  return {block, blockCount_, part_, first, last};
 }
 
 }  // namespace vorlex

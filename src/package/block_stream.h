@@ -40,11 +40,17 @@ class BlockStream : private InflatePool::Source {
   // Allocates the buffers and starts the workers, on the first call.
   StageResult Start();
   // The current part's next bytes; none once the part is complete. Refuses
-  // to go on to another block once a signal asked the run to stop.
+  // to go on to another block once a signal asked the run to stop. A block
+  // that cannot be had is refused with its place set.
   StageResult Next(PartBytes& bytes);
+  // After Next refused a block that CanPassDamage allows past: leaves the
+  // current part's bytes in that block unread, so that Next goes on with
+  // the next block.
+  void SkipBlock();
 
  private:
   bool ReadNext(BlockJob& job) override;
+  BlockPlace PlaceOf(uint32_t block) const;
 
   Platform& platform_;
   const PackageHeader& header_;
@@ -53,6 +59,8 @@ class BlockStream : private InflatePool::Source {
   InflatePool pool_;
   uint64_t position_ = 0;  // in the unpacked stream
   uint64_t end_ = 0;       // of the current part
+  uint32_t part_ = 0;      // the current part
+  uint32_t blockCount_;    // the package's, for a block's place
   bool started_ = false;
   StageResult startResult_;
 };

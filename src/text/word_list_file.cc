@@ -13,7 +13,9 @@ WordListFiles::WordListFiles(Platform& platform, const Directory& directory,
 WordListFiles::~WordListFiles() { texts_.Discard(); }
 
 StageResult WordListFiles::Complete() {
-  return texts_.Place(partName_, Failure::kReplaceWordListFile);
+  StageResult placed = texts_.Place(partName_, Failure::kReplaceWordListFile);
+  replaced_ = placed.ok();
+  return placed;
 }
 
 }  // namespace vorlex

@@ -39,11 +39,15 @@ class WordListFiles final : public Destination {
   StageResult Fail(const StageResult& failure) override { return converter_.Fail(failure); }
   // After the last part: the texts replace the part's file.
   StageResult Complete();
+  // Whether Complete put the texts in the part's place, and their size.
+  bool replaced() const { return replaced_; }
+  uint64_t size() const { return texts_.written(); }
 
  private:
   std::string partName_;
   FileDestination texts_;
   WordListConverter converter_;
+  bool replaced_ = false;
 };
 
 }  // namespace vorlex
