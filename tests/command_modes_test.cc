@@ -521,6 +521,33 @@ TEST_P(Modes, EndsEachPipedWordWithAZeroByteWithZ) {
   EXPECT_EQ(Vorlex({"-p", "words", "--null", "words.dic"}).output, Words() + '\0');
 }
 
+// A data part is binary: a terminal as standard output is refused before
+// the package is read, while the texts still go there.
+TEST_P(Modes, RefusesToWriteAPartToATerminal) {
+  for (const char* part : {"da0", "da1", "da2", "da3"}) {
+    SCOPED_TRACE(part);
+    const BinaryRun run = GetParam()->Run({"-p", part, "words.dic"}, dir(), {.terminal = true});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.output.find("vorlex: part '" + std::string(part) +
+                              "' is binary and standard output is a terminal: send it to a file "
+                              "('> FILE') or a program ('| COMMAND')"),
+              std::string::npos)
+        << run.output;
+    const std::string bytes = Part(part[2] - '0');
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(run.output.find(bytes.substr(0, 16)), std::string::npos);
+    // Into a pipe it goes as before.
+    EXPECT_EQ(Vorlex({"-p", part, "words.dic"}).output, bytes);
+  }
+  for (const char* part : {"xml", "words"}) {
+    SCOPED_TRACE(part);
+    const BinaryRun run = GetParam()->Run({"-p", part, "words.dic"}, dir(), {.terminal = true});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.output.find(part == std::string("words") ? "mot" : "<"), std::string::npos);
+  }
+  EXPECT_EQ(Tree(dir()), kPackagesOnly);
+}
+
 // Sets are told apart by what they make of ASCII, not by name; the names
 // differ where the system's converter does.
 TEST_P(Modes, RefusesACharacterSetThatDoesNotWriteAsciiAsItself) {
@@ -532,7 +559,10 @@ TEST_P(Modes, RefusesACharacterSetThatDoesNotWriteAsciiAsItself) {
   const std::vector<std::string> refused =
       windows() ? std::vector<std::string>{"1200", "UTF-16BE", "65000", "UTF-7"}
                 : std::vector<std::string>{"UTF-16", "UTF-16LE", "UTF-16BE", "UTF-32",
-                                           "UTF-7", "UCS-2", "IBM037", "CP037"};
+                                           "UTF-7", "UCS-2", "IBM037", "CP037",
+                                           // Escape and shift bytes for letters.
+                                           "ISO-2022-JP", "ISO-2022-JP-2", "ISO-2022-JP-3",
+                                           "ISO-2022-CN", "ISO-2022-CN-EXT", "ISO-2022-KR"};
   for (const std::string& name : accepted) {
     SCOPED_TRACE(name);
     const BinaryRun run = Vorlex({"-e", name, "-p", "words", "words.dic"});

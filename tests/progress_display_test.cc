@@ -51,7 +51,7 @@ void ExpectClearedBeforeText(const std::string& errors) {
     const std::string drawn = errors.substr(at + 1, end - at - 1);
     if (drawn.find_first_not_of(' ') == std::string::npos) {
       // Blanks over the widest frame so far.
-      EXPECT_GE(drawn.size(), Columns(Frames(errors.substr(0, at)).back()));
+      EXPECT_GE(drawn.size(), Frames(errors.substr(0, at)).back().size());
       at = end + 1;
     } else {
       at = end;
@@ -167,7 +167,7 @@ TEST(ProgressDisplay, NamesWhichPackageOfSeveralAndClearsBeforeEachLine) {
     ExpectClearedBeforeText(platform.ErrorOutput());
     // The last package's run ends cleared too, blanks over its widest frame.
     size_t widest = 0;
-    for (size_t k = 66; k < frames.size(); ++k) widest = std::max(widest, Columns(frames[k]));
+    for (size_t k = 66; k < frames.size(); ++k) widest = std::max(widest, frames[k].size());
     EXPECT_TRUE(platform.ErrorOutput().ends_with(ClearedLine(widest)));
   }
 }
@@ -211,7 +211,7 @@ TEST(ProgressDisplay, ClearsItsLineBeforeAFailureIsReported) {
     ASSERT_GT(frames.size(), 2u);
     EXPECT_NE(frames.back().find("[#"), std::string::npos) << frames.back();
     size_t widest = 0;
-    for (const std::string& frame : frames) widest = std::max(widest, Columns(frame));
+    for (const std::string& frame : frames) widest = std::max(widest, frame.size());
     EXPECT_TRUE(errors.substr(0, message).ends_with(ClearedLine(widest)));
     ExpectClearedBeforeText(errors);
     ExpectReleased(platform);

@@ -69,4 +69,12 @@ inline std::string CharsetNotAscii(std::string_view name, bool chosen) {
          kNotAsciiReason + (chosen ? kAsciiCharsetAdvice : kLocaleAsciiCharsetAdvice);
 }
 
+// A data part is binary: shown on a terminal it would be noise, or drive
+// the terminal with the control bytes among it.
+inline std::string BinaryToTerminal(std::string_view part) {
+  return "part " + Quoted(part) +
+         " is binary and standard output is a terminal: send it to a file ('> FILE') or a"
+         " program ('| COMMAND')";
+}
+
 }  // namespace vorlex
