@@ -417,6 +417,32 @@ TEST_P(Modes, PipesAndListsInTheLocalesCharacterSet) {
   }
 }
 
+// In an 8-bit locale the bytes 0x80 to 0x9F are C1 controls (0x9B starts a
+// sequence as ESC [ does): a file's name or a dictionary's holding them
+// shows '?' in their place, as a control of any other set does.
+TEST_P(Modes, ShowsNoControlOfAnEightBitSet) {
+  PackageLayout layout;
+  AppendWordRecord(layout.stream, u"abc");
+  layout.partSize = {0, 0, 0, static_cast<uint32_t>(layout.stream.size())};
+  layout.xml = Utf16Le(u"<d name=\"a\u009B2Jb\u0085c\u00E9\"/>");
+  WriteFileBytes(dir() / "l.dic", AsString(WritePackage(layout).bytes));
+  const RunOptions options = {.locale = "fr_FR.ISO-8859-1"};
+  BinaryRun run = GetParam()->Run({"-l", "l.dic"}, dir(), options);
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const std::string e = windows() ? "\xc3\xa9" : "\xe9";
+  EXPECT_NE(run.output.find("\n  name            a?2Jb?c" + e + "\n"), std::string::npos)
+      << run.output;
+  // -e chooses the output's set, not the terminal's.
+  run = GetParam()->Run({"-e", "UTF-8", "-l", "l.dic"}, dir(), options);
+  EXPECT_EQ(run.output.find("\x9b"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("\x85"), std::string::npos) << run.output;
+  if (windows()) return;  // names there are UTF-8, whose C1 the cases above cover
+  fs::copy_file(dir() / "l.dic", dir() / "a\x9b" "2J.dic");
+  run = GetParam()->Run({"-t", "a\x9b" "2J.dic"}, dir(), options);
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.output, "a?2J.dic: OK\n");
+}
+
 // A terminal (under wine, a console) shows names as characters. The names
 // stay within the BMP: wine's console shows a character beyond it as two
 // replacement characters. The progress display, drawn on a terminal, is
