@@ -554,9 +554,12 @@ TEST_P(Modes, RefusesToWriteAPartToATerminal) {
     SCOPED_TRACE(part);
     const BinaryRun run = GetParam()->Run({"-p", part, "words.dic"}, dir(), {.terminal = true});
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.output.find("vorlex: part '" + std::string(part) +
-                              "' is binary and standard output is a terminal: send it to a file "
-                              "('> FILE') or a program ('| COMMAND')"),
+    // wine's console wraps at its width and adds control sequences.
+    static const std::regex kDrawing("\x1b\\[[?0-9;]*[A-Za-z]|\r|\n");
+    const std::string shown = std::regex_replace(run.output, kDrawing, "");
+    EXPECT_NE(shown.find("vorlex: part '" + std::string(part) +
+                         "' is binary and standard output is a terminal: send it to a file "
+                         "('> FILE') or a program ('| COMMAND')"),
               std::string::npos)
         << run.output;
     const std::string bytes = Part(part[2] - '0');
