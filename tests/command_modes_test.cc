@@ -608,7 +608,8 @@ TEST_P(Modes, RefusesACharacterSetThatDoesNotWriteAsciiAsItself) {
       EXPECT_EQ(run.status, 2);
       EXPECT_EQ(run.output, "");
       EXPECT_EQ(run.errors, "vorlex: character set '" + name +
-                                "' does not write ASCII as itself, one byte a character (UTF-8, "
+                                "' does not write ASCII as itself, one byte a character, and the "
+                                "rest without escape or shift bytes (UTF-8, "
                                 "windows-1251, ISO-8859-5, KOI8-R, Shift_JIS, GB18030, EUC-JP and "
                                 "the like do)\n" + kHint);
     }
