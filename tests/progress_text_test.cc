@@ -120,7 +120,7 @@ TEST(ProgressText, DrawsTheBarThePercentageAndWhatIsLeft) {
     const ShownCharacters name = Shown(c.name);
     ProgressFigures figures = c.figures;
     figures.name = &name;
-    const ProgressLine line = ProgressText(figures);
+    const DrawnLine line = ProgressText(figures);
     EXPECT_EQ(line.text, c.text);
     EXPECT_EQ(line.cells, CellsOf(c.text));
     EXPECT_LT(line.cells, std::max<size_t>(figures.columns, 1));
@@ -149,7 +149,7 @@ TEST(ProgressText, ShortensLongNamesInTheirMiddleToFitTheLine) {
     const ShownCharacters name = Shown(path);
     for (size_t columns : {40, 80, 200}) {
       for (size_t count : {1, 12, 123}) {
-        const ProgressLine line =
+        const DrawnLine line =
             ProgressText({.name = &name, .position = count, .count = count, .done = 5 * kMiB,
                           .total = 300 * kMiB, .bytesPerSecond = 1023 * kMiB,
                           .columns = columns, .cut = "\xe2\x80\xa6"});
@@ -188,7 +188,7 @@ TEST(ProgressText, ShortensLongNamesInTheirMiddleToFitTheLine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const ProgressLine line = ShortenedName(Shown(c.name), c.cells, c.cut);
+    const DrawnLine line = ShortenedName(Shown(c.name), c.cells, c.cut);
     EXPECT_EQ(line.text, c.shortened);
     EXPECT_EQ(line.cells, CellsOf(c.shortened));
   }

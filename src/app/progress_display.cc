@@ -56,7 +56,7 @@ void ProgressDisplay::Draw(uint64_t done, uint64_t total, uint64_t now) {
   // Asked at each redraw: a window made narrower meanwhile gets a line
   // that fits, and blanks no wider than it.
   const size_t columns = Columns();
-  const ProgressLine line = ProgressText(
+  const DrawnLine line = ProgressText(
       {.name = &name_, .position = position_, .count = count_, .done = done, .total = total,
        .bytesPerSecond = rate, .columns = columns, .cut = cut_});
   const std::string drawn = RedrawnLine(line, std::min(drawnCells_, columns - 1));

@@ -52,7 +52,7 @@ std::string TimeLeftText(std::optional<uint64_t> seconds) {
   return text;
 }
 
-ProgressLine ShortenedName(const ShownCharacters& name, size_t cells, std::string_view cut) {
+DrawnLine ShortenedName(const ShownCharacters& name, size_t cells, std::string_view cut) {
   const std::vector<TerminalCharacter>& characters = name.characters;
   size_t total = 0;
   for (const TerminalCharacter& c : characters) total += c.cells;
@@ -84,7 +84,7 @@ ProgressLine ShortenedName(const ShownCharacters& name, size_t cells, std::strin
           headCells + cutCells + tailCells};
 }
 
-ProgressLine ProgressText(const ProgressFigures& figures) {
+DrawnLine ProgressText(const ProgressFigures& figures) {
   const uint64_t done = std::min(figures.done, figures.total);
   const unsigned percent =
       figures.total == 0 ? 100u : static_cast<unsigned>(done * 100 / figures.total);
@@ -127,11 +127,11 @@ ProgressLine ProgressText(const ProgressFigures& figures) {
     const std::string text = (head + tail.substr(1)).substr(0, usable);
     return {text, text.size()};
   }
-  const ProgressLine name = ShortenedName(shown, usable - used, figures.cut);
+  const DrawnLine name = ShortenedName(shown, usable - used, figures.cut);
   return {head + name.text + tail, used + name.cells};
 }
 
-std::string RedrawnLine(const ProgressLine& line, size_t previousCells) {
+std::string RedrawnLine(const DrawnLine& line, size_t previousCells) {
   return "\r" + line.text +
          std::string(previousCells > line.cells ? previousCells - line.cells : 0, ' ');
 }

@@ -30,7 +30,7 @@ struct ProgressFigures {
 };
 
 // A line to draw and the cells it takes.
-struct ProgressLine {
+struct DrawnLine {
   std::string text;
   size_t cells = 0;
 };
@@ -41,7 +41,7 @@ struct ProgressLine {
 // start). Where it does not fit, the bar narrows, then the rate, the time
 // left and the bar go in turn, and the name is shortened in its middle. A
 // package without data bytes shows as complete.
-ProgressLine ProgressText(const ProgressFigures& figures);
+DrawnLine ProgressText(const ProgressFigures& figures);
 
 // "512 B/s", "12.3 MiB/s", in binary units up to TiB; "--.- MiB/s" when
 // unknown.
@@ -53,11 +53,11 @@ std::string TimeLeftText(std::optional<uint64_t> seconds);
 // name cut to cells by putting cut in place of its middle, the end (which
 // names the package in a path) kept the longer. No character is split, and
 // a combining mark stays with its base.
-ProgressLine ShortenedName(const ShownCharacters& name, size_t cells, std::string_view cut);
+DrawnLine ShortenedName(const ShownCharacters& name, size_t cells, std::string_view cut);
 
 // Back to the start of the line, text, and blanks over the rest of a line
 // of previousCells drawn before.
-std::string RedrawnLine(const ProgressLine& line, size_t previousCells);
+std::string RedrawnLine(const DrawnLine& line, size_t previousCells);
 // Blanks over a line of that many cells, the cursor left at its start.
 std::string ClearedLine(size_t cells);
 
