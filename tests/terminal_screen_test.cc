@@ -78,10 +78,12 @@ TEST(TerminalScreen, NothingOfTheProgressIsLeftBehind) {
                  "cd '" + temp.path().string() + "' && rm -rf out && LC_ALL=C.UTF-8 '" +
                      VORLEX_BINARY + "' --progress -d out" + names + "; echo status $?\n");
 
-  const std::string tmux =
-      "LC_ALL=C.UTF-8 tmux -f /dev/null -L vorlex-test-" + std::to_string(::getpid());
   for (const int columns : {40, 80, 200}) {
     SCOPED_TRACE(columns);
+    // A server of its own for each width: one just told to end may still be
+    // going when the next session starts.
+    const std::string tmux = "LC_ALL=C.UTF-8 tmux -f /dev/null -L vorlex-test-" +
+                             std::to_string(::getpid()) + "-" + std::to_string(columns);
     ASSERT_EQ(std::system((tmux + " new-session -d -s screen -x " + std::to_string(columns) +
                            " -y 60 \"sh '" + (temp.path() / "run.sh").string() +
                            "'; sleep 60\"")
