@@ -13,7 +13,7 @@ if [ "${1:-all}" != build ]; then
   # (scripts/windows-libdeflate.sh), dpkg-shlibdeps for the .deb.
   packages+=(libgtest-dev clang libclang-rt-14-dev time g++-mingw-w64-x86-64 libz-mingw-w64-dev
              wine libxml2-dev libxml2-utils locales groff-base dpkg-dev file unzip python3
-             python3-dev pybind11-dev python3-pytest)
+             python3-dev pybind11-dev python3-pytest tmux)
 fi
 
 missing=()

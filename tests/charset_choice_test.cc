@@ -24,10 +24,15 @@ struct CharsetCase {
 
 constexpr CharsetCase kCharsets[] = {
     {"UTF-8", true},       {"windows-1251", true}, {"ISO-8859-5", true}, {"KOI8-R", true},
-    {"SHIFT_JIS", true},   {"GB18030", true},      {"EUC-JP", true},     {"ISO-2022-JP", true},
+    {"SHIFT_JIS", true},   {"GB18030", true},      {"EUC-JP", true},
     {"UTF-16", false},     {"UTF-16LE", false},    {"UTF-16BE", false},  {"UTF-32", false},
     {"UTF-32LE", false},   {"UTF-7", false},       {"UCS-2", false},     {"IBM037", false},
     {"IBM1047", false},
+    // ASCII as itself, but escape and shift bytes around other letters.
+    {"ISO-2022-JP", false}, {"ISO-2022-JP-2", false}, {"ISO-2022-JP-3", false},
+    {"ISO-2022-CN", false}, {"ISO-2022-CN-EXT", false}, {"ISO-2022-KR", false},
+    // One byte a character, 0x80 to 0x9F controls or letters.
+    {"ISO-8859-1", true}, {"CP1252", true}, {"CP437", true}, {"VISCII", true},
 };
 
 TEST(CharsetChoice, PlatformTellsWhetherASetKeepsAscii) {

@@ -538,6 +538,32 @@ TEST_P(Modes, PipesAndListsInTheLocalesCharacterSet) {
   }
 }
 
+// In an 8-bit locale the bytes 0x80 to 0x9F are C1 controls (0x9B starts a
+// sequence as ESC [ does): a file's name or a dictionary's holding them
+// shows '?' in their place, as a control of any other set does.
+TEST_P(Modes, ShowsNoControlOfAnEightBitSet) {
+  PackageLayout layout;
+  AppendWordRecord(layout.stream, u"abc");
+  layout.partSize = {0, 0, 0, static_cast<uint32_t>(layout.stream.size())};
+  layout.xml = Utf16Le(u"<d name=\"a\u009B2Jb\u0085c\u00E9\"/>");
+  WriteFileBytes(dir() / "l.dic", AsString(WritePackage(layout).bytes));
+  const RunOptions options = {.locale = "fr_FR.ISO-8859-1"};
+  BinaryRun run = GetParam()->Run({"-l", "l.dic"}, dir(), options);
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const std::string e = windows() ? "\xc3\xa9" : "\xe9";
+  EXPECT_NE(run.output.find("\n  name            a?2Jb?c" + e + "\n"), std::string::npos)
+      << run.output;
+  // -e chooses the output's set, not the terminal's.
+  run = GetParam()->Run({"-e", "UTF-8", "-l", "l.dic"}, dir(), options);
+  EXPECT_EQ(run.output.find("\x9b"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("\x85"), std::string::npos) << run.output;
+  if (windows()) return;  // names there are UTF-8, whose C1 the cases above cover
+  fs::copy_file(dir() / "l.dic", dir() / "a\x9b" "2J.dic");
+  run = GetParam()->Run({"-t", "a\x9b" "2J.dic"}, dir(), options);
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.output, "a?2J.dic: OK\n");
+}
+
 // A terminal (under wine, a console) shows names as characters. The names
 // stay within the BMP: wine's console shows a character beyond it as two
 // replacement characters. The progress display, drawn on a terminal, is
@@ -642,6 +668,36 @@ TEST_P(Modes, EndsEachPipedWordWithAZeroByteWithZ) {
   EXPECT_EQ(Vorlex({"-p", "words", "--null", "words.dic"}).output, Words() + '\0');
 }
 
+// A data part is binary: a terminal as standard output is refused before
+// the package is read, while the texts still go there.
+TEST_P(Modes, RefusesToWriteAPartToATerminal) {
+  for (const char* part : {"da0", "da1", "da2", "da3"}) {
+    SCOPED_TRACE(part);
+    const BinaryRun run = GetParam()->Run({"-p", part, "words.dic"}, dir(), {.terminal = true});
+    EXPECT_EQ(run.status, 2);
+    // wine's console wraps at its width and adds control sequences.
+    static const std::regex kDrawing("\x1b\\[[?0-9;]*[A-Za-z]|\r|\n");
+    const std::string shown = std::regex_replace(run.output, kDrawing, "");
+    EXPECT_NE(shown.find("vorlex: part '" + std::string(part) +
+                         "' is binary and standard output is a terminal: send it to a file "
+                         "('> FILE') or a program ('| COMMAND')"),
+              std::string::npos)
+        << run.output;
+    const std::string bytes = Part(part[2] - '0');
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(run.output.find(bytes.substr(0, 16)), std::string::npos);
+    // Into a pipe it goes as before.
+    EXPECT_EQ(Vorlex({"-p", part, "words.dic"}).output, bytes);
+  }
+  for (const char* part : {"xml", "words"}) {
+    SCOPED_TRACE(part);
+    const BinaryRun run = GetParam()->Run({"-p", part, "words.dic"}, dir(), {.terminal = true});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.output.find(part == std::string("words") ? "mot" : "<"), std::string::npos);
+  }
+  EXPECT_EQ(Tree(dir()), kPackagesOnly);
+}
+
 // Sets are told apart by what they make of ASCII, not by name; the names
 // differ where the system's converter does.
 TEST_P(Modes, RefusesACharacterSetThatDoesNotWriteAsciiAsItself) {
@@ -653,7 +709,10 @@ TEST_P(Modes, RefusesACharacterSetThatDoesNotWriteAsciiAsItself) {
   const std::vector<std::string> refused =
       windows() ? std::vector<std::string>{"1200", "UTF-16BE", "65000", "UTF-7"}
                 : std::vector<std::string>{"UTF-16", "UTF-16LE", "UTF-16BE", "UTF-32",
-                                           "UTF-7", "UCS-2", "IBM037", "CP037"};
+                                           "UTF-7", "UCS-2", "IBM037", "CP037",
+                                           // Escape and shift bytes for letters.
+                                           "ISO-2022-JP", "ISO-2022-JP-2", "ISO-2022-JP-3",
+                                           "ISO-2022-CN", "ISO-2022-CN-EXT", "ISO-2022-KR"};
   for (const std::string& name : accepted) {
     SCOPED_TRACE(name);
     const BinaryRun run = Vorlex({"-e", name, "-p", "words", "words.dic"});
@@ -670,7 +729,8 @@ TEST_P(Modes, RefusesACharacterSetThatDoesNotWriteAsciiAsItself) {
       EXPECT_EQ(run.status, 2);
       EXPECT_EQ(run.output, "");
       EXPECT_EQ(run.errors, "vorlex: character set '" + name +
-                                "' does not write ASCII as itself, one byte a character (UTF-8, "
+                                "' does not write ASCII as itself, one byte a character, and the "
+                                "rest without escape or shift bytes (UTF-8, "
                                 "windows-1251, ISO-8859-5, KOI8-R, Shift_JIS, GB18030, EUC-JP and "
                                 "the like do)\n" + kHint);
     }

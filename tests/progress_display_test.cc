@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/progress_display.h"
+#include "app/redraw_throttle.h"
 #include "console/progress_text.h"
 #include "expect_released.h"
 #include "memory_run.h"
@@ -43,7 +45,17 @@ std::vector<std::string> Frames(const std::string& errors) {
 
 // Whether every frame is blanked out before whatever comes after it: the
 // line ends cleared (or at the end), and a message starts at its start.
-void ExpectClearedBeforeText(const std::string& errors) {
+// Cells are counted as a UTF-8 terminal counts them unless a platform with
+// a set of its own is given.
+void ExpectClearedBeforeText(const std::string& errors, Platform* terminal = nullptr) {
+  MemoryPlatform utf8;
+  auto cells = [&](const std::string& text) {
+    size_t count = 0;
+    for (const TerminalCharacter& c : (terminal ? *terminal : utf8).TerminalCharacters(text)) {
+      count += c.cells;
+    }
+    return count;
+  };
   size_t at = 0;
   while ((at = errors.find('\r', at)) != std::string::npos) {
     const size_t end = errors.find('\r', at + 1);
@@ -51,7 +63,7 @@ void ExpectClearedBeforeText(const std::string& errors) {
     const std::string drawn = errors.substr(at + 1, end - at - 1);
     if (drawn.find_first_not_of(' ') == std::string::npos) {
       // Blanks over the widest frame so far.
-      EXPECT_GE(drawn.size(), Columns(Frames(errors.substr(0, at)).back()));
+      EXPECT_GE(drawn.size(), cells(Frames(errors.substr(0, at)).back()));
       at = end + 1;
     } else {
       at = end;
@@ -167,7 +179,7 @@ TEST(ProgressDisplay, NamesWhichPackageOfSeveralAndClearsBeforeEachLine) {
     ExpectClearedBeforeText(platform.ErrorOutput());
     // The last package's run ends cleared too, blanks over its widest frame.
     size_t widest = 0;
-    for (size_t k = 66; k < frames.size(); ++k) widest = std::max(widest, Columns(frames[k]));
+    for (size_t k = 66; k < frames.size(); ++k) widest = std::max(widest, frames[k].size());
     EXPECT_TRUE(platform.ErrorOutput().ends_with(ClearedLine(widest)));
   }
 }
@@ -211,10 +223,95 @@ TEST(ProgressDisplay, ClearsItsLineBeforeAFailureIsReported) {
     ASSERT_GT(frames.size(), 2u);
     EXPECT_NE(frames.back().find("[#"), std::string::npos) << frames.back();
     size_t widest = 0;
-    for (const std::string& frame : frames) widest = std::max(widest, Columns(frame));
+    for (const std::string& frame : frames) widest = std::max(widest, frame.size());
     EXPECT_TRUE(errors.substr(0, message).ends_with(ClearedLine(widest)));
     ExpectClearedBeforeText(errors);
     ExpectReleased(platform);
+  }
+}
+
+// The width is asked at each redraw: a line drawn wide and then in a
+// window made narrower is redrawn within the new width, its blanks too, and
+// cleared within the width at the end.
+TEST(ProgressDisplay, FitsTheTerminalsWidthAsItChanges) {
+  MemoryPlatform platform;
+  platform.SetTerminal(Stream::kError, true);
+  ProgressDisplay display(platform, true, 1);
+  display.Begin(std::string(300, 'x') + ".dic");
+  const struct {
+    uint32_t columns;  // as the terminal tells
+    size_t width;      // as the line is kept within
+  } widths[] = {{200, 200}, {40, 40}, {80, 80}, {0, kDefaultColumns}, {20, 20}, {200, 200}};
+  uint64_t done = 0;
+  for (const auto& w : widths) {
+    SCOPED_TRACE(w.columns);
+    platform.SetTerminalColumns(Stream::kError, w.columns);
+    const size_t before = platform.ErrorOutput().size();
+    platform.AdvanceClock(kRedrawMilliseconds);
+    display.Progressed(done += 10, 100);
+    const std::string drawn = platform.ErrorOutput().substr(before);
+    ASSERT_TRUE(drawn.starts_with('\r'));
+    EXPECT_EQ(drawn.find_first_of("\r\n", 1), std::string::npos);
+    // "\r" and the name's middle, "…" (three bytes, one cell), aside.
+    EXPECT_NE(drawn.find("x\xe2\x80\xa6x"), std::string::npos) << drawn;
+    EXPECT_LT(drawn.size() - 3, w.width) << drawn;
+    EXPECT_GE(drawn.size() - 3, w.width - 1) << drawn;
+  }
+  platform.SetTerminalColumns(Stream::kError, 30);
+  const size_t before = platform.ErrorOutput().size();
+  display.Ended();
+  EXPECT_EQ(platform.ErrorOutput().substr(before), ClearedLine(29));
+}
+
+// Names in any script, cells counted by character width: every frame of a
+// run stays within the terminal's width, and the name's middle gives way to
+// "…" where the terminal's set has it, to "..." where not.
+TEST(ProgressDisplay, MeasuresNamesInCellsOfTheTerminalsSet) {
+  const struct {
+    const char* charset;
+    std::string name;
+    std::string cut;
+  } cases[] = {
+      {"UTF-8", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e/" + std::string(20 * 3, 'a') , "\xe2\x80\xa6"},
+      {"UTF-8", [] {
+         std::string wide;
+         for (int i = 0; i < 40; ++i) wide += "\xed\x95\x9c\xe6\x97\xa5";
+         return wide;
+       }(), "\xe2\x80\xa6"},
+      {"UTF-8", [] {
+         std::string marked;
+         for (int i = 0; i < 80; ++i) marked += "a\xcc\x81";
+         return marked;
+       }(), "\xe2\x80\xa6"},
+      {"ISO-8859-1", "caf\xe9-" + std::string(80, 'b'), "..."},
+      {"EUC-JP", [] {
+         std::string wide;
+         for (int i = 0; i < 60; ++i) wide += "\xc6\xfc";
+         return wide;
+       }(), "..."},
+  };
+  const Bytes package = ManyBlocks();
+  for (const auto& c : cases) {
+    for (const uint32_t columns : {40u, 80u}) {
+      SCOPED_TRACE(std::string(c.charset) + " at " + std::to_string(columns));
+      MemoryPlatform platform;
+      platform.SetCharset(c.charset);
+      platform.AddFile(c.name + ".dic", package);
+      platform.SetTerminal(Stream::kError, true);
+      platform.SetTerminalColumns(Stream::kError, columns);
+      platform.SetClockStep(1000);
+      EXPECT_EQ(RunInMemory(platform, {"-t", c.name + ".dic"}), 0);
+      const std::vector<std::string> frames = Frames(platform.ErrorOutput());
+      ASSERT_EQ(frames.size(), 33u);
+      for (const std::string& frame : frames) {
+        size_t cells = 0;
+        for (const TerminalCharacter& t : platform.TerminalCharacters(frame)) cells += t.cells;
+        EXPECT_LT(cells, columns) << frame;
+        EXPECT_GE(cells, columns - 2) << frame;
+        EXPECT_NE(frame.find(c.cut), std::string::npos) << frame;
+      }
+      ExpectClearedBeforeText(platform.ErrorOutput(), &platform);
+    }
   }
 }
 

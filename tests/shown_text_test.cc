@@ -13,31 +13,52 @@
 namespace vorlex::testing {
 namespace {
 
-TEST(ShownText, ReplacesControlCharactersOnly) {
+// The terminal's set decides what is a control: C1 in UTF-8 is two bytes,
+// in an 8-bit set one, and in GBK or Shift_JIS the same bytes are parts of
+// characters.
+TEST(ShownText, ReplacesControlCharactersOfTheTerminalsSetOnly) {
   const struct {
     std::string text;
-    bool utf8;
+    const char* charset;
     std::string shown;
   } cases[] = {
-      {"plain name.dic", true, "plain name.dic"},
-      {"\x1b]0;title\x07", true, "?]0;title?"},
-      {"\x1b[2J", false, "?[2J"},
-      {"line\r\nforged", true, "line??forged"},
-      {std::string("a\0b", 3), false, "a?b"},
-      {"\t\x1f\x7f", true, "???"},
+      {"plain name.dic", "UTF-8", "plain name.dic"},
+      {"\x1b]0;title\x07", "UTF-8", "?]0;title?"},
+      {"\x1b[2J", "GBK", "?[2J"},
+      {"line\r\nforged", "UTF-8", "line??forged"},
+      {std::string("a\0b", 3), "GBK", "a?b"},
+      {"\t\x1f\x7f", "UTF-8", "???"},
       // C1 controls in UTF-8, one '?' each; the characters around them stay.
-      {"\xc2\x9b" "31m", true, "?31m"},
-      {"\xc2\x80\xc2\x9f\xc2\xa0\xc3\xa9", true, "??\xc2\xa0\xc3\xa9"},
-      {"\xe2\x80\x9b\xf0\x9f\x93\x9a", true, "\xe2\x80\x9b\xf0\x9f\x93\x9a"},
-      {"\xc2", true, "\xc2"},
+      {"\xc2\x9b" "31m", "UTF-8", "?31m"},
+      {"\xc2\x80\xc2\x9f\xc2\xa0\xc3\xa9", "UTF-8", "??\xc2\xa0\xc3\xa9"},
+      {"\xe2\x80\x9b\xf0\x9f\x93\x9a", "UTF-8", "\xe2\x80\x9b\xf0\x9f\x93\x9a"},
+      // A lone byte is no C1 control to a UTF-8 terminal.
+      {"\xc2", "UTF-8", "\xc2"},
+      {"\x9b" "31m", "UTF-8", "\x9b" "31m"},
       // In another set the same bytes are a character (GBK), as are trail
       // bytes in the ASCII range (Shift_JIS).
-      {"\xc2\x9b", false, "\xc2\x9b"},
-      {"\x83\x5c\x95\x7e", false, "\x83\x5c\x95\x7e"},
+      {"\xc2\x9b", "GBK", "\xc2\x9b"},
+      {"\x83\x5c\x95\x7e", "SHIFT_JIS", "\x83\x5c\x95\x7e"},
+      // In 8-bit sets a single byte 0x80 to 0x9F is a C1 control where the
+      // set has it so, and a letter where the set puts one there.
+      {"a\x9b" "31m\x85z\xe9", "ISO-8859-1", "a?31m?z\xe9"},
+      {"\xc2\x9b", "ISO-8859-1", "\xc2?"},
+      {"\x9b\x85\xc1", "ISO-8859-5", "??\xc1"},
+      {"\x9b\x85\xc1", "KOI8-R", "\x9b\x85\xc1"},
+      {"\x85\x9b", "CP1252", "\x85\x9b"},
+      // Bytes the set leaves undefined are no safer.
+      {"\x81\x8d", "CP1252", "??"},
+      // EUC-JP: a C1 byte alone, and a character of three bytes from 0x8F.
+      {"\x9b\x8f\xb0\xa1", "EUC-JP", "?\x8f\xb0\xa1"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.shown);
-    EXPECT_EQ(ShownText(c.text, c.utf8), c.shown);
+    SCOPED_TRACE(std::string(c.charset) + ": " + c.shown);
+    MemoryPlatform platform;
+    platform.SetCharset(c.charset);
+    EXPECT_EQ(ShownText(platform, c.text), c.shown);
+    // -e chooses the output's set, not the terminal's.
+    ASSERT_TRUE(platform.SelectCharset(std::string(c.charset) == "UTF-8" ? "ISO-8859-1" : "UTF-8").ok());
+    EXPECT_EQ(ShownText(platform, c.text), c.shown);
   }
 }
 

@@ -114,6 +114,12 @@ int RunWithOptions(Platform& platform, const ParsedCommandLine& parsed, RunObser
                       CharsetNotAscii(options.charset.value_or(platform.XmlCharsetName()),
                                       options.charset.has_value()));
   }
+  if (options.mode == Mode::kPipe && options.pipe != PipeItem::kXml &&
+      options.pipe != PipeItem::kWords && platform.IsTerminal(Stream::kOutput)) {
+    for (const PipeItemName& name : kPipeItemNames) {
+      if (name.item == options.pipe) return UsageError(platform, BinaryToTerminal(name.name));
+    }
+  }
   switch (options.mode) {
     case Mode::kList: return ListPackages(platform, options);
     case Mode::kTest: return TestPackages(platform, options, watcher);

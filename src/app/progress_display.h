@@ -10,6 +10,7 @@
 #include "app/options.h"
 #include "app/redraw_throttle.h"
 #include "app/run_observer.h"
+#include "console/shown_text.h"
 #include "platform/platform.h"
 
 namespace vorlex {
@@ -36,15 +37,18 @@ class ProgressDisplay final : public RunObserver {
 
  private:
   void Draw(uint64_t done, uint64_t total, uint64_t now);
+  // The terminal's width now, or the usual one when it cannot be told.
+  size_t Columns();
 
   Platform& platform_;
   bool shown_;
   size_t count_;
   size_t position_ = 0;
-  std::string name_;  // as shown
+  ShownCharacters name_;  // as shown
+  std::string_view cut_;  // for a name cut short, chosen once
   RedrawThrottle throttle_;
   uint64_t started_ = 0;  // when the first bytes were counted
-  size_t drawnColumns_ = 0;
+  size_t drawnCells_ = 0;  // the widest line since the package's start
   bool drawn_ = false;
   bool broken_ = false;  // standard error refused a line: drawn no more
 };

@@ -9,25 +9,39 @@
 #include <string>
 #include <string_view>
 
+#include "console/shown_text.h"
+
 namespace vorlex {
 
-// The line is kept within this many columns, so that a terminal of 80 never
-// wraps it (a wrapped line cannot be redrawn by going back to its start).
-inline constexpr size_t kProgressColumns = 79;
+// The width taken for a terminal whose width cannot be told.
+inline constexpr size_t kDefaultColumns = 80;
 
 struct ProgressFigures {
-  std::string_view name;  // the package as messages show it
+  const ShownCharacters* name = nullptr;  // the package as messages show it
   size_t position = 1;    // which package of how many: "2/5" when count > 1
   size_t count = 1;
   uint64_t done = 0;      // bytes of the data parts done
   uint64_t total = 0;
   std::optional<uint64_t> bytesPerSecond = std::nullopt;  // unknown before any time passed
+  size_t columns = kDefaultColumns;  // the terminal's width
+  // What stands for the middle of a name cut short: ASCII, or UTF-8 of
+  // characters of one cell each.
+  std::string_view cut = "...";
 };
 
-// "words.dic [#####...............]  25%  12.3 MiB/s  ETA 0:12", the name
-// shortened from its start to fit kProgressColumns, after "2/5 " when
-// count > 1. A package without data bytes shows as complete.
-std::string ProgressText(const ProgressFigures& figures);
+// A line to draw and the cells it takes.
+struct DrawnLine {
+  std::string text;
+  size_t cells = 0;
+};
+
+// "words.dic [#####...............]  25%  12.3 MiB/s  ETA 0:12", after
+// "2/5 " when count > 1, kept within one cell less than columns, so that the
+// line never wraps (a wrapped line cannot be redrawn by going back to its
+// start). Where it does not fit, the bar narrows, then the rate, the time
+// left and the bar go in turn, and the name is shortened in its middle. A
+// package without data bytes shows as complete.
+DrawnLine ProgressText(const ProgressFigures& figures);
 
 // "512 B/s", "12.3 MiB/s", in binary units up to TiB; "--.- MiB/s" when
 // unknown.
@@ -36,17 +50,15 @@ std::string RateText(std::optional<uint64_t> bytesPerSecond);
 // "ETA 0:12", "ETA 1:02:03"; "ETA --:--" when unknown or 100 hours or more.
 std::string TimeLeftText(std::optional<uint64_t> seconds);
 
-// name cut to columns by dropping its start for "...": the end of a path
-// names the package. A UTF-8 character is never split.
-std::string ShortenedName(std::string_view name, size_t columns);
+// name cut to cells by putting cut in place of its middle, the end (which
+// names the package in a path) kept the longer. No character is split, and
+// a combining mark stays with its base.
+DrawnLine ShortenedName(const ShownCharacters& name, size_t cells, std::string_view cut);
 
-// How many columns text takes: its characters, in UTF-8 its lead bytes.
-size_t Columns(std::string_view text);
-
-// Back to the start of the line, text, and blanks over the rest of a longer
-// line drawn before.
-std::string RedrawnLine(const std::string& text, size_t previousColumns);
-// Blanks over a line of that many columns, the cursor left at its start.
-std::string ClearedLine(size_t columns);
+// Back to the start of the line, text, and blanks over the rest of a line
+// of previousCells drawn before.
+std::string RedrawnLine(const DrawnLine& line, size_t previousCells);
+// Blanks over a line of that many cells, the cursor left at its start.
+std::string ClearedLine(size_t cells);
 
 }  // namespace vorlex

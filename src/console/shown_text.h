@@ -4,27 +4,32 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 
 namespace vorlex {
 
-// text with each control character replaced by '?', as ls shows names, so
-// that none can move the cursor, clear the screen, retitle the window or
-// start a line of its own: every C0 control (bytes 0x00 to 0x1F) and DEL,
-// and in UTF-8 text every C1 control too (U+0080 to U+009F, the bytes C2 80
-// to C2 9F). No other byte is touched: no ASCII-based character set uses a
-// byte below 0x20 or DEL within a multibyte character (the trail bytes of
-// Shift_JIS, GBK or Big5 are 0x40 or more), so characters of other sets stay
-// whole.
-std::string ShownText(std::string_view text, bool utf8);
+// Text as shown, with the characters its bytes make: each control that was
+// there is a '?' of one cell.
+struct ShownCharacters {
+  std::string text;
+  std::vector<TerminalCharacter> characters;
+};
 
-// Text converted from the package (the dictionary's name), in the set the
-// platform converts to.
+// text, bytes in the set the terminal reads, with each control character
+// replaced by '?', as ls shows names, so that none can move the cursor,
+// clear the screen, retitle the window or start a line of its own: every C0
+// control and DEL, and every C1 control of that set (in UTF-8 U+0080 to
+// U+009F, in ISO-8859-1 the bytes 0x80 to 0x9F). The set is the terminal's
+// (the locale's), not the one -e converts to: it is the terminal that reads
+// the bytes. Characters of any set otherwise stay whole, trail bytes in the
+// ASCII range (Shift_JIS) included.
+ShownCharacters ShownWithCells(Platform& platform, std::string_view text);
 std::string ShownText(Platform& platform, std::string_view text);
 
-// A path or other name for a message: UTF-8 on Windows, where every message
-// is; elsewhere bytes in the user's character set.
+// A path or other name for a message, shown as ShownText shows text: UTF-8
+// on Windows, where every message is; elsewhere bytes in the user's set.
 std::string ShownName(Platform& platform, std::string_view name);
 
 }  // namespace vorlex

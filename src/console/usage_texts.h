@@ -45,12 +45,14 @@ inline constexpr char kStandardInputAsOutputDirectory[] =
     "'-' cannot be the output directory (write './-' for a directory of that name)";
 
 inline constexpr char kUnknownCharsetError[] = "unknown character set";
-// For a set that does not write ASCII as itself: "character set 'UTF-16'"
+// For a set that does not write ASCII as itself, or writes escape or shift
+// bytes (ISO-2022-JP): "character set 'UTF-16'"
 // or "the locale's character set 'UTF-16'", the reason, then the advice.
 inline constexpr char kCharsetError[] = "character set";
 inline constexpr char kLocaleCharsetError[] = "the locale's character set";
 inline constexpr char kNotAsciiReason[] =
-    " does not write ASCII as itself, one byte a character";
+    " does not write ASCII as itself, one byte a character, and the rest without"
+    " escape or shift bytes";
 inline constexpr char kAsciiCharsetAdvice[] =
     " (UTF-8, windows-1251, ISO-8859-5, KOI8-R, Shift_JIS, GB18030, EUC-JP and"
     " the like do)";
@@ -64,6 +66,14 @@ inline std::string UnknownCharset(std::string_view name) {
 inline std::string CharsetNotAscii(std::string_view name, bool chosen) {
   return std::string(chosen ? kCharsetError : kLocaleCharsetError) + " " + Quoted(name) +
          kNotAsciiReason + (chosen ? kAsciiCharsetAdvice : kLocaleAsciiCharsetAdvice);
+}
+
+// A data part is binary: shown on a terminal it would be noise, or drive
+// the terminal with the control bytes among it.
+inline std::string BinaryToTerminal(std::string_view part) {
+  return "part " + Quoted(part) +
+         " is binary and standard output is a terminal: send it to a file ('> FILE') or a"
+         " program ('| COMMAND')";
 }
 
 }  // namespace vorlex

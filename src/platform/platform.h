@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace vorlex {
 
@@ -89,6 +90,17 @@ enum class PathKind { kNothing, kDirectory, kOther };
 enum class Links { kAsThemselves, kFollowed };
 
 enum class Stream { kOutput, kError };
+
+// One character of text as a terminal shows it.
+struct TerminalCharacter {
+  uint32_t bytes = 1;
+  // Cells it takes: 2 for East Asian wide and fullwidth, 0 for combining
+  // marks and default ignorables, else 1 (a control: 1, for what stands in
+  // its place).
+  uint32_t cells = 1;
+  // A C0 control, DEL, or a C1 control of the terminal's set.
+  bool control = false;
+};
 
 // Paths and names are bytes as the system gives them on POSIX, and UTF-8 on
 // Windows, whose implementation converts them at each call.
@@ -194,8 +206,10 @@ class Platform {
   virtual Status SelectCharset(const std::string& name) = 0;
   // Whether the set writes the printable ASCII characters and "\n" as
   // themselves, one byte each, as the line and zero-byte separators, the XML
-  // markup and the messages around the texts take for granted. UTF-16,
-  // UTF-32, UTF-7 and the EBCDIC sets do not. Asked of the converter itself.
+  // markup and the messages around the texts take for granted, and writes
+  // no other printable character with an escape or shift byte (a C0 byte),
+  // which a terminal would obey. UTF-16, UTF-32, UTF-7, the EBCDIC sets and
+  // the ISO-2022 sets do not. Asked of the converter itself.
   virtual bool KeepsAscii() = 0;
 
   // Memory for buffers; null when it is not to be had. Free takes only
@@ -213,6 +227,16 @@ class Platform {
   // redrawn in place is seen rather than stored; false when that cannot be
   // told.
   virtual bool IsTerminal(Stream stream) = 0;
+  // How many columns the terminal stream goes to is wide (on Windows the
+  // console's buffer, where lines wrap), asked anew at each call so that a
+  // resized window counts; 0 when it is no terminal or cannot be told.
+  virtual uint32_t TerminalColumns(Stream stream) = 0;
+  // text, bytes in the set the terminal reads (the locale's on POSIX,
+  // whatever -e chose; UTF-8 on Windows, whose console takes text), split
+  // into its characters. A byte that does not decode is a character of one
+  // cell, a control when it is 0x80 to 0x9F outside UTF-8 (where a terminal
+  // never reads a lone one as a C1 control).
+  virtual std::vector<TerminalCharacter> TerminalCharacters(std::string_view text) = 0;
   // Milliseconds since some fixed moment, never going back, for rates and
   // for redrawing no more often than a person can read.
   virtual uint64_t Milliseconds() = 0;

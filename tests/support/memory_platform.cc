@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "system/posix/charset_label.h"
+#include "system/posix/terminal_characters.h"
 
 namespace vorlex::testing {
 
@@ -35,7 +36,12 @@ MemoryPlatform::~MemoryPlatform() {
 void MemoryPlatform::SetCharset(const std::string& charsetName) {
   charset_ = std::make_unique<IconvConverter>(charsetName);
   charsetName_ = charsetName;
+  terminalCharset_ = charsetName;
   if (!charset_->ok()) std::abort();
+}
+
+std::vector<TerminalCharacter> MemoryPlatform::TerminalCharacters(std::string_view text) {
+  return SplitForTerminal(text, terminalCharset_);
 }
 
 std::string MemoryPlatform::Resolve(const std::string& path) {
@@ -439,8 +445,10 @@ Status MemoryPlatform::ConvertText(const void* utf16le, size_t unitCount, char* 
 std::string MemoryPlatform::XmlCharsetName() { return CharsetLabel(charsetName_); }
 
 Status MemoryPlatform::SelectCharset(const std::string& name) {
-  if (!IconvConverter(name).ok()) return Status::Failure(EINVAL);
-  SetCharset(name);
+  auto chosen = std::make_unique<IconvConverter>(name);
+  if (!chosen->ok()) return Status::Failure(EINVAL);
+  charset_ = std::move(chosen);
+  charsetName_ = name;
   return Status::Ok();
 }
 

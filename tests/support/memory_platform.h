@@ -87,13 +87,19 @@ class MemoryPlatform : public Platform {
   // Temporary files made by CreateTemporary that are still there.
   std::vector<std::string> TemporaryFiles() const;
 
-  // The user's character set, by iconv name; UTF-8 unless chosen.
+  // The user's character set, by iconv name; UTF-8 unless chosen. The
+  // terminal reads it whatever SelectCharset chooses later.
   void SetCharset(const std::string& charsetName);
   // Two by default, so that runs inflate on a worker thread too.
   void SetProcessorCount(uint32_t count) { processors_ = count; }
   // Neither stream is a terminal unless set so.
   void SetTerminal(Stream stream, bool terminal) {
     (stream == Stream::kOutput ? outputTerminal_ : errorTerminal_) = terminal;
+  }
+  // The width TerminalColumns gives for stream: 0 (cannot be told) unless
+  // set; a test may change it between redraws, as a window resized.
+  void SetTerminalColumns(Stream stream, uint32_t columns) {
+    (stream == Stream::kOutput ? outputColumns_ : errorColumns_) = columns;
   }
   // The clock stands still at 0 unless moved by hand or given a step.
   void AdvanceClock(uint64_t milliseconds) { clock_ += milliseconds; }
@@ -171,6 +177,10 @@ class MemoryPlatform : public Platform {
   bool IsTerminal(Stream stream) override {
     return stream == Stream::kOutput ? outputTerminal_ : errorTerminal_;
   }
+  uint32_t TerminalColumns(Stream stream) override {
+    return stream == Stream::kOutput ? outputColumns_ : errorColumns_;
+  }
+  std::vector<TerminalCharacter> TerminalCharacters(std::string_view text) override;
   // Each reading moves the clock on by the step set, after returning it.
   uint64_t Milliseconds() override { return std::exchange(clock_, clock_ + clockStep_); }
   uint32_t ProcessorCount() override { return processors_; }
@@ -221,9 +231,12 @@ class MemoryPlatform : public Platform {
   std::vector<std::pair<std::string, uint64_t>> reads_;
   std::unique_ptr<IconvConverter> charset_;
   std::string charsetName_;
+  std::string terminalCharset_;
   uint32_t processors_ = 2;
   bool outputTerminal_ = false;
   bool errorTerminal_ = false;
+  uint32_t outputColumns_ = 0;
+  uint32_t errorColumns_ = 0;
   uint64_t clock_ = 0;
   uint64_t clockStep_ = 0;
 

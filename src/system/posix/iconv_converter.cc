@@ -77,7 +77,8 @@ struct IconvConverter::Facts {
   // Whether each character is written alike wherever it stands.
   bool stateless = true;
   // Whether "\n" and the printable ASCII characters are written as
-  // themselves, one byte each.
+  // themselves, one byte each, and no other printable character with a C0
+  // byte (the escape and shift bytes of the ISO-2022 sets).
   bool keepsAscii = true;
 };
 
@@ -173,15 +174,19 @@ std::shared_ptr<const IconvConverter::Facts> Learn(iconv_t probe, iconv_t reader
     facts->lentControl[byte] = ReadBack(reader, &single, 1, read, 2) == 1 && read[0] != byte;
   }
   char bytes[kMaxCharBytes];
+  bool shifts = false;
   for (char32_t c = 0; c <= 0xFFFF; ++c) {
     if (c == 0xD800) c = 0xE000;
     const int count = ConvertOne(probe, c, bytes, sizeof bytes);
     if (count <= 0 || !KeepsControls(*facts, reader, c, bytes, count)) continue;
     facts->has[c >> 6] |= uint64_t{1} << (c & 63);
     facts->maxBytesPerUnit = std::max(facts->maxBytesPerUnit, static_cast<uint32_t>(count));
+    shifts |= !IsControl(c) && std::any_of(bytes, bytes + count, [](char byte) {
+      return static_cast<unsigned char>(byte) < 0x20;
+    });
   }
   facts->stateless = WritesCharactersAlike(probe, *facts);
-  facts->keepsAscii = WritesAsciiAsItself(probe);
+  facts->keepsAscii = WritesAsciiAsItself(probe) && !shifts;
   return facts;
 }
 

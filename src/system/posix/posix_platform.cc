@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <sched.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -22,6 +23,7 @@
 
 #include "system/posix/iconv_converter.h"
 #include "system/posix/charset_label.h"
+#include "system/posix/terminal_characters.h"
 #include "platform/platform.h"
 #include "base/escaped_utf8.h"
 
@@ -353,6 +355,19 @@ class PosixPlatform final : public Platform {
 
   bool IsTerminal(Stream stream) override {
     return ::isatty(stream == Stream::kOutput ? STDOUT_FILENO : STDERR_FILENO) == 1;
+  }
+
+  // Asked at each redraw rather than kept up to date from SIGWINCH: one
+  // ioctl at most five times a second, and no handler to install.
+  uint32_t TerminalColumns(Stream stream) override {
+    struct winsize size = {};
+    const int fd = stream == Stream::kOutput ? STDOUT_FILENO : STDERR_FILENO;
+    return ::ioctl(fd, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+  }
+
+  // In the locale's set, which the terminal reads, not the one -e chose.
+  std::vector<TerminalCharacter> TerminalCharacters(std::string_view text) override {
+    return SplitForTerminal(text, LocaleCharsetName());
   }
 
   uint64_t Milliseconds() override {

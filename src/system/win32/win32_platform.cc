@@ -200,6 +200,35 @@ bool WritesAsciiAsItself(UINT page) {
          std::memcmp(bytes, expected, sizeof expected) == 0;
 }
 
+// The cells a console gives a character, by the system's own character
+// types (ICU is not part of this build): two for what it calls fullwidth or
+// ideographic, none for a nonspacing mark.
+uint32_t CellsOf(const std::u16string& units) {
+  WORD types[2] = {};
+  const auto* wide = reinterpret_cast<const wchar_t*>(units.data());
+  if (units.size() > 2 ||
+      !::GetStringTypeW(CT_CTYPE3, wide, static_cast<int>(units.size()), types)) {
+    return 1;
+  }
+  if ((types[0] & (C3_FULLWIDTH | C3_IDEOGRAPH)) != 0) return 2;
+  if ((types[0] & C3_NONSPACING) != 0) return 0;
+  return 1;
+}
+
+// Whether letters of the scripts such pages serve come out with a C0 byte:
+// the escapes and shifts of ISO-2022 (50220 to 50229), which a console
+// would obey.
+bool ShiftsForLetters(UINT page) {
+  static constexpr wchar_t kLetters[] = L"\u00E9\u0439\u3042\u65E5\u4E2D\uAC00";
+  char bytes[256];
+  const int length = ::WideCharToMultiByte(page, 0, kLetters, static_cast<int>(std::size(kLetters) - 1),
+                                           bytes, static_cast<int>(sizeof bytes), nullptr, nullptr);
+  for (int i = 0; i < length; ++i) {
+    if (static_cast<unsigned char>(bytes[i]) < 0x20) return true;
+  }
+  return false;
+}
+
 class Win32Platform final : public Platform {
  public:
   Status OpenForRead(const std::string& path, File& file) override {
@@ -501,7 +530,10 @@ class Win32Platform final : public Platform {
 
   bool ConvertsInPieces() override { return !KeepsState(CodePage()); }
 
-  bool KeepsAscii() override { return WritesAsciiAsItself(CodePage()); }
+  bool KeepsAscii() override {
+    const UINT page = CodePage();
+    return WritesAsciiAsItself(page) && !ShiftsForLetters(page);
+  }
 
   uint32_t MaxBytesPerUnit() override {
     CPINFO info;
@@ -535,6 +567,37 @@ class Win32Platform final : public Platform {
     return ::GetConsoleMode(
                ::GetStdHandle(stream == Stream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE),
                &mode) != 0;
+  }
+
+  // Where the console wraps: its buffer's width, asked at each redraw so
+  // that a resized one counts.
+  uint32_t TerminalColumns(Stream stream) override {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    const HANDLE handle =
+        ::GetStdHandle(stream == Stream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    if (!::GetConsoleScreenBufferInfo(handle, &info) || info.dwSize.X <= 0) return 0;
+    return static_cast<uint32_t>(info.dwSize.X);
+  }
+
+  // Messages are UTF-8, and the console is given them as text.
+  std::vector<TerminalCharacter> TerminalCharacters(std::string_view text) override {
+    std::vector<TerminalCharacter> characters;
+    for (size_t at = 0; at < text.size();) {
+      const size_t length = Utf8CharacterLength(text, at);
+      if (length == 0) {
+        const auto byte = static_cast<unsigned char>(text[at++]);
+        characters.push_back({.bytes = 1, .cells = 1, .control = byte < 0x20 || byte == 0x7F});
+        continue;
+      }
+      const std::u16string units = WideFromUtf8(text.substr(at, length));
+      const char16_t first = units[0];
+      const bool control = first < 0x20 || (first >= 0x7F && first <= 0x9F);
+      characters.push_back({.bytes = static_cast<uint32_t>(length),
+                            .cells = control ? 1 : CellsOf(units),
+                            .control = control});
+      at += length;
+    }
+    return characters;
   }
 
   uint64_t Milliseconds() override { return ::GetTickCount64(); }
