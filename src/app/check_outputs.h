@@ -12,8 +12,9 @@ namespace vorlex {
 // as extraction would convert them.
 class CheckOutputs final : public PackageOutputs {
  public:
-  explicit CheckOutputs(Platform& platform)
-      : words_(platform, nowhere_, {}) {}
+  // losses as PackageOutputs::Losses gives it.
+  explicit CheckOutputs(Platform& platform, TextLosses* losses = nullptr)
+      : words_(platform, nowhere_, {.losses = losses}), losses_(losses) {}
   StageResult Prepare(const File&) override { return StageResult::Success(); }
   Destination& Xml() override { return nowhere_; }
   Destination& Part(uint32_t part) override {
@@ -23,10 +24,12 @@ class CheckOutputs final : public PackageOutputs {
   StageResult Complete() override { return StageResult::Success(); }
   // Read once more, so that a damaged block after a bad record is what shows.
   Destination* WordListAsExtracted() override { return &nowhere_; }
+  TextLosses* Losses() override { return losses_; }
 
  private:
   DiscardDestination nowhere_;
   WordListConverter words_;
+  TextLosses* losses_;
 };
 
 }  // namespace vorlex

@@ -30,6 +30,7 @@ struct ExtractionSettings {
   bool raw = false;    // the word list stays as extracted
   bool force = false;  // an existing output directory is used
   InTheWay inTheWay = InTheWay::kAsExistingDirectory;
+  TextLosses* losses = nullptr;  // as PackageOutputs::Losses gives it
 };
 
 // The directory is made new (or, with force, taken as it is); the XML file
@@ -44,6 +45,7 @@ class FileOutputs final : public PackageOutputs {
   Destination& Part(uint32_t part) override;
   StageResult Complete() override;
   Destination* WordListAsExtracted() override;
+  TextLosses* Losses() override { return settings_.losses; }
 
   // The directory or file that failure is about; empty when it is about
   // none of them (the package, memory).

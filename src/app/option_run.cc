@@ -14,6 +14,7 @@
 #include "app/unpack.h"
 #include "app/version.h"
 #include "console/help_text.h"
+#include "console/loss_report.h"
 #include "console/report.h"
 #include "console/shown_text.h"
 #include "console/usage_texts.h"
@@ -59,16 +60,20 @@ int Extract(Platform& platform, const Options& options, RunObserver* watcher) {
       ReportToStandardError(platform, package, StageResult::Failed(Failure::kNameTooLong));
       return false;
     }
+    TextLosses losses{.strict = options.strict};
     FileOutputs outputs(platform, *names, {.raw = options.raw, .force = options.force,
-                                           .inTheWay = InTheWay::kAsItIs});
+                                           .inTheWay = InTheWay::kAsItIs, .losses = &losses});
     const StageResult result = UnpackPackage(platform, package, outputs, &observers);
     if (!result.ok()) {
       ReportToStandardError(platform, package, result, outputs.PathOf(result));
-    } else if (options.directory && !options.quiet) {
+      return false;
+    }
+    if (options.directory && !options.quiet) {
       lines.Message(ShownName(platform, package) + ": extracted to " +
                     ShownName(platform, names->directory()) + "\n");
     }
-    return result.ok();
+    ReportLosses(platform, package, losses);
+    return true;
   });
 }
 

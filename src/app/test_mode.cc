@@ -6,6 +6,7 @@
 #include "app/option_run.h"
 #include "app/progress_display.h"
 #include "app/unpack.h"
+#include "console/loss_report.h"
 #include "console/report.h"
 #include "console/shown_text.h"
 
@@ -17,14 +18,18 @@ int TestPackages(Platform& platform, const Options& options, RunObserver* watche
   return ForEachPackage(platform, options.operands,
                         [&](const std::string& package, PackageLines& lines) {
     progress.Begin(package);
-    CheckOutputs outputs(platform);
+    TextLosses losses{.strict = options.strict};
+    CheckOutputs outputs(platform, &losses);
     const StageResult result = UnpackPackage(platform, package, outputs, &observers);
     if (options.json) {
-      lines.Message(JsonReport(platform, package, result).Finish());
+      JsonLine line = JsonReport(platform, package, result);
+      AddLossFields(line, losses);
+      lines.Message(line.Finish());
     } else if (!result.ok()) {
       ReportToStandardError(platform, package, result);
-    } else if (!options.quiet) {
-      lines.Message(ShownName(platform, package) + ": OK\n");
+    } else {
+      if (!options.quiet) lines.Message(ShownName(platform, package) + ": OK\n");
+      ReportLosses(platform, package, losses);
     }
     return result.ok();
   });

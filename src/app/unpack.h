@@ -9,6 +9,7 @@
 #include "output/destination.h"
 #include "package/opened_package.h"
 #include "platform/platform.h"
+#include "failure/text_losses.h"
 
 namespace vorlex {
 
@@ -28,6 +29,9 @@ class PackageOutputs {
   // converted form could not be had or could not take its place; null when
   // it is not converted.
   virtual Destination* WordListAsExtracted() { return nullptr; }
+  // What counts the characters the texts lose, or fails at the first under
+  // its strict; null where they are not counted (the classic form).
+  virtual TextLosses* Losses() { return nullptr; }
 };
 
 // Opens the package at packagePath and hands its XML description and its

@@ -35,6 +35,7 @@ enum class Failure {
   // The XML description.
   kReadXml,
   kConvertXml,
+  kXmlCharactersLost,  // a character the output's set lacks, with --strict
   kCreateXmlFile,
   kWriteXmlFile,
   // The data parts.
@@ -48,6 +49,7 @@ enum class Failure {
   kWordBlockTooLong,
   kReadWordList,
   kConvertWordList,
+  kWordCharactersLost,  // a character the output's set lacks, with --strict
   kCreateWordListFile,
   kWriteWordListFile,
   kReplaceWordListFile,

@@ -1,0 +1,31 @@
+// What the options form says of characters the output's set lacked.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "console/json_line.h"
+#include "failure/text_losses.h"
+#include "platform/platform.h"
+
+namespace vorlex {
+
+// 1828208 as "1,828,208".
+std::string GroupedNumber(uint64_t number);
+
+// The warning lines about package, one for its words and one for its XML
+// where either lost characters: "vorlex: x.dic: 5 of 9 words lost
+// characters to '?' in windows-1251; -e UTF-8 keeps them"; empty when
+// nothing was lost. charsetName is the set's name as XML gives it; in
+// UTF-8 (only U+0000 inside a word with -z is lost) no set would do better.
+std::string LossLines(Platform& platform, const std::string& package, const TextLosses& losses,
+                      const std::string& charsetName, bool utf8);
+
+// Writes LossLines to standard error, after the package's own line.
+void ReportLosses(Platform& platform, const std::string& package, const TextLosses& losses);
+
+// The counts as JSON members: "words", "words_lost", "word_characters_lost"
+// and "xml_characters_lost".
+void AddLossFields(JsonLine& line, const TextLosses& losses);
+
+}  // namespace vorlex
