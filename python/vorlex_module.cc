@@ -23,6 +23,13 @@ namespace py = pybind11;
 namespace {
 
 using ErrorTuple = std::optional<std::tuple<std::string, std::string, uint32_t>>;
+// What a conversion lost: words, words that lost characters, their
+// characters, the XML's characters.
+using LossTuple = std::tuple<uint64_t, uint64_t, uint64_t, uint64_t>;
+
+LossTuple AsTuple(const vorlex::Losses& losses) {
+  return {losses.words, losses.wordsLost, losses.wordCharacters, losses.xmlCharacters};
+}
 
 ErrorTuple AsTuple(const vorlex::Error& error) {
   if (error.ok()) return std::nullopt;
@@ -174,14 +181,15 @@ class NativePackage {
     return {std::move(result), std::nullopt};
   }
 
-  std::pair<py::bytes, ErrorTuple> Xml(const std::string& charset) {
+  std::tuple<py::bytes, ErrorTuple, LossTuple> Xml(const std::string& charset, bool strict) {
     std::string text;
     vorlex::Error error;
+    vorlex::Losses losses;
     {
       py::gil_scoped_release unlocked;
-      error = Get().Xml(text, charset);
+      error = Get().Xml(text, charset, losses, strict);
     }
-    return {py::bytes(text), AsTuple(error)};
+    return {py::bytes(text), AsTuple(error), AsTuple(losses)};
   }
 
   std::pair<py::bytes, ErrorTuple> Part(uint32_t part) {
@@ -210,15 +218,19 @@ class NativePackage {
     return AsTuple(Get().Test());
   }
 
-  std::pair<py::bytes, ErrorTuple> Extract(const std::string& parent, bool raw, bool force,
-                                           const std::string& charset) {
+  std::tuple<py::bytes, ErrorTuple, LossTuple> Extract(const std::string& parent, bool raw,
+                                                       bool force, const std::string& charset,
+                                                       bool strict) {
     std::string directory;
     vorlex::Error error;
+    vorlex::Losses losses;
     {
       py::gil_scoped_release unlocked;
-      error = Get().Extract(parent, directory, {.raw = raw, .force = force, .charset = charset});
+      error = Get().Extract(parent, directory,
+                            {.raw = raw, .force = force, .charset = charset, .strict = strict},
+                            losses);
     }
-    return {py::bytes(directory), AsTuple(error)};
+    return {py::bytes(directory), AsTuple(error), AsTuple(losses)};
   }
 
  private:
