@@ -609,6 +609,27 @@ TEST_P(Modes, SaysHowManyWordsLostCharacters) {
   EXPECT_EQ(tree, (std::set<std::string>{"l", "w", "w/w.xml", "w/w.da0", "w/w.da1", "w/w.da2",
                                          "w/w.da3"}));
   EXPECT_EQ(ReadFileBytes(dir() / "strict" / "w" / "w.da3"), stream);
+
+  // -l: the name's own characters, a reference's too; on Windows the
+  // listing is UTF-8 and loses none.
+  write("n.dic", u"<d lang='ru' name='Словарь &#x65E5;本'/>");
+  result = run({"-l", "n.dic"});
+  EXPECT_EQ(result.status, 0);
+  const std::string listed =
+      windows() ? result.output : FromCharset(result.output, "CP1251");
+  EXPECT_NE(listed.find(windows() ? "  name            Словарь 日本\n"
+                                  : "  name            Словарь ??\n"),
+            std::string::npos) << listed;
+  EXPECT_EQ(result.errors, windows() ? ""
+                                     : "vorlex: n.dic: 2 characters of the dictionary's name lost "
+                                       "to '?' in windows-1251; -e UTF-8 keeps them\n");
+  result = run({"--strict", "-l", "n.dic"});
+  EXPECT_EQ(result.status, windows() ? 0 : 1);
+  if (!windows()) {
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errors,
+              "vorlex: n.dic: Dictionary name has characters the output's character set lacks\n");
+  }
 }
 
 // With -z a U+0000 inside a word is lost to "?", so that the zero bytes

@@ -25,6 +25,7 @@ const char* FailureName(Failure failure) {
     case Failure::kReadXml: return "read_xml";
     case Failure::kConvertXml: return "convert_xml";
     case Failure::kXmlCharactersLost: return "xml_characters_lost";
+    case Failure::kNameCharactersLost: return "name_characters_lost";
     case Failure::kCreateXmlFile: return "create_xml_file";
     case Failure::kWriteXmlFile: return "write_xml_file";
     case Failure::kPartOutsideData: return "part_outside_data";

@@ -25,6 +25,11 @@ std::string LossLines(Platform& platform, const std::string& package, const Text
              (losses.xmlCharacters == 1 ? " character" : " characters") +
              " of the XML description lost" + end;
   }
+  if (losses.nameCharacters != 0) {
+    lines += start + GroupedNumber(losses.nameCharacters) +
+             (losses.nameCharacters == 1 ? " character" : " characters") +
+             " of the dictionary's name lost" + end;
+  }
   return lines;
 }
 

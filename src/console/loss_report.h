@@ -13,8 +13,8 @@ namespace vorlex {
 // 1828208 as "1,828,208".
 std::string GroupedNumber(uint64_t number);
 
-// The warning lines about package, one for its words and one for its XML
-// where either lost characters: "vorlex: x.dic: 5 of 9 words lost
+// The warning lines about package, one for its words, one for its XML and
+// one for the dictionary's name where any lost characters: "vorlex: x.dic: 5 of 9 words lost
 // characters to '?' in windows-1251; -e UTF-8 keeps them"; empty when
 // nothing was lost. charsetName is the set's name as XML gives it; in
 // UTF-8 (only U+0000 inside a word with -z is lost) no set would do better.

@@ -58,6 +58,9 @@ Message MessageOf(Failure failure) {
     case Failure::kXmlCharactersLost:
       return {"\nERROR: Xml data has characters the output's character set lacks!\n",
               ErrorLine::kNone};
+    case Failure::kNameCharactersLost:
+      return {"\nERROR: Dictionary name has characters the output's character set lacks!\n",
+              ErrorLine::kNone};
     case Failure::kCreateXmlFile:
       return {"\nERROR: Cannot create xml file!\n", ErrorLine::kCode};
     case Failure::kWriteXmlFile:

@@ -36,6 +36,7 @@ enum class Failure {
   kReadXml,
   kConvertXml,
   kXmlCharactersLost,  // a character the output's set lacks, with --strict
+  kNameCharactersLost,  // the same in the dictionary's name, listed
   kCreateXmlFile,
   kWriteXmlFile,
   // The data parts.

@@ -53,8 +53,17 @@ StageResult WordListConverter::Write(const unsigned char* data, size_t size) {
         return Fail(StageResult::Failed(Failure::kWordBlockTooLong, 0, record.factors[0],
                                         record.factors[1]));
       case WordRecordReader::Step::kRecord: {
+        ++texts_;
         const size_t lost = form_.separator == Separator::kNul ? ReplaceInnerNuls(record) : 0;
-        if (StageResult r = Take(record, lost); !r.ok()) return r;
+        // UTF-8 holds every character: what is joined loses none in converting.
+        if (Joinable(record)) {
+          if (lost != 0) {
+            if (StageResult r = Lost(lost, record.end); !r.ok()) return r;
+          }
+          if (StageResult r = Join(record); !r.ok()) return r;
+        } else if (StageResult r = Convert(record, lost); !r.ok()) {
+          return r;
+        }
         break;
       }
     }
@@ -78,13 +87,7 @@ size_t WordListConverter::ReplaceInnerNuls(WordRecord& record) {
   return nuls;
 }
 
-StageResult WordListConverter::Take(const WordRecord& record, size_t lost) {
-  if (form_.losses != nullptr) ++form_.losses->words;
-  // UTF-8 holds every character: what is joined loses none in converting.
-  if (Joinable(record)) {
-    if (StageResult r = Lost(lost, record.end); !r.ok()) return r;
-    return Join(record);
-  }
+StageResult WordListConverter::Convert(const WordRecord& record, size_t lost) {
   if (StageResult r = ConvertJoined(); !r.ok()) return r;
   const uint64_t separator = separated() ? 1 : 0;
   if (StageResult r = ConvertToBatch(record.text, record.length, record.end, separator, lost);
@@ -96,7 +99,7 @@ StageResult WordListConverter::Take(const WordRecord& record, size_t lost) {
 }
 
 StageResult WordListConverter::Lost(size_t characters, uint64_t end) {
-  if (characters == 0 || form_.losses == nullptr) return StageResult::Success();
+  if (form_.losses == nullptr) return StageResult::Success();
   if (form_.losses->strict) {
     // The failure names where the text would have been written.
     if (StageResult r = ConvertJoined(); !r.ok()) return r;
@@ -171,7 +174,9 @@ StageResult WordListConverter::ConvertToBatch(const unsigned char* wide, size_t 
                                     static_cast<uint32_t>(position()), static_cast<uint32_t>(end)));
   }
   // A text that lost characters is not written under strict.
-  if (StageResult r = Lost(lost + replaced, end); !r.ok()) return r;
+  if (lost + replaced != 0) {
+    if (StageResult r = Lost(lost + replaced, end); !r.ok()) return r;
+  }
   pending_ += length;
   return StageResult::Success();
 }
@@ -184,7 +189,12 @@ StageResult WordListConverter::Flush() {
   return StageResult::Success();
 }
 
+void WordListConverter::TellTexts() {
+  if (form_.losses != nullptr) form_.losses->words = texts_;
+}
+
 StageResult WordListConverter::Fail(const StageResult& failure) {
+  TellTexts();
   // Texts joined before the failure come before it.
   if (StageResult r = ConvertJoined(); !r.ok()) return r;
   if (form_.keepConverted) {
@@ -194,6 +204,7 @@ StageResult WordListConverter::Fail(const StageResult& failure) {
 }
 
 StageResult WordListConverter::Finish() {
+  TellTexts();
   if (StageResult r = ConvertJoined(); !r.ok()) return r;
   if (!ended_ && reader_.EndsInsideText()) {
     return Fail(StageResult::Failed(Failure::kReadWordList, 0, static_cast<uint32_t>(position()),

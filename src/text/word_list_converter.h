@@ -49,15 +49,18 @@ class WordListConverter final : public Destination {
   // composes with nor completes a pair with what precedes it. U+0000 at the
   // end is dropped from a text alone, so such a text is not joined.
   bool Joinable(const WordRecord& record) const;
-  // Takes one record's text; lost is how many of its characters are lost
-  // already (U+0000 made "?").
-  StageResult Take(const WordRecord& record, size_t lost);
+  // Converts one record's text alone; lost is how many of its characters
+  // are lost already (U+0000 made "?").
+  StageResult Convert(const WordRecord& record, size_t lost);
   // With the zero byte as separator: a text with U+0000 inside is copied to
   // scratch_ with "?" in their place; returns how many.
   size_t ReplaceInnerNuls(WordRecord& record);
   // Counts a text that lost characters, or fails under strict; end is where
   // it ends in the list.
   StageResult Lost(size_t characters, uint64_t end);
+  // Hands the count of texts to the form's losses: kept here meanwhile, as
+  // a count through a pointer would be written back for every text.
+  void TellTexts();
   StageResult Join(const WordRecord& record);
   StageResult ConvertJoined();
   // Converts bytes of UTF-16LE into the batch with reserve bytes to spare
@@ -89,6 +92,7 @@ class WordListConverter final : public Destination {
   WordRecordReader reader_{nullptr};
   uint64_t flushed_ = 0;
   uint64_t pending_ = 0;
+  uint64_t texts_ = 0;
   bool ended_ = false;  // a record of length 0 ended the list: the rest is not read
 };
 
