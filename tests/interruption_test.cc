@@ -124,7 +124,9 @@ TEST(Interruption, EndsAMultiPackageRunBeforeTheNextPackage) {
   const Case cases[] = {
       {{"-d", "out", "a.dic", "b.dic"}, "a.dic: extracted to out/a\n"},
       {{"-t", "a.dic", "b.dic"}, "a.dic: OK\n"},
-      {{"-t", "--json", "a.dic", "b.dic"}, "{\"package\":\"a.dic\",\"ok\":true}\n"},
+      {{"-t", "--json", "a.dic", "b.dic"},
+       "{\"package\":\"a.dic\",\"ok\":true,\"words\":1,\"words_lost\":0,"
+       "\"word_characters_lost\":0,\"xml_characters_lost\":0}\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments[0]);

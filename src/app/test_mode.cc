@@ -23,7 +23,8 @@ int TestPackages(Platform& platform, const Options& options, RunObserver* watche
     const StageResult result = UnpackPackage(platform, package, outputs, &observers);
     if (options.json) {
       JsonLine line = JsonReport(platform, package, result);
-      AddLossFields(line, losses);
+      // A failed package's counts would tell only how far it got.
+      if (result.ok()) AddLossFields(line, losses);
       lines.Message(line.Finish());
     } else if (!result.ok()) {
       ReportToStandardError(platform, package, result);
