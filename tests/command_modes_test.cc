@@ -531,11 +531,12 @@ TEST_P(Modes, EndsEachPipedWordWithAZeroByteWithZ) {
 // language gives) the words and the XML lose what the set lacks: counted
 // and said on standard error after the package's own line, carried in
 // JSON, and with --strict a failure that leaves what a failed conversion
-// leaves. The words are read back with the C library's iconv.
+// leaves. The words are read back with the C library's iconv. A "?" of the
+// text's own and a lone surrogate are not counted.
 TEST_P(Modes, SaysHowManyWordsLostCharacters) {
   auto write = [&](const char* name, const std::u16string& xml) {
     PackageLayout layout;
-    for (const char16_t* word : {u"Словарь", u"日本", u"été", u"abc"}) {
+    for (const char16_t* word : {u"Словарь", u"日本", u"été", u"abc", u"a?\xD800"}) {
       AppendWordRecord(layout.stream, word);
     }
     layout.partSize = {0, 0, 0, static_cast<uint32_t>(layout.stream.size())};
@@ -550,13 +551,13 @@ TEST_P(Modes, SaysHowManyWordsLostCharacters) {
     return GetParam()->Run(arguments, dir(), cp1251);
   };
   const std::string words =
-      "vorlex: l.dic: 2 of 4 words lost characters to '?' in windows-1251; -e UTF-8 keeps them\n";
+      "vorlex: l.dic: 2 of 5 words lost characters to '?' in windows-1251; -e UTF-8 keeps them\n";
   const std::string xml = "vorlex: l.dic: 2 characters of the XML description lost to '?' in "
                           "windows-1251; -e UTF-8 keeps them\n";
 
   BinaryRun result = run({"-p", "words", "l.dic"});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(FromCharset(result.output, "CP1251"), "Словарь\n??\nete\nabc\n");
+  EXPECT_EQ(FromCharset(result.output, "CP1251"), "Словарь\n??\nete\nabc\na??\n");
   EXPECT_EQ(result.errors, words);
 
   result = run({"-t", "l.dic"});
@@ -568,7 +569,7 @@ TEST_P(Modes, SaysHowManyWordsLostCharacters) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.errors, "");
   const nlohmann::json parsed = nlohmann::json::parse(result.output);
-  EXPECT_EQ(parsed["words"], 4);
+  EXPECT_EQ(parsed["words"], 5);
   EXPECT_EQ(parsed["words_lost"], 2);
   EXPECT_EQ(parsed["word_characters_lost"], 4);
   EXPECT_EQ(parsed["xml_characters_lost"], 2);
@@ -578,12 +579,12 @@ TEST_P(Modes, SaysHowManyWordsLostCharacters) {
   EXPECT_EQ(result.output, "");
   EXPECT_EQ(result.errors, words + xml);
   EXPECT_EQ(FromCharset(ReadFileBytes(dir() / "out" / "l" / "l.da3"), "CP1251"),
-            "Словарь??eteabc");
+            "Словарь??eteabca??");
 
   result = run({"-e", "UTF-8", "-d", "utf8", "l.dic"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.errors, "");
-  EXPECT_EQ(ReadFileBytes(dir() / "utf8" / "l" / "l.da3"), "Словарь日本étéabc");
+  EXPECT_EQ(ReadFileBytes(dir() / "utf8" / "l" / "l.da3"), "Словарь日本étéabca?\uFFFD");
 
   // Strict: the words before the first that would lose one; the XML file
   // not made; the word list as extracted, the other files whole. The
