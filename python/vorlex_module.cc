@@ -25,6 +25,13 @@ namespace py = pybind11;
 namespace {
 
 using ErrorTuple = std::optional<std::tuple<std::string, std::string, uint32_t>>;
+// What a conversion lost: words, words that lost characters, their
+// characters, the XML's characters.
+using LossTuple = std::tuple<uint64_t, uint64_t, uint64_t, uint64_t>;
+
+LossTuple AsTuple(const vorlex::Losses& losses) {
+  return {losses.words, losses.wordsLost, losses.wordCharacters, losses.xmlCharacters};
+}
 
 ErrorTuple AsTuple(const vorlex::Error& error) {
   if (error.ok()) return std::nullopt;
@@ -219,16 +226,17 @@ class NativePackage {
     return {std::move(result), std::nullopt};
   }
 
-  std::pair<py::bytes, ErrorTuple> Xml(const std::string& charset) {
+  std::tuple<py::bytes, ErrorTuple, LossTuple> Xml(const std::string& charset, bool strict) {
     const std::shared_ptr<const vorlex::Package> package = Held();
     RefuseNul(charset);
     std::string text;
     vorlex::Error error;
+    vorlex::Losses losses;
     {
       GilReleased unlocked;
-      error = package->Xml(text, charset);
+      error = package->Xml(text, charset, losses, strict);
     }
-    return {py::bytes(text), AsTuple(error)};
+    return {py::bytes(text), AsTuple(error), AsTuple(losses)};
   }
 
   std::pair<py::bytes, ErrorTuple> Part(uint32_t part) {
@@ -264,18 +272,22 @@ class NativePackage {
     return AsTuple(error);
   }
 
-  std::pair<py::bytes, ErrorTuple> Extract(const std::string& parent, bool raw, bool force,
-                                           const std::string& charset) {
+  std::tuple<py::bytes, ErrorTuple, LossTuple> Extract(const std::string& parent, bool raw,
+                                                       bool force, const std::string& charset,
+                                                       bool strict) {
     const std::shared_ptr<const vorlex::Package> package = Held();
     RefuseNul(parent);
     RefuseNul(charset);
     std::string directory;
     vorlex::Error error;
+    vorlex::Losses losses;
     {
       GilReleased unlocked;
-      error = package->Extract(parent, directory, {.raw = raw, .force = force, .charset = charset});
+      error = package->Extract(parent, directory,
+                               {.raw = raw, .force = force, .charset = charset, .strict = strict},
+                               losses);
     }
-    return {py::bytes(directory), AsTuple(error)};
+    return {py::bytes(directory), AsTuple(error), AsTuple(losses)};
   }
 
  private:

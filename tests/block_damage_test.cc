@@ -45,8 +45,9 @@ TEST(BlockDamage, NumbersAreGroupedByThousands) {
     uint64_t value;
     const char* grouped;
   } cases[] = {
-      {0, "0"}, {999, "999"}, {1000, "1,000"}, {65535, "65,535"}, {100000, "100,000"},
-      {78905344, "78,905,344"}, {UINT64_MAX, "18,446,744,073,709,551,615"},
+      {0, "0"}, {999, "999"}, {1000, "1,000"}, {12345, "12,345"}, {65535, "65,535"},
+      {100000, "100,000"}, {1828208, "1,828,208"}, {78905344, "78,905,344"},
+      {1000000000, "1,000,000,000"}, {UINT64_MAX, "18,446,744,073,709,551,615"},
   };
   for (const auto& c : cases) EXPECT_EQ(GroupedNumber(c.value), c.grouped);
 }
@@ -135,7 +136,8 @@ TEST(BlockDamage, TheCheckListsTheDamagedBlocksInJson) {
                                  "block 5 of 7 (da3, bytes 5,120-6,143): cannot decompress")};
   EXPECT_EQ(nlohmann::ordered_json::parse(output.substr(0, end)), expected);
   EXPECT_EQ(output.substr(end + 1),
-            "{\"package\":\"good.dic\",\"ok\":true,\"damaged\":[]}\n");
+            "{\"package\":\"good.dic\",\"ok\":true,\"words\":90,\"words_lost\":0,"
+            "\"word_characters_lost\":0,\"xml_characters_lost\":0,\"damaged\":[]}\n");
 }
 
 // Extraction stops at the first damaged block, as it always has, and names

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <map>
 #include <regex>
 #include <set>
 
@@ -216,7 +217,12 @@ TEST_P(Modes, TestsEveryBlockAndNamesTheDamagedOne) {
   std::vector<nlohmann::json> parsed;
   while (std::getline(lines, text)) parsed.push_back(nlohmann::json::parse(text));
   ASSERT_EQ(parsed.size(), 2u);
-  EXPECT_EQ(parsed[0], nlohmann::json({{"package", "words.dic"}, {"ok", true},
+  EXPECT_EQ(parsed[0], nlohmann::json({{"package", "words.dic"},
+                                       {"ok", true},
+                                       {"words", 1},
+                                       {"words_lost", 0},
+                                       {"word_characters_lost", 0},
+                                       {"xml_characters_lost", 0},
                                        {"damaged", nlohmann::json::array()}}));
   EXPECT_EQ(parsed[1]["ok"], false);
   EXPECT_EQ(parsed[1]["error"], place + ": cannot decompress");
@@ -698,14 +704,145 @@ TEST_P(Modes, RefusesToWriteAPartToATerminal) {
   EXPECT_EQ(Tree(dir()), kPackagesOnly);
 }
 
+// In windows-1251 (natively its locale, under wine the code page its
+// language gives) the words and the XML lose what the set lacks: counted
+// and said on standard error after the package's own line, carried in
+// JSON, and with --strict a failure that leaves what a failed conversion
+// leaves. The words are read back with the C library's iconv. A "?" of the
+// text's own and a lone surrogate are not counted.
+TEST_P(Modes, SaysHowManyWordsLostCharacters) {
+  auto write = [&](const char* name, const std::u16string& xml) {
+    PackageLayout layout;
+    for (const char16_t* word : {u"Словарь", u"日本", u"été", u"abc", u"a?\xD800"}) {
+      AppendWordRecord(layout.stream, word);
+    }
+    layout.partSize = {0, 0, 0, static_cast<uint32_t>(layout.stream.size())};
+    layout.xml = Utf16Le(xml);
+    WriteFileBytes(dir() / name, AsString(WritePackage(layout).bytes));
+    return AsString(layout.stream);
+  };
+  write("l.dic", u"<d>日本</d>");
+  const std::string stream = write("w.dic", u"<d/>");
+  const RunOptions cp1251 = {.locale = "ru_RU.CP1251"};
+  auto run = [&](const std::vector<std::string>& arguments) {
+    return GetParam()->Run(arguments, dir(), cp1251);
+  };
+  const std::string words =
+      "vorlex: l.dic: 2 of 5 words lost characters to '?' in windows-1251; -e UTF-8 keeps them\n";
+  const std::string xml = "vorlex: l.dic: 2 characters of the XML description lost to '?' in "
+                          "windows-1251; -e UTF-8 keeps them\n";
+
+  BinaryRun result = run({"-p", "words", "l.dic"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(FromCharset(result.output, "CP1251"), "Словарь\n??\nete\nabc\na??\n");
+  EXPECT_EQ(result.errors, words);
+
+  result = run({"-t", "l.dic"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output, "l.dic: OK\n");
+  EXPECT_EQ(result.errors, words + xml);
+
+  result = run({"-t", "--json", "l.dic"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.errors, "");
+  const nlohmann::json parsed = nlohmann::json::parse(result.output);
+  EXPECT_EQ(parsed["words"], 5);
+  EXPECT_EQ(parsed["words_lost"], 2);
+  EXPECT_EQ(parsed["word_characters_lost"], 4);
+  EXPECT_EQ(parsed["xml_characters_lost"], 2);
+
+  result = run({"-q", "-d", "out", "l.dic"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(result.errors, words + xml);
+  EXPECT_EQ(FromCharset(ReadFileBytes(dir() / "out" / "l" / "l.da3"), "CP1251"),
+            "Словарь??eteabca??");
+
+  result = run({"-e", "UTF-8", "-d", "utf8", "l.dic"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.errors, "");
+  EXPECT_EQ(ReadFileBytes(dir() / "utf8" / "l" / "l.da3"), "Словарь日本étéabca?\uFFFD");
+
+  // Strict: the words before the first that would lose one; the XML file
+  // not made; the word list as extracted, the other files whole. The
+  // failure names where the word would have gone, after a line break or not.
+  result = run({"--strict", "-p", "words", "w.dic"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(FromCharset(result.output, "CP1251"), "Словарь\n");
+  EXPECT_EQ(result.errors,
+            "vorlex: w.dic: Word has characters the output's character set lacks [p0=8,p1=34]\n");
+  const std::string lostWord =
+      "Word has characters the output's character set lacks [p0=7,p1=34]\n";
+  result = run({"--strict", "-t", "--json", "w.dic"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(nlohmann::json::parse(result.output)["error"], lostWord.substr(0, lostWord.size() - 1));
+
+  result = run({"--strict", "-d", "strict", "l.dic", "w.dic"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(result.errors,
+            "vorlex: l.dic: Xml data has characters the output's character set lacks\n"
+            "vorlex: w.dic: " + lostWord);
+  std::set<std::string> tree = Tree(dir() / "strict");
+  EXPECT_EQ(tree, (std::set<std::string>{"l", "w", "w/w.xml", "w/w.da0", "w/w.da1", "w/w.da2",
+                                         "w/w.da3"}));
+  EXPECT_EQ(ReadFileBytes(dir() / "strict" / "w" / "w.da3"), stream);
+
+  // -l: the name's own characters, a reference's too; on Windows the
+  // listing is UTF-8 and loses none.
+  write("n.dic", u"<d lang='ru' name='Словарь &#x65E5;本'/>");
+  result = run({"-l", "n.dic"});
+  EXPECT_EQ(result.status, 0);
+  const std::string listed =
+      windows() ? result.output : FromCharset(result.output, "CP1251");
+  EXPECT_NE(listed.find(windows() ? "  name            Словарь 日本\n"
+                                  : "  name            Словарь ??\n"),
+            std::string::npos) << listed;
+  EXPECT_EQ(result.errors, windows() ? ""
+                                     : "vorlex: n.dic: 2 characters of the dictionary's name lost "
+                                       "to '?' in windows-1251; -e UTF-8 keeps them\n");
+  result = run({"--strict", "-l", "n.dic"});
+  EXPECT_EQ(result.status, windows() ? 0 : 1);
+  if (!windows()) {
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errors,
+              "vorlex: n.dic: Dictionary name has characters the output's character set lacks\n");
+  }
+}
+
+// With -z a U+0000 inside a word is lost to "?", so that the zero bytes
+// split the output into the words; at a word's end it is dropped, as ever.
+TEST_P(Modes, NeverSplitsAWordWithZ) {
+  PackageLayout layout;
+  AppendWordRecord(layout.stream, std::u16string(u"a\0b", 3));
+  AppendWordRecord(layout.stream, std::u16string(u"c\0", 2));
+  layout.partSize = {0, 0, 0, static_cast<uint32_t>(layout.stream.size())};
+  WriteFileBytes(dir() / "z.dic", AsString(WritePackage(layout).bytes));
+  BinaryRun run = Vorlex({"-zp", "words", "z.dic"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, std::string("a?b\0c\0", 6));
+  EXPECT_EQ(run.errors, "vorlex: z.dic: 1 of 2 words lost characters to '?' in " +
+                            std::string(windows() ? "windows-1252; -e UTF-8 keeps them\n" : "UTF-8\n"));
+  run = Vorlex({"--strict", "-zp", "words", "z.dic"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, "");
+  run = Vorlex({"-p", "words", "z.dic"});
+  EXPECT_EQ(run.output, std::string("a\0b\nc\n", 6));
+  EXPECT_EQ(run.errors, "");
+}
+
 // Sets are told apart by what they make of ASCII, not by name; the names
-// differ where the system's converter does.
+// differ where the system's converter does. The sets without "é" say that
+// the one text lost characters.
 TEST_P(Modes, RefusesACharacterSetThatDoesNotWriteAsciiAsItself) {
   const std::vector<std::string> accepted =
       windows() ? std::vector<std::string>{"UTF-8", "windows-1251", "28595", "KOI8-R",
                                            "Shift_JIS", "936"}
                 : std::vector<std::string>{"UTF-8", "windows-1251", "ISO-8859-5", "KOI8-R",
                                            "Shift_JIS", "GB18030", "EUC-JP"};
+  const std::map<std::string, std::string> lacksAccent = {
+      {"windows-1251", "windows-1251"}, {"ISO-8859-5", "ISO-8859-5"}, {"28595", "ISO-8859-5"},
+      {"KOI8-R", "KOI8-R"}, {"Shift_JIS", "Shift_JIS"}};
   const std::vector<std::string> refused =
       windows() ? std::vector<std::string>{"1200", "UTF-16BE", "65000", "UTF-7"}
                 : std::vector<std::string>{"UTF-16", "UTF-16LE", "UTF-16BE", "UTF-32",
@@ -717,7 +854,11 @@ TEST_P(Modes, RefusesACharacterSetThatDoesNotWriteAsciiAsItself) {
     SCOPED_TRACE(name);
     const BinaryRun run = Vorlex({"-e", name, "-p", "words", "words.dic"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.errors, "");
+    const auto label = lacksAccent.find(name);
+    EXPECT_EQ(run.errors, label == lacksAccent.end()
+                              ? ""
+                              : "vorlex: words.dic: 1 of 1 word lost characters to '?' in " +
+                                    label->second + "; -e UTF-8 keeps them\n");
   }
   for (const std::string& name : refused) {
     SCOPED_TRACE(name);

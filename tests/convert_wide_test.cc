@@ -83,6 +83,45 @@ TEST(ConvertToCharset, ConvertsToEachKindOfCharacterSet) {
   }
 }
 
+// Each character the set lacks counts once, whatever takes its place: a
+// close letter, "?", or "?" for a pair; a mark that composes into a
+// character the set has is no loss, nor is a lone surrogate.
+TEST(ConvertToCharset, CountsTheCharactersTheSetLacks) {
+  const struct {
+    const char* name;
+    std::u16string text;
+    size_t utf8, cp1252, cp932;
+  } cases[] = {
+      {"ASCII", u"abc", 0, 0, 0},
+      {"a close letter", u"\u0100b", 0, 1, 1},
+      {"base and mark that compose", u"e\u0301", 0, 0, 1},
+      {"a mark no set composes", u"q\u0301", 0, 1, 1},
+      {"Cyrillic", u"\u0432\u043e\u0434\u0430", 0, 4, 0},
+      {"CJK", u"\u65e5\u672c", 0, 2, 0},
+      {"a surrogate pair", u"\U0001F600", 0, 1, 1},
+      {"lone surrogates", std::u16string{0xD800, u'a', 0xDC00}, 0, 0, 0},
+      {"a filler without a mapping", u"a\uffa0", 0, 1, 1},
+      {"U+0000 inside", std::u16string(u"a\0b", 3), 0, 0, 0},
+  };
+  for (const char* charset : {"UTF-8", "windows-1252", "CP932"}) {
+    testing::MemoryPlatform platform;
+    platform.SetCharset(charset);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(charset) + ": " + c.name);
+      const Bytes input = Utf16Le(c.text);
+      unsigned char out[64];
+      size_t length = 0;
+      size_t replaced = 99;
+      ASSERT_TRUE(
+          ConvertToCharset(platform, input.data(), input.size(), out, sizeof out, length, replaced)
+              .ok());
+      EXPECT_EQ(replaced, std::string(charset) == "UTF-8"          ? c.utf8
+                          : std::string(charset) == "windows-1252" ? c.cp1252
+                                                                   : c.cp932);
+    }
+  }
+}
+
 TEST(ConvertToCharset, ReadsTextAtAnyAlignment) {
   testing::MemoryPlatform platform;
   Bytes shifted = {0};

@@ -131,7 +131,8 @@ TEST(Interruption, EndsAMultiPackageRunBeforeTheNextPackage) {
       {{"-d", "out", "a.dic", "b.dic"}, "a.dic: extracted to out/a\n"},
       {{"-t", "a.dic", "b.dic"}, "a.dic: OK\n"},
       {{"-t", "--json", "a.dic", "b.dic"},
-       "{\"package\":\"a.dic\",\"ok\":true,\"damaged\":[]}\n"},
+       "{\"package\":\"a.dic\",\"ok\":true,\"words\":1,\"words_lost\":0,"
+       "\"word_characters_lost\":0,\"xml_characters_lost\":0,\"damaged\":[]}\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments[0]);

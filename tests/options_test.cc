@@ -13,7 +13,8 @@ namespace vorlex {
 void PrintTo(const Options& o, std::ostream* out) {
   *out << "{mode " << static_cast<int>(o.mode) << (o.classic ? " classic" : "")
        << (o.raw ? " raw" : "") << (o.quiet ? " quiet" : "")
-       << (o.force ? " force" : "") << (o.json ? " json" : "") << (o.null ? " null" : "") << " pipe "
+       << (o.force ? " force" : "") << (o.json ? " json" : "") << (o.null ? " null" : "")
+       << (o.strict ? " strict" : "") << " pipe "
        << static_cast<int>(o.pipe) << " progress " << static_cast<int>(o.progress);
   if (o.directory) *out << " directory '" << *o.directory << "'";
   if (o.charset) *out << " charset '" << *o.charset << "'";
@@ -183,6 +184,8 @@ TEST(Options, ReadsEveryFormAndRefusesWhatDoesNotFit) {
       Runs({"--pipe=words", "a.dic", "--null"},
            {.mode = Mode::kPipe, .classic = false, .null = true, .pipe = PipeItem::kWords,
             .operands = {"a.dic"}}),
+      Runs({"-t", "--strict", "a.dic"},
+           {.mode = Mode::kTest, .classic = false, .strict = true, .operands = {"a.dic"}}),
       // The progress display: the last of the two wins; --no-progress goes
       // with any mode, --progress only where blocks are counted.
       Runs({"--progress", "a.dic"},

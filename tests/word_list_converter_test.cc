@@ -278,3 +278,73 @@ TEST(WordListConverter, JoinedTextsConvertAsEachAlone) {
 
 }  // namespace
 }  // namespace vorlex::testing
+
+namespace vorlex::testing {
+namespace {
+
+// What the texts lost, counted; under strict the first text that would lose
+// a character fails, with the texts before it kept. A close letter and "?"
+// count alike; a mark that composes, and a lone surrogate, do not; a pair
+// is one character. With the zero byte as separator, U+0000 inside a text
+// is lost to "?" (at its end it is dropped), so that no text is split.
+TEST(WordListConverter, CountsTheTextsThatLoseCharacters) {
+  using Separator = WordListConverter::Separator;
+  struct Case {
+    const char* name;
+    const char* charset;
+    Separator separator;
+    std::vector<std::u16string> texts;
+    std::string text;
+    uint64_t wordsLost;
+    uint64_t characters;
+    std::string keptUnderStrict;
+    uint32_t numbersUnderStrict[2];
+  };
+  const std::u16string nulInside(u"a\0b", 3);
+  const Case cases[] = {
+      {"windows-1252", "windows-1252", Separator::kLineBreak,
+       {u"\u00e9", u"e\u0301", u"x\xD800", u"\u0100", u"\u65e5\U0001F600"},
+       "\xE9\n\xE9\nx?\nA\n??\n", 2, 3, "\xE9\n\xE9\nx?\n", {7, 44}},
+      {"UTF-8 holds all", "UTF-8", Separator::kLineBreak,
+       {u"\u00e9", u"x\xD800", u"\u0100", nulInside},
+       "\xC3\xA9\nx\xEF\xBF\xBD\n\xC4\x80\n" + std::string("a\0b\n", 4), 0, 0, "", {}},
+      {"U+0000 inside, joined around", "UTF-8", Separator::kNul,
+       {u"e", nulInside, std::u16string(u"\0c", 2), std::u16string(u"d\0", 2), u"f"},
+       std::string("e\0a?b\0?c\0d\0f\0", 13), 2, 2, std::string("e\0", 2), {2, 24}},
+      {"U+0000 and a letter the set lacks", "windows-1251", Separator::kNul,
+       {u"\u0416", std::u16string(u"\u0416\0\u00e9\0\0", 5)},
+       std::string("\xC6\0\xC6?e\0", 6), 1, 2, std::string("\xC6\0", 2), {2, 28}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes list;
+    for (const std::u16string& text : c.texts) AppendWordRecord(list, text);
+    MemoryPlatform platform;
+    platform.SetCharset(c.charset);
+    TextLosses losses;
+    Outcome outcome = Convert(platform, list, {.separator = c.separator, .losses = &losses});
+    EXPECT_TRUE(outcome.result.ok());
+    EXPECT_EQ(outcome.text, c.text);
+    EXPECT_EQ(losses.words, c.texts.size());
+    EXPECT_EQ(losses.wordsLost, c.wordsLost);
+    EXPECT_EQ(losses.wordCharacters, c.characters);
+    EXPECT_EQ(losses.xmlCharacters, 0u);
+
+    TextLosses strict{.strict = true};
+    outcome = Convert(platform, list,
+                      {.separator = c.separator, .keepConverted = true, .losses = &strict});
+    if (c.wordsLost == 0) {
+      EXPECT_TRUE(outcome.result.ok());
+      EXPECT_EQ(outcome.text, c.text);
+      continue;
+    }
+    EXPECT_EQ(outcome.result.failure, Failure::kWordCharactersLost);
+    EXPECT_EQ(outcome.result.numbers[0], c.numbersUnderStrict[0]);
+    EXPECT_EQ(outcome.result.numbers[1], c.numbersUnderStrict[1]);
+    EXPECT_EQ(outcome.text, c.keptUnderStrict);
+    EXPECT_EQ(strict.wordsLost, 0u);
+  }
+}
+
+}  // namespace
+}  // namespace vorlex::testing

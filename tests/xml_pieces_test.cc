@@ -25,9 +25,9 @@ using Op = MemoryPlatform::Op;
 class WatchedPlatform final : public MemoryPlatform {
  public:
   Status ConvertText(const void* utf16le, size_t unitCount, char* out, size_t capacity,
-                     size_t& written) override {
+                     size_t& written, size_t& replaced) override {
     longestText = std::max(longestText, unitCount);
-    return MemoryPlatform::ConvertText(utf16le, unitCount, out, capacity, written);
+    return MemoryPlatform::ConvertText(utf16le, unitCount, out, capacity, written, replaced);
   }
   size_t longestText = 0;
 };
@@ -52,7 +52,8 @@ std::u16string MixedText() {
 std::string ConvertUnits(Platform& platform, const unsigned char* units, size_t count) {
   std::string out(count * platform.MaxBytesPerUnit() * 2 + 16, '\0');
   size_t written = 0;
-  EXPECT_TRUE(platform.ConvertText(units, count, out.data(), out.size(), written).ok());
+  size_t replaced = 0;
+  EXPECT_TRUE(platform.ConvertText(units, count, out.data(), out.size(), written, replaced).ok());
   out.resize(written);
   return out;
 }

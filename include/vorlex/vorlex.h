@@ -38,6 +38,16 @@ struct Error {
   bool ok() const { return kind.empty(); }
 };
 
+// Characters of the texts that the character set asked for lacks, each
+// written as a close letter or "?", as `vorlex -t --json` counts them. A
+// lone surrogate, which no set holds, is not counted: UTF-8 loses nothing.
+struct Losses {
+  uint64_t words = 0;           // word texts converted
+  uint64_t wordsLost = 0;       // of them, those that lost characters
+  uint64_t wordCharacters = 0;  // the characters those lost
+  uint64_t xmlCharacters = 0;   // the characters the XML description lost
+};
+
 // Where a data part lies in the unpacked stream.
 struct PartInfo {
   uint64_t offset = 0;
@@ -113,6 +123,10 @@ class Package {
   // The XML description converted to charset and labelled with it, as
   // `vorlex -p xml` writes it; empty when the package has none.
   Error Xml(std::string& text, const std::string& charset = "UTF-8") const;
+  // The same, counting what charset lacked into losses; with strict, a
+  // character it lacks is an error instead ("xml_characters_lost").
+  Error Xml(std::string& text, const std::string& charset, Losses& losses,
+            bool strict = false) const;
   // Data part part (0 to 3), byte for byte, into sink or bytes.
   Error Part(uint32_t part, const ByteSink& sink) const;
   Error Part(uint32_t part, std::string& bytes) const;
@@ -125,6 +139,10 @@ class Package {
     bool raw = false;    // data part 3 stays as it is stored
     bool force = false;  // an existing output directory is used
     std::string charset = "UTF-8";  // of the XML file and the word list's texts
+    // A character charset lacks fails the extraction as `vorlex --strict`
+    // fails it ("xml_characters_lost", "word_characters_lost"), leaving
+    // what it leaves, instead of being replaced and counted.
+    bool strict = false;
   };
   // Does what `vorlex -d parent PACKAGE` does: makes parent (and its missing
   // parents) and extracts into a new directory in it named after the
@@ -136,6 +154,9 @@ class Package {
   // concerns a file or directory names it in its message.
   Error Extract(const std::string& parent, std::string& directory,
                 const ExtractOptions& options) const;
+  // The same, counting what charset lacked into losses.
+  Error Extract(const std::string& parent, std::string& directory, const ExtractOptions& options,
+                Losses& losses) const;
 
  private:
   struct State;

@@ -10,6 +10,7 @@ import subprocess
 import sys
 import threading
 import time
+import warnings
 import xml.dom.minidom
 import zlib
 
@@ -199,6 +200,45 @@ def test_charsets(package_path):
             with pytest.raises(vorlex.PackageError) as raised:
                 package.xml(charset)
             assert raised.value.kind == kind
+
+
+def test_counts_what_a_charset_lacks(tmp_path):
+    path = tmp_path / "lossy.dic"
+    path.write_bytes(build([b"", b"", b"", word_records(["вода", "日本", "été", "abc"])],
+                           "<d>日本</d>")[0])
+    tested = json.loads(tool("-e", "windows-1251", "-t", "--json", str(path)).stdout)
+    counted = (tested["words"], tested["words_lost"], tested["word_characters_lost"],
+               tested["xml_characters_lost"])
+    assert counted == (4, 2, 4, 2)
+    with vorlex.open(path) as package:
+        with pytest.warns(vorlex.LostCharactersWarning) as caught:
+            text = package.xml("windows-1251")
+        assert text == tool("-e", "windows-1251", "-p", "xml", str(path)).stdout
+        lost = caught[0].message
+        assert (lost.words, lost.words_lost, lost.xml_characters_lost) == (0, 0, 2)
+        assert "2 characters of the XML description lost" in str(lost)
+
+        with pytest.warns(vorlex.LostCharactersWarning) as caught:
+            made = package.extract(tmp_path / "out", charset="windows-1251")
+        lost = caught[0].message
+        assert (lost.words, lost.words_lost, lost.word_characters_lost,
+                lost.xml_characters_lost) == counted
+        assert (pathlib.Path(made) / "lossy.da3").read_bytes().decode("cp1251") == \
+            "вода??eteabc"
+
+        for call, kind in [(lambda: package.xml("windows-1251", strict=True),
+                            "xml_characters_lost"),
+                           (lambda: package.extract(tmp_path / "strict", charset="windows-1251",
+                                                    strict=True), "xml_characters_lost")]:
+            with pytest.raises(vorlex.PackageError) as raised:
+                call()
+            assert raised.value.kind == kind
+        assert list((tmp_path / "strict" / "lossy").iterdir()) == []
+
+        with warnings.catch_warnings():
+            warnings.simplefilter("error")
+            package.xml()
+            package.extract(tmp_path / "utf8")
 
 
 def test_extract_refuses_what_the_tool_refuses(package_path, tool_words, tmp_path):

@@ -16,7 +16,11 @@ unpacking it to files first::
         package.test()                  # as `vorlex -t words.dic`
 
 A package that cannot be read raises PackageError, which carries the kind
-of failure, the tool's message for it and the system's error code. Reading
+of failure, the tool's message for it and the system's error code. Text
+converted to a set that lacks some of its characters (xml() and extract()
+with a charset other than UTF-8) gets a close letter or "?" for each, and
+a LostCharactersWarning says how many; with strict=True PackageError is
+raised instead. Reading
 and inflating run outside the GIL, on the tool's own worker threads.
 """
 
@@ -25,7 +29,9 @@ import os
 
 from . import _vorlex
 
-__all__ = ["open", "Package", "PackageError", "__version__"]
+import warnings
+
+__all__ = ["open", "Package", "PackageError", "LostCharactersWarning", "__version__"]
 
 __version__ = _vorlex.__version__
 
@@ -48,6 +54,42 @@ class PackageError(Exception):
 
     def __str__(self):
         return self.message
+
+
+class LostCharactersWarning(UserWarning):
+    """Text was converted to a character set that lacks some of its characters.
+
+    Each such character became a close letter or "?", as the vorlex tool
+    writes it; the counts are those of `vorlex -t --json`:
+
+    words                 word texts converted (0 where none were)
+    words_lost            of them, those that lost characters
+    word_characters_lost  the characters those lost
+    xml_characters_lost   the characters the XML description lost
+
+    A lone surrogate, which no set holds, is not counted. Turned into an
+    error (warnings.simplefilter("error", LostCharactersWarning)) it is
+    raised after the work is done; strict=True fails before instead.
+    """
+
+    def __init__(self, message, words, words_lost, word_characters_lost, xml_characters_lost):
+        super().__init__(message)
+        self.words = words
+        self.words_lost = words_lost
+        self.word_characters_lost = word_characters_lost
+        self.xml_characters_lost = xml_characters_lost
+
+
+def _warn_losses(name, charset, losses):
+    words, words_lost, word_characters, xml_characters = losses
+    said = []
+    if words_lost:
+        said.append(f"{words_lost} of {words} words lost characters")
+    if xml_characters:
+        said.append(f"{xml_characters} characters of the XML description lost")
+    if said:
+        message = f"{name}: {' and '.join(said)} to '?' in {charset}"
+        warnings.warn(LostCharactersWarning(message, *losses), stacklevel=3)
 
 
 def _checked(result):
@@ -140,15 +182,19 @@ class Package:
             self._info = {"package": self._name, "ok": True, **info}
         return dict(self._info)
 
-    def xml(self, charset="UTF-8"):
+    def xml(self, charset="UTF-8", strict=False):
         """The XML description, labelled with the set it is converted to.
 
         Returns str for UTF-8; in any other set (one that writes ASCII as
         itself, such as "windows-1251" or "Shift_JIS") the bytes, as
         `vorlex -e SET -p xml` writes them. "" (or b"") when the package
-        has none.
+        has none. Characters the set lacks are replaced and counted in a
+        LostCharactersWarning; with strict they raise
+        PackageError("xml_characters_lost", ...) instead.
         """
-        text = _checked(self._native.xml(charset))
+        text, error, losses = self._native.xml(charset, strict)
+        _checked((None, error))
+        _warn_losses(self._name, charset, losses)
         if charset.upper().replace("_", "-") in ("UTF-8", "UTF8"):
             return text.decode("utf-8")
         return text
@@ -186,7 +232,7 @@ class Package:
         """
         _checked((None, self._native.test()))
 
-    def extract(self, directory, raw=False, force=False, charset="UTF-8"):
+    def extract(self, directory, raw=False, force=False, charset="UTF-8", strict=False):
         """Does what `vorlex -d directory PACKAGE` does.
 
         Makes directory (and its missing parents) and unpacks the package
@@ -195,9 +241,15 @@ class Package:
         NAME.da0 to NAME.da3, the word list as text unless raw. With force
         an existing directory of that name is used, the package's output
         names in it removed first. Another extraction into the same
-        directory meanwhile raises PackageError "directory_in_use". charset is the set of
-        the XML file and the word list's texts. Returns the directory made.
+        directory meanwhile raises PackageError "directory_in_use". charset
+        is the set of the XML file and the word list's texts; characters it
+        lacks are replaced and counted in a LostCharactersWarning, or with
+        strict fail the extraction as `vorlex --strict` does (PackageError
+        "xml_characters_lost" or "word_characters_lost", the files left as
+        after any failure). Returns the directory made.
         """
-        made = _checked(self._native.extract(os.fsencode(os.fspath(directory)), raw, force,
-                                             charset))
+        made, error, losses = self._native.extract(os.fsencode(os.fspath(directory)), raw, force,
+                                                   charset, strict)
+        _checked((None, error))
+        _warn_losses(self._name, charset, losses)
         return os.fsdecode(made)

@@ -13,8 +13,10 @@ namespace vorlex {
 // each damaged block it can pass and gathers them there.
 class CheckOutputs final : public PackageOutputs {
  public:
-  explicit CheckOutputs(Platform& platform, BlockDamage* damage = nullptr)
-      : words_(platform, nowhere_, {}), damage_(damage) {}
+  // damage as PackageOutputs::Damage gives it, losses as PackageOutputs::Losses.
+  explicit CheckOutputs(Platform& platform, BlockDamage* damage = nullptr,
+                        TextLosses* losses = nullptr)
+      : words_(platform, nowhere_, {.losses = losses}), damage_(damage), losses_(losses) {}
   StageResult Prepare(const File&) override { return StageResult::Success(); }
   Destination& Xml() override { return nowhere_; }
   Destination& Part(uint32_t part) override {
@@ -25,11 +27,13 @@ class CheckOutputs final : public PackageOutputs {
   // Read once more, so that a damaged block after a bad record is what shows.
   Destination* WordListAsExtracted() override { return &nowhere_; }
   BlockDamage* Damage() override { return damage_; }
+  TextLosses* Losses() override { return losses_; }
 
  private:
   DiscardDestination nowhere_;
   WordListConverter words_;
   BlockDamage* damage_;
+  TextLosses* losses_;
 };
 
 }  // namespace vorlex

@@ -2,12 +2,14 @@
 
 #include <vector>
 
+#include "console/loss_report.h"
 #include "console/report.h"
 
 namespace vorlex {
 
 std::string ExtractionJsonLine(Platform& platform, const std::string& package,
-                               const FileOutputs* outputs, const StageResult& result) {
+                               const FileOutputs* outputs, const StageResult& result,
+                               const TextLosses* losses) {
   JsonLine line;
   line.Text("package", platform.SystemTextToUtf8(package));
   line.Value("ok", result.ok());
@@ -21,6 +23,8 @@ std::string ExtractionJsonLine(Platform& platform, const std::string& package,
     }
   }
   line.Objects("files", files);
+  // A failed package's counts would tell only how far it got.
+  if (result.ok() && losses != nullptr) AddLossFields(line, *losses);
   if (!result.ok()) {
     JsonFailure(platform, result, line);
     const std::string path = outputs != nullptr ? outputs->PathOf(result) : std::string();

@@ -44,6 +44,7 @@ struct ExtractionSettings {
   // several: one of them is refused, and the one taken is noted for package.
   WrittenDirectories* written = nullptr;
   std::string package = {};
+  TextLosses* losses = nullptr;  // as PackageOutputs::Losses gives it
 };
 
 // The directory is made new (or, with force, taken as it is) and held for
@@ -60,6 +61,7 @@ class FileOutputs final : public PackageOutputs {
   Destination& Part(uint32_t part) override;
   StageResult Complete() override;
   Destination* WordListAsExtracted() override;
+  TextLosses* Losses() override { return settings_.losses; }
 
   // The directory or file that failure is about; empty when it is about
   // none of them (the package, memory).

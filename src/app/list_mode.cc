@@ -9,6 +9,7 @@
 #include "app/option_run.h"
 #include "app/package_summary.h"
 #include "console/json_line.h"
+#include "console/loss_report.h"
 #include "console/report.h"
 #include "console/shown_text.h"
 
@@ -102,6 +103,10 @@ int ListPackages(Platform& platform, const Options& options) {
       ReportToStandardError(platform, package, result);
       return false;
     }
+    if (options.strict && summary.nameCharactersLost != 0) {
+      ReportToStandardError(platform, package, StageResult::Failed(Failure::kNameCharactersLost));
+      return false;
+    }
     // The name as a message, so that a console shows it; the details as
     // bytes, since the dictionary's name there is in the converted set.
     const std::string heading = (first ? "" : "\n") + ShownName(platform, package) + "\n";
@@ -112,6 +117,7 @@ int ListPackages(Platform& platform, const Options& options) {
       lines.Message(heading);
       lines.Bytes(Details(platform, summary));
     }
+    ReportLosses(platform, package, TextLosses{.nameCharacters = summary.nameCharactersLost});
     return true;
   });
 }

@@ -15,6 +15,7 @@
 #include "app/unpack.h"
 #include "app/version.h"
 #include "console/help_text.h"
+#include "console/loss_report.h"
 #include "console/report.h"
 #include "console/shown_text.h"
 #include "console/usage_texts.h"
@@ -60,27 +61,36 @@ int Extract(Platform& platform, const Options& options, RunObserver* watcher) {
     if (!names) {
       const StageResult failed = StageResult::Failed(Failure::kNameTooLong);
       if (options.json) {
-        lines.Message(ExtractionJsonLine(platform, package, nullptr, failed));
+        lines.Message(ExtractionJsonLine(platform, package, nullptr, failed, nullptr));
       } else {
         ReportToStandardError(platform, package, failed);
       }
       return false;
     }
+    TextLosses losses{.strict = options.strict};
     FileOutputs outputs(platform, *names,
                         {.raw = options.raw, .force = options.force,
-                         .inTheWay = InTheWay::kAsItIs, .written = &written, .package = package});
+                         .inTheWay = InTheWay::kAsItIs, .written = &written, .package = package,
+                         .losses = &losses});
     const StageResult result = UnpackPackage(platform, package, outputs, &observers);
     if (options.json) {
-      lines.Message(ExtractionJsonLine(platform, package, &outputs, result));
-    } else if (result.failure == Failure::kDirectoryWrittenThisRun) {
+      lines.Message(ExtractionJsonLine(platform, package, &outputs, result, &losses));
+      return result.ok();
+    }
+    if (result.failure == Failure::kDirectoryWrittenThisRun) {
       ReportEarlierOutput(platform, package, outputs.PathOf(result), outputs.EarlierPackage());
-    } else if (!result.ok()) {
+      return false;
+    }
+    if (!result.ok()) {
       ReportToStandardError(platform, package, result, outputs.PathOf(result));
-    } else if (options.directory && !options.quiet) {
+      return false;
+    }
+    if (options.directory && !options.quiet) {
       lines.Message(ShownName(platform, package) + ": extracted to " +
                     ShownName(platform, names->directory()) + "\n");
     }
-    return result.ok();
+    ReportLosses(platform, package, losses);
+    return true;
   });
 }
 

@@ -209,6 +209,9 @@ class Parser {
       case OptionId::kNoProgress:
         options_.progress = ProgressChoice::kHidden;
         return;
+      case OptionId::kStrict:
+        options_.strict = true;
+        return;
     }
   }
 

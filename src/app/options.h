@@ -27,6 +27,9 @@ struct Options {
   bool force = false;  // -f/--force
   bool json = false;   // --json, with -l, -t or extraction
   bool null = false;   // -z/--null, with -p words
+  // --strict: a character the output's set lacks fails the package instead
+  // of being replaced and counted.
+  bool strict = false;
   // --progress or --no-progress, whichever came last; --progress only while
   // extracting or testing.
   ProgressChoice progress = ProgressChoice::kAuto;
@@ -66,7 +69,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 // for an option without a value.
 enum class OptionId {
   kHelp, kVersion, kList, kTest, kJson, kPipe,
-  kRaw, kQuiet, kForce, kDirectory, kCharset, kNull, kProgress, kNoProgress,
+  kRaw, kQuiet, kForce, kDirectory, kCharset, kNull, kProgress, kNoProgress, kStrict,
 };
 struct OptionSpelling {
   OptionId id;
@@ -89,6 +92,7 @@ inline constexpr OptionSpelling kOptionSpellings[] = {
     {OptionId::kNull, 'z', "null", ""},
     {OptionId::kProgress, '\0', "progress", ""},
     {OptionId::kNoProgress, '\0', "no-progress", ""},
+    {OptionId::kStrict, '\0', "strict", ""},
 };
 
 // Arguments with a meaning of their own besides the table above.

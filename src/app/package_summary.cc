@@ -1,5 +1,8 @@
 #include "app/package_summary.h"
 
+#include <iterator>
+
+#include "app/name_losses.h"
 #include "app/xml_export.h"
 #include "base/utf16_units.h"
 #include "text/convert_wide.h"
@@ -74,6 +77,11 @@ StageResult SummarisePackage(Platform& platform, const OpenedPackage& package,
     for (const char* wanted : kLanguageAttributes) {
       if (name == wanted) summary.languages.push_back(ResolveReferences(value, encode));
     }
+  }
+  // UTF-8 holds every character.
+  if (!summary.name.empty() && !platform.ConvertsToUtf8()) {
+    summary.nameCharactersLost = NameCharactersLost(platform, package, kNameAttributes,
+                                                    std::size(kNameAttributes));
   }
   return StageResult::Success();
 }

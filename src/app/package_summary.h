@@ -20,6 +20,9 @@ struct PackageSummary {
   // platform's character set; empty when it gives none.
   std::string name;
   std::vector<std::string> languages;
+  // How many characters of the name the set lacks (a "?" or a close letter
+  // stands for each in name).
+  uint64_t nameCharactersLost = 0;
 
   const char* LayoutName() const;
   // Unpacked bytes per stored byte; 0 when nothing is stored.

@@ -3,6 +3,7 @@
 #include "app/extraction_run.h"
 #include "app/standard_output.h"
 #include "app/xml_export.h"
+#include "console/loss_report.h"
 #include "console/report.h"
 #include "output/destinations.h"
 #include "package/block_stream.h"
@@ -14,11 +15,12 @@ namespace vorlex {
 namespace {
 
 StageResult PipeItemOf(Platform& platform, const std::string& path, PipeItem item, bool null,
-                       Destination& output) {
+                       Destination& output, TextLosses& losses) {
   OpenedPackage package(platform);
   if (StageResult r = package.Open(path); !r.ok()) return r;
   if (item == PipeItem::kXml) {
-    return ExportXmlSection(platform, package.file(), package.header(), output);
+    return ExportXmlSection(platform, package.file(), package.header(), output, kXmlPieceBytes,
+                            &losses);
   }
 
   if (StageResult r = package.ReadDirectory(); !r.ok()) return r;
@@ -31,7 +33,8 @@ StageResult PipeItemOf(Platform& platform, const std::string& path, PipeItem ite
   using Separator = WordListConverter::Separator;
   WordListConverter words(platform, output,
                           {.separator = null ? Separator::kNul : Separator::kLineBreak,
-                           .keepConverted = true});
+                           .keepConverted = true,
+                           .losses = &losses});
   return ExtractDataPart(blocks, part, words);
 }
 
@@ -40,8 +43,14 @@ StageResult PipeItemOf(Platform& platform, const std::string& path, PipeItem ite
 int PipePackage(Platform& platform, const Options& options) {
   const std::string& package = options.operands[0];
   StandardOutputDestination output(platform, Failure::kWriteStandardOutput);
-  const StageResult result = PipeItemOf(platform, package, options.pipe, options.null, output);
-  if (result.ok()) return kExitCompleted;
+  TextLosses losses{.strict = options.strict};
+  const StageResult result =
+      PipeItemOf(platform, package, options.pipe, options.null, output, losses);
+  if (result.ok()) {
+    // After the output, as a line of its own: nothing else goes to standard error.
+    ReportLosses(platform, package, losses);
+    return kExitCompleted;
+  }
   if (result.failure == Failure::kWriteStandardOutput) {
     return StandardOutputFailed(platform, package, result.code);
   }

@@ -8,6 +8,7 @@
 #include "app/option_run.h"
 #include "app/progress_display.h"
 #include "app/unpack.h"
+#include "console/loss_report.h"
 #include "console/report.h"
 #include "console/shown_text.h"
 #include "package/block_damage.h"
@@ -42,16 +43,20 @@ struct CheckResult {
   }
 };
 
-CheckResult Check(Platform& platform, const std::string& package, RunObserver& observers) {
+CheckResult Check(Platform& platform, const std::string& package, RunObserver& observers,
+                  TextLosses& losses) {
   CheckResult result;
-  CheckOutputs outputs(platform, &result.damage);
+  CheckOutputs outputs(platform, &result.damage, &losses);
   result.stop = UnpackPackage(platform, package, outputs, &observers);
   if (result.stop.place.known()) result.damage.Add(result.stop);
   return result;
 }
 
-std::string AsJson(Platform& platform, const std::string& package, const CheckResult& result) {
+std::string AsJson(Platform& platform, const std::string& package, const CheckResult& result,
+                   const TextLosses& losses) {
   JsonLine line = JsonReport(platform, package, result.failure());
+  // A failed package's counts would tell only how far it got.
+  if (result.ok()) AddLossFields(line, losses);
   std::vector<JsonLine> damaged;
   for (const StageResult& block : result.damage.blocks()) {
     JsonFailure(platform, block, damaged.emplace_back());
@@ -82,13 +87,15 @@ int TestPackages(Platform& platform, const Options& options, RunObserver* watche
   return ForEachPackage(platform, options.operands,
                         [&](const std::string& package, PackageLines& lines) {
     progress.Begin(package);
-    const CheckResult result = Check(platform, package, observers);
+    TextLosses losses{.strict = options.strict};
+    const CheckResult result = Check(platform, package, observers, losses);
     if (options.json) {
-      lines.Message(AsJson(platform, package, result));
+      lines.Message(AsJson(platform, package, result, losses));
     } else if (!result.ok()) {
       ReportDamage(platform, package, result);
-    } else if (!options.quiet) {
-      lines.Message(ShownName(platform, package) + ": OK\n");
+    } else {
+      if (!options.quiet) lines.Message(ShownName(platform, package) + ": OK\n");
+      ReportLosses(platform, package, losses);
     }
     return result.ok();
   });

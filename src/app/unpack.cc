@@ -57,7 +57,8 @@ StageResult UnpackFromOutputs(Platform& platform, OpenedPackage& package, Packag
   if (StageResult r = outputs.Prepare(package.file().file); !r.ok()) return r;
   Report(observer, RunStage::kOutputsPrepared);
 
-  if (StageResult r = ExportXmlSection(platform, package.file(), package.header(), outputs.Xml());
+  if (StageResult r = ExportXmlSection(platform, package.file(), package.header(), outputs.Xml(),
+                                       kXmlPieceBytes, outputs.Losses());
       !r.ok()) {
     return r;
   }

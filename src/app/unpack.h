@@ -10,6 +10,7 @@
 #include "package/block_damage.h"
 #include "package/opened_package.h"
 #include "platform/platform.h"
+#include "failure/text_losses.h"
 
 namespace vorlex {
 
@@ -32,6 +33,9 @@ class PackageOutputs {
   // Where damaged blocks that can be passed are gathered, for a run that
   // goes on past them (ExtractDataPart); null to stop at the first.
   virtual BlockDamage* Damage() { return nullptr; }
+  // What counts the characters the texts lose, or fails at the first under
+  // its strict; null where they are not counted (the classic form).
+  virtual TextLosses* Losses() { return nullptr; }
 };
 
 // Opens the package at packagePath and hands its XML description and its

@@ -15,11 +15,13 @@ namespace vorlex {
 
 // Reads the XML section and hands it, converted and relabelled, to
 // destination in pieces of pieceBytes; does nothing when the package has
-// none. The buffers live only as long as the call.
+// none. The buffers live only as long as the call. losses as XmlConverter
+// takes it.
 inline StageResult ExportXmlSection(Platform& platform, const PackageFile& package,
                                     const PackageHeader& header, Destination& destination,
-                                    size_t pieceBytes = kXmlPieceBytes) {
-  XmlConverter converter(platform, destination, header.xmlSize, pieceBytes);
+                                    size_t pieceBytes = kXmlPieceBytes,
+                                    TextLosses* losses = nullptr) {
+  XmlConverter converter(platform, destination, header.xmlSize, pieceBytes, losses);
   return ReadXmlSection(platform, package, header, converter, pieceBytes);
 }
 

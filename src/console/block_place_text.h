@@ -6,13 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#include "console/grouped_number.h"
 #include "failure/stage_result.h"
 
 namespace vorlex {
-
-// value in decimal with a comma between each group of three digits:
-// "78,905,344".
-std::string GroupedNumber(uint64_t value);
 
 // "block 1,204 of 4,097 (da1, bytes 78,905,344-78,970,879)": the block
 // counted from 0, the part being read, and the block's bytes in the

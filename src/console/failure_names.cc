@@ -27,6 +27,8 @@ const char* FailureName(Failure failure) {
     case Failure::kWriteStandardOutput: return "write_standard_output";
     case Failure::kReadXml: return "read_xml";
     case Failure::kConvertXml: return "convert_xml";
+    case Failure::kXmlCharactersLost: return "xml_characters_lost";
+    case Failure::kNameCharactersLost: return "name_characters_lost";
     case Failure::kCreateXmlFile: return "create_xml_file";
     case Failure::kWriteXmlFile: return "write_xml_file";
     case Failure::kPartOutsideData: return "part_outside_data";
@@ -38,6 +40,7 @@ const char* FailureName(Failure failure) {
     case Failure::kWordBlockTooLong: return "word_block_too_long";
     case Failure::kReadWordList: return "read_word_list";
     case Failure::kConvertWordList: return "convert_word_list";
+    case Failure::kWordCharactersLost: return "word_characters_lost";
     case Failure::kCreateWordListFile: return "create_word_list_file";
     case Failure::kWriteWordListFile: return "write_word_list_file";
     case Failure::kReplaceWordListFile: return "replace_word_list_file";

@@ -62,6 +62,13 @@ Message MessageOf(Failure failure) {
       return {"\nERROR: Cannot read xml data from source file!\n", ErrorLine::kCode};
     case Failure::kConvertXml:
       return {"\nERROR: Cannot convert xml data!\n", ErrorLine::kCode};
+    // Only the options form, with --strict, refuses to lose characters.
+    case Failure::kXmlCharactersLost:
+      return {"\nERROR: Xml data has characters the output's character set lacks!\n",
+              ErrorLine::kNone};
+    case Failure::kNameCharactersLost:
+      return {"\nERROR: Dictionary name has characters the output's character set lacks!\n",
+              ErrorLine::kNone};
     case Failure::kCreateXmlFile:
       return {"\nERROR: Cannot create xml file!\n", ErrorLine::kCode};
     case Failure::kWriteXmlFile:
@@ -89,6 +96,9 @@ Message MessageOf(Failure failure) {
       return {"\nERROR: Cannot read dat3 file! [p0=%d,p1=%d]\n", ErrorLine::kCode};
     case Failure::kConvertWordList:
       return {"\nERROR: Cannot convert dat3 data! [p0=%d,p1=%d]\n", ErrorLine::kCode};
+    case Failure::kWordCharactersLost:
+      return {"\nERROR: Word has characters the output's character set lacks! [p0=%d,p1=%d]\n",
+              ErrorLine::kNone};
     case Failure::kCreateWordListFile:
       return {"\nERROR: Cannot create dat3 file!\n", ErrorLine::kCode};
     case Failure::kWriteWordListFile:

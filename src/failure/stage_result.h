@@ -38,6 +38,8 @@ enum class Failure {
   // The XML description.
   kReadXml,
   kConvertXml,
+  kXmlCharactersLost,  // a character the output's set lacks, with --strict
+  kNameCharactersLost,  // the same in the dictionary's name, listed
   kCreateXmlFile,
   kWriteXmlFile,
   // The data parts.
@@ -51,6 +53,7 @@ enum class Failure {
   kWordBlockTooLong,
   kReadWordList,
   kConvertWordList,
+  kWordCharactersLost,  // a character the output's set lacks, with --strict
   kCreateWordListFile,
   kWriteWordListFile,
   kReplaceWordListFile,

@@ -37,6 +37,13 @@ class SinkDestination final : public Destination {
   const ByteSink& sink_;
 };
 
+Losses LossesOf(const TextLosses& counted) {
+  return {.words = counted.words,
+          .wordsLost = counted.wordsLost,
+          .wordCharacters = counted.wordCharacters,
+          .xmlCharacters = counted.xmlCharacters};
+}
+
 }  // namespace
 
 Package::Package(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -108,16 +115,24 @@ Error Package::Info(PackageInfo& info) const {
 }
 
 Error Package::Xml(std::string& text, const std::string& charset) const {
+  Losses losses;
+  return Xml(text, charset, losses);
+}
+
+Error Package::Xml(std::string& text, const std::string& charset, Losses& losses,
+                   bool strict) const {
   text.clear();
+  losses = {};
+  TextLosses counted{.strict = strict};
   Error error;
   std::unique_ptr<Platform> platform = ConvertingPlatform(charset, error);
   if (!platform) return error;
   MemoryDestination converted;
   const OpenedPackage& package = state_->package;
-  if (StageResult r = ExportXmlSection(*platform, package.file(), package.header(), converted);
-      !r.ok()) {
-    return ErrorOf(*platform, r);
-  }
+  const StageResult result = ExportXmlSection(*platform, package.file(), package.header(),
+                                             converted, kXmlPieceBytes, &counted);
+  losses = LossesOf(counted);
+  if (!result.ok()) return ErrorOf(*platform, result);
   text = std::move(converted.bytes);
   return {};
 }
@@ -162,7 +177,14 @@ Error Package::Test() const {
 
 Error Package::Extract(const std::string& parent, std::string& directory,
                        const ExtractOptions& options) const {
+  Losses losses;
+  return Extract(parent, directory, options, losses);
+}
+
+Error Package::Extract(const std::string& parent, std::string& directory,
+                       const ExtractOptions& options, Losses& losses) const {
   directory.clear();
+  losses = {};
   Error error;
   std::unique_ptr<Platform> platform = ConvertingPlatform(options.charset, error);
   if (!platform) return error;
@@ -172,9 +194,12 @@ Error Package::Extract(const std::string& parent, std::string& directory,
   }
   const std::optional<OutputNames> names = OutputNames::Inside(parent, state_->name, StemEnd::kLastDot);
   if (!names) return ErrorOf(*platform, StageResult::Failed(Failure::kNameTooLong));
+  TextLosses counted{.strict = options.strict};
   FileOutputs outputs(*platform, *names,
-                      {.raw = options.raw, .force = options.force, .inTheWay = InTheWay::kAsItIs});
+                      {.raw = options.raw, .force = options.force, .inTheWay = InTheWay::kAsItIs,
+                       .losses = &counted});
   const StageResult result = UnpackOpenedPackage(*platform, state_->package, outputs);
+  losses = LossesOf(counted);
   if (!result.ok()) return ErrorOf(*platform, result, outputs.PathOf(result));
   directory = names->directory();
   return {};

@@ -185,9 +185,12 @@ class Platform {
   // user's character set. A base character and a following nonspacing mark
   // become the precomposed character where the set has one; a character the
   // set lacks is substituted, never a failure. written is 0 on failure, which
-  // includes output that does not fit.
+  // includes output that does not fit. replaced is how many characters the
+  // set lacked, whether a close letter ("A" for U+0100, a best fit on
+  // Windows) or "?" took their place; a lone surrogate, which no set holds
+  // and UTF-8 would not keep either, is not counted, so UTF-8 replaces none.
   virtual Status ConvertText(const void* utf16le, size_t unitCount, char* out,
-                             size_t capacity, size_t& written) = 0;
+                             size_t capacity, size_t& written, size_t& replaced) = 0;
   // The most bytes one UTF-16 code unit can become in that set (1 for
   // KOI8-R, 2 for Shift_JIS, 3 for UTF-8 and EUC-JP, 4 for GB18030).
   virtual uint32_t MaxBytesPerUnit() = 0;

@@ -6,11 +6,11 @@
 namespace vorlex {
 
 Status ConvertToCharset(Platform& platform, const unsigned char* wide, size_t byteLength,
-                         unsigned char* out, size_t capacity, size_t& length) {
+                         unsigned char* out, size_t capacity, size_t& length, size_t& replaced) {
   length = 0;
   size_t written = 0;
-  const Status converted = platform.ConvertText(wide, byteLength / 2,
-                                                reinterpret_cast<char*>(out), capacity, written);
+  const Status converted = platform.ConvertText(wide, byteLength / 2, reinterpret_cast<char*>(out),
+                                                capacity, written, replaced);
   if (!converted.ok()) return converted;
   while (written > 0 && out[written - 1] == 0) --written;
   if (written == 0) return Status::Failure(0);

@@ -27,8 +27,12 @@ StageResult WordListConverter::Open() {
   carry_ = HeapBlock(platform_, kRecordCarrySize);
   batch_ = HeapBlock(platform_, batchSize_);
   joined_ = HeapBlock(platform_, kJoinSize + kShortText);
+  if (form_.separator == Separator::kNul) scratch_ = HeapBlock(platform_, kMaxTextLength);
   for (const HeapBlock* buffer : {&carry_, &batch_, &joined_}) {
     if (!*buffer) return StageResult::Failed(Failure::kNotEnoughMemory, buffer->status().code());
+  }
+  if (form_.separator == Separator::kNul && !scratch_) {
+    return StageResult::Failed(Failure::kNotEnoughMemory, scratch_.status().code());
   }
   reader_ = WordRecordReader(carry_.get());
   joins_ = platform_.ConvertsToUtf8();
@@ -48,11 +52,63 @@ StageResult WordListConverter::Write(const unsigned char* data, size_t size) {
       case WordRecordReader::Step::kTooLong:
         return Fail(StageResult::Failed(Failure::kWordBlockTooLong, 0, record.factors[0],
                                         record.factors[1]));
-      case WordRecordReader::Step::kRecord:
-        if (StageResult r = Joinable(record) ? Join(record) : Convert(record); !r.ok()) return r;
+      case WordRecordReader::Step::kRecord: {
+        ++texts_;
+        const size_t lost = form_.separator == Separator::kNul ? ReplaceInnerNuls(record) : 0;
+        // UTF-8 holds every character: what is joined loses none in converting.
+        if (Joinable(record)) {
+          if (lost != 0) {
+            if (StageResult r = Lost(lost, record.end); !r.ok()) return r;
+          }
+          if (StageResult r = Join(record); !r.ok()) return r;
+        } else if (StageResult r = Convert(record, lost); !r.ok()) {
+          return r;
+        }
         break;
+      }
     }
   }
+}
+
+size_t WordListConverter::ReplaceInnerNuls(WordRecord& record) {
+  size_t units = record.length / 2;
+  // U+0000 at the end is dropped, as it always is.
+  while (units > 0 && LoadLe16(record.text + 2 * (units - 1)) == 0) --units;
+  size_t nuls = 0;
+  for (size_t i = 0; i < units; ++i) nuls += LoadLe16(record.text + 2 * i) == 0 ? 1 : 0;
+  if (nuls == 0) return 0;
+  unsigned char* copy = scratch_.get();
+  std::memcpy(copy, record.text, record.length);
+  for (size_t i = 0; i < units; ++i) {
+    if (LoadLe16(copy + 2 * i) == 0) copy[2 * i] = '?';
+  }
+  record.text = copy;
+  record.readable = record.length;
+  return nuls;
+}
+
+StageResult WordListConverter::Convert(const WordRecord& record, size_t lost) {
+  if (StageResult r = ConvertJoined(); !r.ok()) return r;
+  const uint64_t separator = separated() ? 1 : 0;
+  if (StageResult r = ConvertToBatch(record.text, record.length, record.end, separator, lost);
+      !r.ok()) {
+    return r;
+  }
+  if (separated()) batch_.get()[pending_++] = separatorByte();
+  return StageResult::Success();
+}
+
+StageResult WordListConverter::Lost(size_t characters, uint64_t end) {
+  if (form_.losses == nullptr) return StageResult::Success();
+  if (form_.losses->strict) {
+    // The failure names where the text would have been written.
+    if (StageResult r = ConvertJoined(); !r.ok()) return r;
+    return Fail(StageResult::Failed(Failure::kWordCharactersLost, 0,
+                                    static_cast<uint32_t>(position()), static_cast<uint32_t>(end)));
+  }
+  ++form_.losses->wordsLost;
+  form_.losses->wordCharacters += characters;
+  return StageResult::Success();
 }
 
 bool WordListConverter::Joinable(const WordRecord& record) const {
@@ -101,30 +157,25 @@ StageResult WordListConverter::ConvertJoined() {
   return StageResult::Success();
 }
 
-StageResult WordListConverter::Convert(const WordRecord& record) {
-  if (StageResult r = ConvertJoined(); !r.ok()) return r;
-  const uint64_t separator = separated() ? 1 : 0;
-  if (StageResult r = ConvertToBatch(record.text, record.length, record.end, separator); !r.ok()) {
-    return r;
-  }
-  if (separated()) batch_.get()[pending_++] = separatorByte();
-  return StageResult::Success();
-}
-
 StageResult WordListConverter::ConvertToBatch(const unsigned char* wide, size_t bytes,
-                                              uint64_t end, uint64_t reserve) {
+                                              uint64_t end, uint64_t reserve, size_t lost) {
   const uint64_t capacity = uint64_t{bytes / 2} * maxBytesPerUnit_ + reserve;
   if (pending_ >= kBatchSize || batchSize_ - pending_ < capacity) {
     if (StageResult r = Flush(); !r.ok()) return r;
   }
   size_t length = 0;
+  size_t replaced = 0;
   // All the room left, not only the text's worst case: with bytes to spare
   // at the end, the SIMD encoder need not stop short of it.
   const Status converted = ConvertToCharset(platform_, wide, bytes, batch_.get() + pending_,
-                                             batchSize_ - pending_ - reserve, length);
+                                             batchSize_ - pending_ - reserve, length, replaced);
   if (!converted.ok()) {
     return Fail(StageResult::Failed(Failure::kConvertWordList, converted.code(),
                                     static_cast<uint32_t>(position()), static_cast<uint32_t>(end)));
+  }
+  // A text that lost characters is not written under strict.
+  if (lost + replaced != 0) {
+    if (StageResult r = Lost(lost + replaced, end); !r.ok()) return r;
   }
   pending_ += length;
   return StageResult::Success();
@@ -138,7 +189,12 @@ StageResult WordListConverter::Flush() {
   return StageResult::Success();
 }
 
+void WordListConverter::TellTexts() {
+  if (form_.losses != nullptr) form_.losses->words = texts_;
+}
+
 StageResult WordListConverter::Fail(const StageResult& failure) {
+  TellTexts();
   // Texts joined before the failure come before it.
   if (StageResult r = ConvertJoined(); !r.ok()) return r;
   if (form_.keepConverted) {
@@ -148,6 +204,7 @@ StageResult WordListConverter::Fail(const StageResult& failure) {
 }
 
 StageResult WordListConverter::Finish() {
+  TellTexts();
   if (StageResult r = ConvertJoined(); !r.ok()) return r;
   if (!ended_ && reader_.EndsInsideText()) {
     return Fail(StageResult::Failed(Failure::kReadWordList, 0, static_cast<uint32_t>(position()),

@@ -6,6 +6,7 @@
 #include "output/destination.h"
 #include "platform/heap_block.h"
 #include "platform/platform.h"
+#include "failure/text_losses.h"
 #include "text/word_records.h"
 
 namespace vorlex {
@@ -16,12 +17,18 @@ class WordListConverter final : public Destination {
  public:
   // What follows each text: nothing (back to back), "\n" for line tools, or
   // a zero byte for tools that read names as find -print0 writes them, since
-  // a text may itself hold a line break.
+  // a text may itself hold a line break. With the zero byte, a U+0000 inside
+  // a text (not at its end, where it is dropped) becomes "?", a character
+  // lost like those the set lacks, so that no text is ever split.
   enum class Separator { kNone, kLineBreak, kNul };
   struct Form {
     Separator separator = Separator::kNone;
     // On a failure, what was converted before it goes to output first.
     bool keepConverted = false;
+    // Unless null, counts the texts and what they lost, or under its
+    // strict fails at the first text that lost characters, before writing
+    // it, with Failure::kWordCharactersLost.
+    TextLosses* losses = nullptr;
   };
 
   WordListConverter(Platform& platform, Destination& output, Form form)
@@ -42,13 +49,25 @@ class WordListConverter final : public Destination {
   // composes with nor completes a pair with what precedes it. U+0000 at the
   // end is dropped from a text alone, so such a text is not joined.
   bool Joinable(const WordRecord& record) const;
+  // Converts one record's text alone; lost is how many of its characters
+  // are lost already (U+0000 made "?").
+  StageResult Convert(const WordRecord& record, size_t lost);
+  // With the zero byte as separator: a text with U+0000 inside is copied to
+  // scratch_ with "?" in their place; returns how many.
+  size_t ReplaceInnerNuls(WordRecord& record);
+  // Counts a text that lost characters, or fails under strict; end is where
+  // it ends in the list.
+  StageResult Lost(size_t characters, uint64_t end);
+  // Hands the count of texts to the form's losses: kept here meanwhile, as
+  // a count through a pointer would be written back for every text.
+  void TellTexts();
   StageResult Join(const WordRecord& record);
   StageResult ConvertJoined();
-  StageResult Convert(const WordRecord& record);
   // Converts bytes of UTF-16LE into the batch with reserve bytes to spare
   // after them; a failure names end, where the text ends in the list.
+  // lost is added to what the conversion replaced and counted as one text's.
   StageResult ConvertToBatch(const unsigned char* wide, size_t bytes, uint64_t end,
-                             uint64_t reserve);
+                             uint64_t reserve, size_t lost = 0);
   StageResult Flush();
   uint64_t position() const { return flushed_ + pending_; }
   bool separated() const { return form_.separator != Separator::kNone; }
@@ -57,10 +76,12 @@ class WordListConverter final : public Destination {
   Platform& platform_;
   Destination& output_;
   Form form_;
-  // Released in reverse: the joined texts, the batch, then the carry buffer.
+  // Released in reverse: a text with U+0000 made "?", the joined texts, the
+  // batch, then the carry buffer.
   HeapBlock carry_;
   HeapBlock batch_;
   HeapBlock joined_;
+  HeapBlock scratch_;  // only with the zero byte as separator
   // UTF-8 texts are joined and converted together: one call for many short
   // words, and the SIMD encoder runs over long text.
   bool joins_ = false;
@@ -71,6 +92,7 @@ class WordListConverter final : public Destination {
   WordRecordReader reader_{nullptr};
   uint64_t flushed_ = 0;
   uint64_t pending_ = 0;
+  uint64_t texts_ = 0;
   bool ended_ = false;  // a record of length 0 ended the list: the rest is not read
 };
 

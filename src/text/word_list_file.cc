@@ -3,12 +3,12 @@
 namespace vorlex {
 
 WordListFiles::WordListFiles(Platform& platform, const Directory& directory,
-                             std::string partName)
+                             std::string partName, TextLosses* losses)
     : partName_(std::move(partName)),
       texts_(platform, directory, kTemporaryPrefix,
              {Failure::kCreateWordListFile, Failure::kWriteWordListFile},
              FileDestination::Naming::kTemporary),
-      converter_(platform, texts_, {}) {}
+      converter_(platform, texts_, {.losses = losses}) {}
 
 WordListFiles::~WordListFiles() { texts_.Discard(); }
 

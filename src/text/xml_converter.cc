@@ -14,8 +14,12 @@ constexpr unsigned char kZeros[4096] = {};
 }  // namespace
 
 XmlConverter::XmlConverter(Platform& platform, Destination& output, uint64_t sectionBytes,
-                           size_t pieceBytes)
-    : platform_(platform), output_(output), sectionBytes_(sectionBytes), pieceBytes_(pieceBytes) {}
+                           size_t pieceBytes, TextLosses* losses)
+    : platform_(platform),
+      output_(output),
+      sectionBytes_(sectionBytes),
+      pieceBytes_(pieceBytes),
+      losses_(losses) {}
 
 StageResult XmlConverter::Open() {
   // Pieces of whole units, so that only the section's end can hold half of
@@ -80,9 +84,14 @@ StageResult XmlConverter::ConvertPiece(bool last) {
   const size_t unitCount = (held_ - skip) / 2;
   const size_t length = last ? unitCount : WidePieceLength(units, unitCount);
   size_t written = 0;
+  size_t replaced = 0;
   const Status conversion = platform_.ConvertText(units, length, converted_.get<char>(),
-                                                  static_cast<size_t>(capacity_), written);
+                                                  static_cast<size_t>(capacity_), written, replaced);
   if (!conversion.ok()) return Fail(StageResult::Failed(Failure::kConvertXml, conversion.code()));
+  if (replaced != 0 && losses_ != nullptr) {
+    if (losses_->strict) return Fail(StageResult::Failed(Failure::kXmlCharactersLost));
+    losses_->xmlCharacters += replaced;
+  }
   if (StageResult r = HandOn(converted_.get(), written); !r.ok()) return r;
   // What follows the cut starts the next piece.
   const size_t used = skip + 2 * length;

@@ -9,6 +9,7 @@
 #include "output/destination.h"
 #include "platform/heap_block.h"
 #include "platform/platform.h"
+#include "failure/text_losses.h"
 
 namespace vorlex {
 
@@ -28,10 +29,13 @@ inline constexpr size_t kSmallestXmlPiece = 8;
 // very end are dropped; output is opened at the first bytes that are not
 // zero, and discarded when the text fails later, so a failed conversion
 // leaves nothing. A text of nothing but zero bytes fails to convert.
+// losses, unless null, counts the characters the set lacked, or under its
+// strict fails the first piece that lost any with
+// Failure::kXmlCharactersLost, as a conversion that failed.
 class XmlConverter final : public Destination {
  public:
   XmlConverter(Platform& platform, Destination& output, uint64_t sectionBytes,
-               size_t pieceBytes = kXmlPieceBytes);
+               size_t pieceBytes = kXmlPieceBytes, TextLosses* losses = nullptr);
 
   // Gets the buffers; output is opened with the first text.
   StageResult Open() override;
@@ -52,6 +56,7 @@ class XmlConverter final : public Destination {
   Destination& output_;
   uint64_t sectionBytes_;
   size_t pieceBytes_;
+  TextLosses* losses_;
   size_t piece_ = 0;       // bytes of UTF-16LE converted at a time
   uint64_t capacity_ = 0;  // what the converted piece may take
   std::string charset_;

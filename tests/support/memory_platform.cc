@@ -433,12 +433,14 @@ Status MemoryPlatform::LockDirectory(const Directory& directory) {
 }
 
 Status MemoryPlatform::ConvertText(const void* utf16le, size_t unitCount, char* out,
-                                   size_t capacity, size_t& written) {
+                                   size_t capacity, size_t& written, size_t& replaced) {
   written = 0;
+  replaced = 0;
   if (Injected(Op::kConvert)) return Status::Failure(InjectedError(Op::kConvert));
   if (unitCount == 0 || capacity == 0) return Status::Failure(EINVAL);
   written = static_cast<size_t>(charset_->Convert(utf16le, static_cast<int>(unitCount), out,
-                                                  static_cast<int>(std::min<size_t>(capacity, INT_MAX))));
+                                                  static_cast<int>(std::min<size_t>(capacity, INT_MAX)),
+                                                  replaced));
   return written != 0 ? Status::Ok() : Status::Failure(E2BIG);
 }
 

@@ -160,7 +160,7 @@ class MemoryPlatform : public Platform {
   // Refuses a directory that another open of it holds, as flock does.
   Status LockDirectory(const Directory& directory) override;
   Status ConvertText(const void* utf16le, size_t unitCount, char* out, size_t capacity,
-                     size_t& written) override;
+                     size_t& written, size_t& replaced) override;
   uint32_t MaxBytesPerUnit() override { return charset_->MaxBytesPerUnit(); }
   bool ConvertsInPieces() override { return charset_->ConvertsInPieces(); }
   std::string XmlCharsetName() override;

@@ -283,9 +283,10 @@ std::string IconvConverter::SubstituteFor(int32_t codePoint) {
   return count > 0 ? std::string(bytes, static_cast<size_t>(count)) : "?";
 }
 
-void IconvConverter::PrepareText(const unsigned char* bytes, int unitCount) {
+size_t IconvConverter::PrepareText(const unsigned char* bytes, int unitCount) {
   text_.resize(static_cast<size_t>(unitCount));
   size_t kept = 0;
+  size_t substituted = 0;
   auto unit = [bytes](int i) { return static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8); };
   for (int i = 0; i < unitCount;) {
     int32_t current = unit(i++);
@@ -306,14 +307,20 @@ void IconvConverter::PrepareText(const unsigned char* bytes, int unitCount) {
       current = composite;
       ++i;
     }
-    text_[kept++] = static_cast<char32_t>(Has(current) ? current : SubstituteCodePoint(current));
+    if (Has(current)) {
+      text_[kept++] = static_cast<char32_t>(current);
+    } else {
+      text_[kept++] = static_cast<char32_t>(SubstituteCodePoint(current));
+      ++substituted;
+    }
   }
   text_.resize(kept);
+  return substituted;
 }
 
 int IconvConverter::ConvertGeneral(const unsigned char* bytes, int unitCount, char* out,
-                                 int capacity) {
-  PrepareText(bytes, unitCount);
+                                 int capacity, size_t& replaced) {
+  replaced = PrepareText(bytes, unitCount);
   // The whole text in one call; each text starts and ends in the initial
   // shift state, and characters a set holds back are written at the end.
   iconv(converter_, nullptr, nullptr, nullptr, nullptr);
@@ -336,6 +343,7 @@ int IconvConverter::ConvertGeneral(const unsigned char* bytes, int unitCount, ch
     }
     in += sizeof skipped;
     inLeft -= sizeof skipped;
+    ++replaced;
   }
   if (iconv(converter_, nullptr, nullptr, &next, &left) == static_cast<size_t>(-1)) return 0;
   return static_cast<int>(next - out);

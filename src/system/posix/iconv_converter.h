@@ -46,17 +46,24 @@ class IconvConverter {
   // represent becomes a close letter where one exists, else "?"; a lone
   // surrogate becomes U+FFFD where representable, else "?". No character but
   // a control itself becomes a control. Returns the bytes written, or 0 when
-  // unitCount or capacity is 0 or the output does not fit.
+  // unitCount or capacity is 0 or the output does not fit; replaced counts
+  // the characters substituted, lone surrogates left out (UTF-8 has none).
   // Inline, as it is called for each word: the quick way to UTF-8 for text
   // in which nothing can compose, else the general way.
-  int Convert(const void* utf16le, int unitCount, char* out, int capacity) {
+  int Convert(const void* utf16le, int unitCount, char* out, int capacity, size_t& replaced) {
+    replaced = 0;
     if (!ok() || unitCount <= 0 || capacity <= 0) return 0;
     const auto* bytes = static_cast<const unsigned char*>(utf16le);
     if (isUtf8_) {
       const int length = utf8::Encode(bytes, unitCount, out, capacity, mayCompose_);
       if (length != utf8::kNeedsGeneralPath) return length;
     }
-    return ConvertGeneral(bytes, unitCount, out, capacity);
+    return ConvertGeneral(bytes, unitCount, out, capacity, replaced);
+  }
+  // The same, where what was replaced does not matter.
+  int Convert(const void* utf16le, int unitCount, char* out, int capacity) {
+    size_t replaced = 0;
+    return Convert(utf16le, unitCount, out, capacity, replaced);
   }
 
   // The substitute bytes for a character the set cannot represent.
@@ -76,10 +83,12 @@ class IconvConverter {
   // The character written in place of one the set lacks.
   int32_t SubstituteCodePoint(int32_t codePoint);
   // Converts with iconv, composing and putting substitutes first.
-  int ConvertGeneral(const unsigned char* bytes, int unitCount, char* out, int capacity);
+  int ConvertGeneral(const unsigned char* bytes, int unitCount, char* out, int capacity,
+                     size_t& replaced);
   // Copies the text into text_ as code points, composing base + mark pairs
-  // the set has and putting substitutes for characters it lacks.
-  void PrepareText(const unsigned char* bytes, int unitCount);
+  // the set has and putting substitutes for characters it lacks; returns
+  // how many it substituted, lone surrogates left out.
+  size_t PrepareText(const unsigned char* bytes, int unitCount);
 
   iconv_t converter_ = Closed();  // from code points to the set
   iconv_t probe_ = Closed();      // the same, for one character at a time

@@ -304,14 +304,16 @@ class PosixPlatform final : public Platform {
   }
 
   Status ConvertText(const void* utf16le, size_t unitCount, char* out, size_t capacity,
-                     size_t& written) override {
+                     size_t& written, size_t& replaced) override {
     IconvConverter& converter = Converter();
     written = 0;
+    replaced = 0;
     if (!converter.ok()) return Status::Failure(ENOTSUP);
     if (unitCount == 0 || capacity == 0) return Status::Failure(EINVAL);
     if (unitCount > INT_MAX) return Status::Failure(E2BIG);
     written = static_cast<size_t>(converter.Convert(utf16le, static_cast<int>(unitCount), out,
-                                                    static_cast<int>(std::min<size_t>(capacity, INT_MAX))));
+                                                    static_cast<int>(std::min<size_t>(capacity, INT_MAX)),
+                                                    replaced));
     return written != 0 ? Status::Ok() : Status::Failure(E2BIG);
   }
 

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <winternl.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <climits>
@@ -167,6 +168,24 @@ bool MayCompose(const wchar_t* units, size_t count) {
     if (((kAfreshUnits[unit / 64] >> (unit % 64)) & 1) == 0) return true;
   }
   return false;
+}
+
+// How many characters a conversion without best fits found missing: the
+// default characters ("?" in every page that takes the flags) it wrote,
+// less those the text held itself and its lone surrogates, which are not
+// counted. "?" is never the second byte of a double-byte character.
+size_t MissingCharacters(const wchar_t* units, size_t count, const char* bytes, size_t length) {
+  auto defaults = static_cast<ptrdiff_t>(std::count(bytes, bytes + length, '?'));
+  for (size_t i = 0; i < count; ++i) {
+    const auto unit = static_cast<char16_t>(units[i]);
+    if (IsLeadSurrogate(unit) && i + 1 < count &&
+        IsTrailSurrogate(static_cast<char16_t>(units[i + 1]))) {
+      ++i;
+    } else if (unit == u'?' || IsLeadSurrogate(unit) || IsTrailSurrogate(unit)) {
+      --defaults;
+    }
+  }
+  return defaults > 0 ? static_cast<size_t>(defaults) : 0;
 }
 
 // Pages that write a character differently after another (shift states)
@@ -492,8 +511,9 @@ class Win32Platform final : public Platform {
   }
 
   Status ConvertText(const void* utf16le, size_t unitCount, char* out, size_t capacity,
-                     size_t& written) override {
+                     size_t& written, size_t& replaced) override {
     written = 0;
+    replaced = 0;
     // A capacity of 0 would ask for the length instead of converting.
     if (unitCount == 0 || capacity == 0) return Status::Failure(ERROR_INVALID_PARAMETER);
     if (unitCount > INT_MAX) return Status::Failure(ERROR_INSUFFICIENT_BUFFER);
@@ -505,11 +525,21 @@ class Win32Platform final : public Platform {
       units = aligned_.data();
     }
     const UINT page = CodePage();
-    const DWORD flags =
-        AcceptsFlags(page) && MayCompose(units, unitCount) ? WC_COMPOSITECHECK : 0;
-    const int length = ::WideCharToMultiByte(
-        page, flags, units, static_cast<int>(unitCount),
-        out, static_cast<int>(capacity < INT_MAX ? capacity : INT_MAX), nullptr, nullptr);
+    const bool flagged = AcceptsFlags(page);
+    const DWORD flags = flagged && MayCompose(units, unitCount) ? WC_COMPOSITECHECK : 0;
+    const int room = static_cast<int>(capacity < INT_MAX ? capacity : INT_MAX);
+    // Without best fits first: where nothing was missing, those are the
+    // bytes; otherwise each missing character is a default one there, to
+    // be counted, and the text is converted again with best fits.
+    BOOL missing = FALSE;
+    int length = ::WideCharToMultiByte(page, flagged ? flags | WC_NO_BEST_FIT_CHARS : flags,
+                                       units, static_cast<int>(unitCount), out, room, nullptr,
+                                       flagged ? &missing : nullptr);
+    if (length != 0 && missing) {
+      replaced = MissingCharacters(units, unitCount, out, static_cast<size_t>(length));
+      length = ::WideCharToMultiByte(page, flags, units, static_cast<int>(unitCount), out, room,
+                                     nullptr, nullptr);
+    }
     if (length == 0) return LastError();
     written = static_cast<size_t>(length);
     return Status::Ok();
