@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "example_package.h"
+#include "expect_example_outputs.h"
 #include "expect_released.h"
 #include "memory_run.h"
 #include "package_writer.h"
@@ -24,18 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 
 Bytes AsBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
-
-void ExpectWholeOutputs(const MemoryPlatform& platform, const ExamplePackage& example,
-                        const std::string& directory, const std::string& stem) {
-  const std::string base = directory + "/" + stem;
-  EXPECT_EQ(platform.FileText(base + ".xml"), example.xmlUtf8);
-  for (int k = 0; k < 3; ++k) {
-    EXPECT_EQ(platform.FileBytes(base + ".da" + std::to_string(k)),
-              PartOf(example.stream, kExamplePartSizes, k))
-        << k;
-  }
-  EXPECT_EQ(platform.FileText(base + ".da3"), example.wordsUtf8);
-}
 
 // Another name for an output's file keeps what it held: the output is a new
 // file, whether the old one is replaced by a rename (part 3's texts) or made
@@ -51,7 +40,7 @@ TEST(OutputSafety, ForceNeverWritesIntoAnotherNameOfTheFile) {
     platform.AddLink("victim", "words/" + name);
     EXPECT_EQ(RunInMemory(platform, {"-q", "-f", "words.dic"}), 0) << platform.ErrorOutput();
     EXPECT_EQ(platform.FileText("victim"), "precious");
-    ExpectWholeOutputs(platform, example, "/words", "words");
+    ExpectExampleOutputs(platform, "/words", "words");
     ExpectReleased(platform);
   }
 }
@@ -104,7 +93,7 @@ TEST(OutputSafety, TemporaryNamesNeverTakeAnotherFile) {
   EXPECT_EQ(RunInMemory(platform, {"-q", "-f", "words.dic"}), 0) << platform.ErrorOutput();
   EXPECT_EQ(platform.FileText("words/words.tmp"), "mine");
   EXPECT_EQ(platform.FileText("words/vorlex-00000001.tmp"), "mine");
-  ExpectWholeOutputs(platform, example, "/words", "words");
+  ExpectExampleOutputs(platform, "/words", "words");
   EXPECT_EQ(platform.Files().size(), 8u);  // the package, two of the user's, five outputs
   ExpectReleased(platform);
 }

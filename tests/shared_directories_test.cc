@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "example_package.h"
+#include "expect_example_outputs.h"
 #include "expect_released.h"
 #include "memory_run.h"
 #include "package_writer.h"
@@ -37,20 +38,6 @@ OtherPackage MakeOtherPackage() {
   other.xmlUtf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><o/>";
   other.wordsUtf8 = "other";
   return other;
-}
-
-// Every output of the example, whole, in directory under stem.
-void ExpectExample(const MemoryPlatform& platform, const std::string& directory,
-                   const std::string& stem) {
-  const ExamplePackage example = MakeExamplePackage();
-  const std::string base = directory + "/" + stem;
-  EXPECT_EQ(platform.FileText(base + ".xml"), example.xmlUtf8);
-  for (int k = 0; k < 3; ++k) {
-    EXPECT_EQ(platform.FileBytes(base + ".da" + std::to_string(k)),
-              PartOf(example.stream, kExamplePartSizes, k))
-        << k;
-  }
-  EXPECT_EQ(platform.FileText(base + ".da3"), example.wordsUtf8);
 }
 
 // The options form drops the last extension only; the classic form cuts at
@@ -112,7 +99,7 @@ TEST(SharedDirectories, OneRunNeverWritesTwoPackagesIntoOneDirectory) {
     if (raw) {
       EXPECT_EQ(platform.FileBytes("/dd/a/a.da3"), PartOf(example.stream, kExamplePartSizes, 3));
     } else {
-      ExpectExample(platform, "/dd/a", "a");
+      ExpectExampleOutputs(platform, "/dd/a", "a");
     }
     EXPECT_EQ(platform.FileText("/dd/a/a.xml"), example.xmlUtf8);
     EXPECT_TRUE(platform.HasFile("/dd/b/b.da3"));
@@ -152,7 +139,7 @@ TEST(SharedDirectories, ASecondRunIntoAHeldDirectoryFailsAtOnce) {
     EXPECT_EQ(RunInMemory(platform, first), 0) << platform.ErrorOutput();
     EXPECT_EQ(second, 1);
     EXPECT_EQ(platform.ErrorOutput(), "vorlex: b.dic: co: Directory is in use by another run\n");
-    ExpectExample(platform, "/co", "co");
+    ExpectExampleOutputs(platform, "/co", "co");
     ExpectReleased(platform);
 
     // Released with the run: the next one takes it.

@@ -1,5 +1,6 @@
 #include "system/posix/iconv_converter.h"
 
+#include "system/posix/iconv_code_points.h"
 #include "system/posix/compose_table_icu.h"
 #include "base/utf8_encoder.h"
 
@@ -9,7 +10,6 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <iterator>
@@ -18,17 +18,6 @@
 
 namespace vorlex {
 namespace {
-
-// Text goes to iconv as code points in the machine's order, in one step.
-#ifdef __GLIBC__
-static_assert(sizeof(wchar_t) == 4);
-constexpr const char* kCodePoints = "WCHAR_T";
-#else
-constexpr const char* kCodePoints =
-    std::endian::native == std::endian::little ? "UTF-32LE" : "UTF-32BE";
-#endif
-
-bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 // What count characters become from the initial state, shift back
 // included: the byte count, or -1 when the set has no mapping for one.
@@ -96,14 +85,14 @@ bool KeepsControls(const IconvConverter::Facts& facts, iconv_t reader, char32_t 
   for (int i = 0; i < count; ++i) {
     const auto byte = static_cast<unsigned char>(bytes[i]);
     if (byte < 0x80 && facts.lentControl[byte]) return false;
-    suspect |= IsControl(byte);
+    suspect |= IsControlCodePoint(byte);
     c0 |= byte < 0x20 || byte == 0x7F;
   }
   if (!suspect) return true;
   char32_t read[kMaxCharBytes];
   const int length = ReadBack(reader, bytes, count, read, kMaxCharBytes);
   if (length < 0) return !c0 || (count == 1 && static_cast<unsigned char>(bytes[0]) == c);
-  return std::all_of(read, read + length, [c](char32_t r) { return !IsControl(r) || r == c; });
+  return std::all_of(read, read + length, [c](char32_t r) { return !IsControlCodePoint(r) || r == c; });
 }
 
 bool IsUtf8Name(const std::string& name) {
@@ -168,7 +157,7 @@ std::shared_ptr<const IconvConverter::Facts> Learn(iconv_t probe, iconv_t reader
     return facts;
   }
   for (char32_t byte = 0; byte < 0x80; ++byte) {
-    if (!IsControl(byte)) continue;
+    if (!IsControlCodePoint(byte)) continue;
     const char single = static_cast<char>(byte);
     char32_t read[2];
     facts->lentControl[byte] = ReadBack(reader, &single, 1, read, 2) == 1 && read[0] != byte;
@@ -181,7 +170,7 @@ std::shared_ptr<const IconvConverter::Facts> Learn(iconv_t probe, iconv_t reader
     if (count <= 0 || !KeepsControls(*facts, reader, c, bytes, count)) continue;
     facts->has[c >> 6] |= uint64_t{1} << (c & 63);
     facts->maxBytesPerUnit = std::max(facts->maxBytesPerUnit, static_cast<uint32_t>(count));
-    shifts |= !IsControl(c) && std::any_of(bytes, bytes + count, [](char byte) {
+    shifts |= !IsControlCodePoint(c) && std::any_of(bytes, bytes + count, [](char byte) {
       return static_cast<unsigned char>(byte) < 0x20;
     });
   }
@@ -211,10 +200,10 @@ IconvConverter::IconvConverter(const std::string& charsetName) : mayCompose_(Icu
   compose_ = unorm2_getNFCInstance(&error);
   decompose_ = unorm2_getNFKDInstance(&error);
   if (U_FAILURE(error)) return;
-  iconv_t converter = iconv_open(charsetName.c_str(), kCodePoints);
+  iconv_t converter = iconv_open(charsetName.c_str(), kIconvCodePoints);
   if (converter == Closed()) return;
-  probe_ = iconv_open(charsetName.c_str(), kCodePoints);
-  reader_ = iconv_open(kCodePoints, charsetName.c_str());  // may fail: the check is then by byte
+  probe_ = iconv_open(charsetName.c_str(), kIconvCodePoints);
+  reader_ = iconv_open(kIconvCodePoints, charsetName.c_str());  // may fail: the check is then by byte
   isUtf8_ = IsUtf8Name(charsetName);
   if (probe_ != Closed()) facts_ = FactsFor(charsetName, probe_, reader_, isUtf8_);
   if (facts_ == nullptr || !Has('?')) {

@@ -3,22 +3,14 @@
 #include <iconv.h>
 #include <unicode/uchar.h>
 
-#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <iterator>
 
+#include "system/posix/iconv_code_points.h"
+
 namespace vorlex {
 namespace {
-
-#ifdef __GLIBC__
-constexpr const char* kCodePoints = "WCHAR_T";
-#else
-constexpr const char* kCodePoints =
-    std::endian::native == std::endian::little ? "UTF-32LE" : "UTF-32BE";
-#endif
-
-bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 bool IsUtf8(const std::string& charset) {
   std::string plain;
@@ -32,7 +24,7 @@ bool IsUtf8(const std::string& charset) {
 class Decoder {
  public:
   explicit Decoder(const std::string& charset)
-      : cd_(iconv_open(kCodePoints, charset.c_str())) {}
+      : cd_(iconv_open(kIconvCodePoints, charset.c_str())) {}
   ~Decoder() {
     if (ok()) iconv_close(cd_);
   }
@@ -110,7 +102,7 @@ std::vector<TerminalCharacter> SplitForTerminal(std::string_view text,
       // terminal either.
       character.control = count == 0;
       for (size_t k = 0; k < count && k < 2; ++k) {
-        character.control |= IsControl(read[k]);
+        character.control |= IsControlCodePoint(read[k]);
         character.cells += CellsOf(read[k]);
       }
       if (character.control) character.cells = 1;
