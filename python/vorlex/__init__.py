@@ -84,9 +84,11 @@ def _warn_losses(name, charset, losses):
     words, words_lost, word_characters, xml_characters = losses
     said = []
     if words_lost:
-        said.append(f"{words_lost} of {words} words lost characters")
+        said.append(f"{words_lost} of {words} {'word' if words == 1 else 'words'}"
+                    " lost characters")
     if xml_characters:
-        said.append(f"{xml_characters} characters of the XML description lost")
+        said.append(f"{xml_characters} {'character' if xml_characters == 1 else 'characters'}"
+                    " of the XML description lost")
     if said:
         message = f"{name}: {' and '.join(said)} to '?' in {charset}"
         warnings.warn(LostCharactersWarning(message, *losses), stacklevel=3)
