@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/option_run.h"
+#include "cli/option_run.h"
 #include "console/usage_texts.h"
 #include "example_package.h"
 #include "memory_run.h"

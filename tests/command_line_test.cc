@@ -1,5 +1,5 @@
 // Splitting a raw command line, and taking arguments the shell already split.
-#include "app/command_line.h"
+#include "cli/command_line.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/options.h"
+#include "cli/options.h"
 #include "option_synopsis.h"
 
 namespace vorlex {

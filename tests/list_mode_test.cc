@@ -9,7 +9,7 @@
 #include "expect_released.h"
 #include "memory_run.h"
 #include "package_writer.h"
-#include "app/xml_export.h"
+#include "engine/xml_export.h"
 #include "text/xml_root.h"
 
 namespace vorlex::testing {

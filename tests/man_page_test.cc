@@ -14,7 +14,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "app/options.h"
+#include "cli/options.h"
 #include "console/failure_names.h"
 #include "example_package.h"
 #include "memory_run.h"

@@ -1,5 +1,5 @@
 // Reading the command line: both forms, every option, and what is refused.
-#include "app/options.h"
+#include "cli/options.h"
 
 #include <gtest/gtest.h>
 

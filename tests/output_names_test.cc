@@ -1,5 +1,5 @@
 // Output directory names and the names of the files inside them.
-#include "app/output_names.h"
+#include "engine/output_names.h"
 
 #include <gtest/gtest.h>
 

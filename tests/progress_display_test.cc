@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/progress_display.h"
-#include "app/redraw_throttle.h"
+#include "cli/progress_display.h"
+#include "cli/redraw_throttle.h"
 #include "console/progress_text.h"
 #include "expect_released.h"
 #include "memory_run.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/redraw_throttle.h"
+#include "cli/redraw_throttle.h"
 #include "memory_platform.h"
 
 namespace vorlex {

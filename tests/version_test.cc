@@ -1,5 +1,5 @@
 // The --version text: the project's version and the libraries built in.
-#include "app/version.h"
+#include "engine/version.h"
 
 #include <gtest/gtest.h>
 

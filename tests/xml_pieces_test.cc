@@ -14,7 +14,7 @@
 #include "output/destinations.h"
 #include "package_writer.h"
 #include "text/convert_wide.h"
-#include "app/xml_export.h"
+#include "engine/xml_export.h"
 
 namespace vorlex::testing {
 namespace {

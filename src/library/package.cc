@@ -5,13 +5,13 @@
 #include <optional>
 #include <utility>
 
-#include "app/check_outputs.h"
-#include "app/file_outputs.h"
-#include "app/output_names.h"
-#include "app/package_summary.h"
-#include "app/unpack.h"
-#include "app/version.h"
-#include "app/xml_export.h"
+#include "engine/check_outputs.h"
+#include "engine/file_outputs.h"
+#include "engine/output_names.h"
+#include "engine/package_summary.h"
+#include "engine/unpack.h"
+#include "engine/version.h"
+#include "engine/xml_export.h"
 #include "library/error_value.h"
 #include "library/package_state.h"
 #include "library/word_stream_state.h"

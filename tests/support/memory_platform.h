@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/run_observer.h"
+#include "engine/run_observer.h"
 #include "system/posix/iconv_converter.h"
 #include "base/escaped_utf8.h"
 #include "platform/platform.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
-#include "app/extraction_run.h"
+#include "cli/command_line.h"
+#include "cli/extraction_run.h"
 #include "memory_platform.h"
 #include "stage_forwarder.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/options.h"
+#include "cli/options.h"
 
 namespace vorlex::testing {
 

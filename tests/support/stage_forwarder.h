@@ -1,7 +1,7 @@
 // Tells the in-memory platform each stage a run reaches.
 #pragma once
 
-#include "app/run_observer.h"
+#include "engine/run_observer.h"
 #include "memory_platform.h"
 
 namespace vorlex::testing {
