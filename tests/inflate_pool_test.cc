@@ -139,7 +139,7 @@ TEST(InflatePool, HandsOutABlockThatCannotBeHadInItsTurn) {
         EXPECT_EQ(job.failure.failure, Failure::kDecompressBlock);
         EXPECT_EQ(job.failure.numbers[0], 1000 * v);
         EXPECT_EQ(job.failure.numbers[1], blocks.compressed[v].size());
-        EXPECT_TRUE(job.failure.readingBlocks);
+        EXPECT_TRUE(job.failure.place.inBlockStream);
         continue;
       }
       ASSERT_TRUE(job.failure.ok());

@@ -15,7 +15,7 @@
 #include <set>
 
 #include "cli/options.h"
-#include "console/failure_names.h"
+#include "failure/failure_table.h"
 #include "example_package.h"
 #include "memory_run.h"
 #include "option_synopsis.h"
@@ -198,9 +198,10 @@ TEST(ManPage, DescribesEveryJsonMember) {
     EXPECT_TRUE(names.contains(member)) << member;
   }
   for (const std::string& name : names) EXPECT_TRUE(named(name)) << name;
-  // Only the library reads a package from its caller.
+  // Only the library reads a package from its caller or refuses what its
+  // caller asks for (the kinds after kInterrupted).
   for (int kind = static_cast<int>(Failure::kOpenPackage);
-       kind < static_cast<int>(Failure::kEnoughRead); ++kind) {
+       kind <= static_cast<int>(Failure::kInterrupted); ++kind) {
     if (static_cast<Failure>(kind) == Failure::kReadPackageSource) continue;
     EXPECT_TRUE(named(FailureName(static_cast<Failure>(kind)))) << kind;
   }

@@ -27,8 +27,7 @@ std::string ExtractionJsonLine(Platform& platform, const std::string& package,
   if (result.ok() && losses != nullptr) AddLossFields(line, *losses);
   if (!result.ok()) {
     JsonFailure(platform, result, line);
-    const std::string path = outputs != nullptr ? outputs->PathOf(result) : std::string();
-    if (!path.empty()) line.Text("path", platform.SystemTextToUtf8(path));
+    if (!result.path.empty()) line.Text("path", platform.SystemTextToUtf8(result.path));
   }
   return line.Finish();
 }

@@ -33,12 +33,7 @@ int RunClassic(Platform& platform, const ParsedCommandLine& parsed, RunObserver*
   FileOutputs outputs(platform, *names, {.raw = options.raw});
   ProgressLine line(platform);
   BothObservers observers(&line, watcher);
-  StageResult result = UnpackPackage(platform, package, outputs, &observers);
-  // The classic form reports a pipe or device as any package it cannot open,
-  // as it always has: its messages stay as they were.
-  if (result.failure == Failure::kPackageNotSeekable) {
-    result = StageResult::Failed(Failure::kOpenPackage, NotSeekableError());
-  }
+  const StageResult result = UnpackPackage(platform, package, outputs, &observers);
   if (!result.ok()) {
     ReportClassic(platform, result);
     return FailedStatus(platform);

@@ -41,9 +41,8 @@ int Extract(Platform& platform, const Options& options, RunObserver* watcher) {
   if (options.directory) {
     // Made with its missing parents, as unzip -d does; a link to a directory
     // is the user's own choice.
-    std::string failedAt;
-    if (StageResult r = PrepareDirectories(platform, *options.directory, failedAt); !r.ok()) {
-      ReportToStandardError(platform, failedAt, r);
+    if (StageResult r = PrepareDirectories(platform, *options.directory); !r.ok()) {
+      ReportToStandardError(platform, {}, r);
       return kExitFailed;
     }
   }
@@ -70,7 +69,7 @@ int Extract(Platform& platform, const Options& options, RunObserver* watcher) {
     TextLosses losses{.strict = options.strict};
     FileOutputs outputs(platform, *names,
                         {.raw = options.raw, .force = options.force,
-                         .inTheWay = InTheWay::kAsItIs, .written = &written, .package = package,
+                         .written = &written, .package = package,
                          .losses = &losses});
     const StageResult result = UnpackPackage(platform, package, outputs, &observers);
     if (options.json) {
@@ -78,11 +77,11 @@ int Extract(Platform& platform, const Options& options, RunObserver* watcher) {
       return result.ok();
     }
     if (result.failure == Failure::kDirectoryWrittenThisRun) {
-      ReportEarlierOutput(platform, package, outputs.PathOf(result), outputs.EarlierPackage());
+      ReportEarlierOutput(platform, package, result.path, outputs.EarlierPackage());
       return false;
     }
     if (!result.ok()) {
-      ReportToStandardError(platform, package, result, outputs.PathOf(result));
+      ReportToStandardError(platform, package, result);
       return false;
     }
     if (options.directory && !options.quiet) {

@@ -1,8 +1,9 @@
-// Each failure's words and the line that follows them: the one place where a
-// failure is given its text.
+// The classic form's view of the table of failures: each failure's message
+// and the line that follows it.
 #pragma once
 
 #include "failure/stage_result.h"
+#include "platform/platform.h"
 
 namespace vorlex {
 
@@ -10,19 +11,14 @@ namespace vorlex {
 // "\nERROR=%d\n" (the data parts' form, with a blank line before the code).
 enum class ErrorLine { kNone, kCode, kBlankThenCode };
 
-// The message of failure: a console format of its numbers ("%d", "%X");
-// null for kNone.
+// The classic message of failure: a console format of its numbers ("%d",
+// "%X"); null for kNone.
 const char* MessageText(Failure failure);
-
-// The options form's own words for result, where they differ from the
-// message's beyond its layout; null elsewhere.
-const char* OptionFormText(const StageResult& result);
-
-// The options form's words for a block that cannot be had, after its place
-// ("cannot decompress"); null for any other failure.
-const char* BlockDamageText(Failure failure);
 
 // The line that follows result's message.
 ErrorLine ErrorLineOf(const StageResult& result);
+
+// The code that line shows.
+SystemError ErrorCodeOf(const StageResult& result);
 
 }  // namespace vorlex

@@ -1,44 +1,35 @@
 #include "console/report.h"
 
-#include <string_view>
-
 #include "console/block_place_text.h"
 #include "console/console_print.h"
-#include "console/failure_names.h"
 #include "console/shown_text.h"
 #include "console/messages.h"
 #include "console/texts.h"
+#include "failure/failure_table.h"
 
 namespace vorlex {
 
 void ReportClassic(Platform& platform, const StageResult& failure) {
   ConsolePrint(platform, MessageText(failure.failure), failure.numbers[0], failure.numbers[1]);
+  const SystemError code = ErrorCodeOf(failure);
   switch (ErrorLineOf(failure)) {
     case ErrorLine::kNone: break;
-    case ErrorLine::kCode: ConsolePrint(platform, kErrorCodeLine, failure.code); break;
-    case ErrorLine::kBlankThenCode: ConsolePrint(platform, kPartErrorCodeLine, failure.code); break;
+    case ErrorLine::kCode: ConsolePrint(platform, kErrorCodeLine, code); break;
+    case ErrorLine::kBlankThenCode: ConsolePrint(platform, kPartErrorCodeLine, code); break;
   }
 }
 
 std::string DescribeFailure(Platform& platform, const StageResult& failure) {
   std::string description;
-  const char* damage = BlockDamageText(failure.failure);
-  if (damage != nullptr && failure.place.known()) {
-    description = DescribeBlockPlace(failure.place) + ": " + damage;
-  } else if (const char* own = OptionFormText(failure)) {
-    description = own;
-  } else {
+  const FailureRow row = RowOf(failure.failure);
+  if (row.damageWords != nullptr && failure.place.known()) {
+    description = DescribeBlockPlace(failure.place) + ": " + row.damageWords;
+  } else if (const char* words =
+                 failure.code == 0 && row.refusalWords != nullptr ? row.refusalWords : row.words) {
     char buffer[kConsoleBufferSize];
-    const int32_t length = FormatConsoleText(buffer, MessageText(failure.failure),
-                                             {failure.numbers[0], failure.numbers[1]});
-    std::string_view text(buffer, static_cast<size_t>(length));
-    while (!text.empty() && text.front() == '\n') text.remove_prefix(1);
-    while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-    if (text.starts_with("ERROR: ")) text.remove_prefix(7);
-    // The classic messages end their sentence with "!", before any numbers.
-    for (size_t i = 0; i < text.size(); ++i) {
-      if (text[i] != '!' || (i + 1 < text.size() && text[i + 1] != ' ')) description += text[i];
-    }
+    const int32_t length =
+        FormatConsoleText(buffer, words, {failure.numbers[0], failure.numbers[1]});
+    description.assign(buffer, static_cast<size_t>(length));
   }
   if (failure.code != 0) description += " (" + platform.DescribeError(failure.code) + ")";
   return description;
@@ -59,8 +50,8 @@ void WriteReport(Platform& platform, const std::string& subject, const std::stri
 }  // namespace
 
 void ReportToStandardError(Platform& platform, const std::string& subject,
-                           const StageResult& failure, const std::string& path) {
-  WriteReport(platform, subject, path, DescribeFailure(platform, failure));
+                           const StageResult& failure) {
+  WriteReport(platform, subject, failure.path, DescribeFailure(platform, failure));
 }
 
 void ReportDamageCount(Platform& platform, const std::string& subject, size_t damaged,

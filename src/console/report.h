@@ -22,10 +22,10 @@ std::string DescribeFailure(Platform& platform, const StageResult& failure);
 
 // The form of every other command line, on standard error:
 // "vorlex: subject: path: description", where subject is what the run was
-// working on (a package) and path the file or directory that failed, each
-// left out when empty and shown as ShownName shows it.
+// working on (a package) and path the file or directory that failed (the
+// failure's path), each left out when empty and shown as ShownName shows it.
 void ReportToStandardError(Platform& platform, const std::string& subject,
-                           const StageResult& failure, const std::string& path = {});
+                           const StageResult& failure);
 
 // The refusal of package, whose output directory already holds the outputs
 // of earlier, a package before it in the same run: "vorlex: package:

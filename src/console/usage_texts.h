@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "failure/failure_table.h"
+
 namespace vorlex {
 
 inline std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
@@ -60,7 +62,7 @@ inline constexpr char kLocaleAsciiCharsetAdvice[] =
     "; choose one that does with '-e' (UTF-8, windows-1251, KOI8-R, ...)";
 
 inline std::string UnknownCharset(std::string_view name) {
-  return std::string(kUnknownCharsetError) + " " + Quoted(name);
+  return std::string(RowOf(Failure::kUnknownCharset).words) + " " + Quoted(name);
 }
 // chosen: named with -e, else the locale's.
 inline std::string CharsetNotAscii(std::string_view name, bool chosen) {

@@ -4,20 +4,47 @@
 #include <vector>
 
 #include "engine/xml_export.h"
+#include "failure/failure_table.h"
 #include "package/data_part.h"
 #include "package/package_header.h"
 
 namespace vorlex {
 
-StageResult PrepareDirectory(Platform& platform, const std::string& path, bool reuse,
-                             Links links, InTheWay inTheWay) {
+namespace {
+
+// r, naming path when it is a failure of a kind that concerns one and names
+// none yet.
+StageResult About(StageResult r, const std::string& path) {
+  if (!r.ok() && r.path.empty() && ConcernsPath(r.failure)) r.path = path;
+  return r;
+}
+
+// Passes everything on to destination, naming path in its failures.
+class NamedDestination final : public Destination {
+ public:
+  NamedDestination(std::unique_ptr<Destination> destination, std::string path)
+      : destination_(std::move(destination)), path_(std::move(path)) {}
+  StageResult Open() override { return About(destination_->Open(), path_); }
+  StageResult Write(const unsigned char* data, size_t size) override {
+    return About(destination_->Write(data, size), path_);
+  }
+  StageResult Finish() override { return About(destination_->Finish(), path_); }
+  void Discard() override { destination_->Discard(); }
+  StageResult Fail(const StageResult& failure) override {
+    return About(destination_->Fail(failure), path_);
+  }
+
+ private:
+  std::unique_ptr<Destination> destination_;
+  std::string path_;
+};
+
+StageResult MakeDirectory(Platform& platform, const std::string& path, bool reuse, Links links) {
   switch (platform.Exists(path, links)) {
     case PathKind::kDirectory:
       return reuse ? StageResult::Success() : StageResult::Failed(Failure::kDirectoryExists);
     case PathKind::kOther:
-      return StageResult::Failed(reuse || inTheWay == InTheWay::kAsItIs
-                                     ? Failure::kNotADirectory
-                                     : Failure::kDirectoryExists);
+      return StageResult::Failed(Failure::kNotADirectory);
     case PathKind::kNothing:
       break;
   }
@@ -26,8 +53,7 @@ StageResult PrepareDirectory(Platform& platform, const std::string& path, bool r
   return StageResult::Success();
 }
 
-StageResult PrepareDirectories(Platform& platform, const std::string& path,
-                               std::string& failedAt) {
+StageResult MakeDirectories(Platform& platform, const std::string& path, std::string& failedAt) {
   failedAt = path;
   // Where each named component ends; empty ones (doubled separators) are none.
   std::vector<size_t> ends;
@@ -36,7 +62,7 @@ StageResult PrepareDirectories(Platform& platform, const std::string& path,
       ends.push_back(i + 1);
     }
   }
-  if (ends.empty()) return PrepareDirectory(platform, path, true, Links::kFollowed);
+  if (ends.empty()) return MakeDirectory(platform, path, true, Links::kFollowed);
   // Back from the last component to the nearest one that is there, so that a
   // root, drive or share at the front is never made or even looked at.
   size_t missing = ends.size();
@@ -59,12 +85,28 @@ StageResult PrepareDirectories(Platform& platform, const std::string& path,
   return StageResult::Success();
 }
 
+}  // namespace
+
+StageResult PrepareDirectory(Platform& platform, const std::string& path, bool reuse,
+                             Links links) {
+  return About(MakeDirectory(platform, path, reuse, links), path);
+}
+
+StageResult PrepareDirectories(Platform& platform, const std::string& path) {
+  std::string failedAt;
+  StageResult result = MakeDirectories(platform, path, failedAt);
+  return About(std::move(result), failedAt);
+}
+
+StageResult FileOutputs::Prepare(const File& package) {
+  return About(PrepareFor(package), names_.directory());
+}
+
 // Every path is resolved once, here: the files are made through the open
 // directory, whatever happens to its name meanwhile.
-StageResult FileOutputs::Prepare(const File& package) {
+StageResult FileOutputs::PrepareFor(const File& package) {
   if (StageResult r = RefuseEarlierOutput(); !r.ok()) return r;
-  if (StageResult r = PrepareDirectory(platform_, names_.directory(), settings_.force,
-                                       Links::kAsThemselves, settings_.inTheWay);
+  if (StageResult r = PrepareDirectory(platform_, names_.directory(), settings_.force);
       !r.ok()) {
     return r;
   }
@@ -88,7 +130,10 @@ StageResult FileOutputs::Prepare(const File& package) {
       settings_.written->Note(identity, settings_.package);
     }
   }
-  return settings_.force ? ClearOutputs() : StageResult::Success();
+  if (!settings_.force) return StageResult::Success();
+  StageResult cleared = ClearOutputs();
+  // What clearing fails at is the file at the current name.
+  return About(std::move(cleared), FilePath(currentName_));
 }
 
 // Before the directory is made or taken: without force an existing one
@@ -180,30 +225,10 @@ bool FileOutputs::ReplacesPackage(const File& package) {
   return false;
 }
 
-std::string FileOutputs::PathOf(const StageResult& failure) const {
-  switch (failure.failure) {
-    case Failure::kNameTooLong:
-    case Failure::kDirectoryExists:
-    case Failure::kNotADirectory:
-    case Failure::kCreateDirectory:
-    case Failure::kDirectoryInUse:
-    case Failure::kLockDirectory:
-    case Failure::kDirectoryWrittenThisRun:
-      return names_.directory();
-    case Failure::kCreateXmlFile:
-    case Failure::kWriteXmlFile:
-    case Failure::kCreateDataFile:
-    case Failure::kWriteBlockFile:
-    case Failure::kCreateWordListFile:
-    case Failure::kWriteWordListFile:
-    case Failure::kReplaceWordListFile: {
-      const std::string& directory = names_.directory();
-      const bool separated = !directory.empty() && IsPathSeparator(directory.back());
-      return directory + (separated ? "" : std::string(1, PathSeparator())) + currentName_;
-    }
-    default:
-      return {};
-  }
+std::string FileOutputs::FilePath(const std::string& name) const {
+  const std::string& directory = names_.directory();
+  const bool separated = !directory.empty() && IsPathSeparator(directory.back());
+  return directory + (separated ? "" : std::string(1, PathSeparator())) + name;
 }
 
 std::vector<MadeFile> FileOutputs::MadeFiles() const {
@@ -231,7 +256,7 @@ Destination& FileOutputs::Xml() {
       platform_, directory_, currentName_,
       FileFailures{Failure::kCreateXmlFile, Failure::kWriteXmlFile});
   currentFile_ = file.get();
-  current_ = std::move(file);
+  current_ = std::make_unique<NamedDestination>(std::move(file), FilePath(currentName_));
   return *current_;
 }
 
@@ -243,14 +268,15 @@ Destination& FileOutputs::Part(uint32_t part) {
     auto words = std::make_unique<WordListFiles>(platform_, directory_, names_.Part(part),
                                                  settings_.losses);
     wordList_ = words.get();
-    current_ = std::move(words);
+    current_ = std::make_unique<NamedDestination>(std::move(words), FilePath(currentName_));
     return *current_;
   }
   return DataFile(part);
 }
 
 StageResult FileOutputs::Complete() {
-  return wordList_ != nullptr ? wordList_->Complete() : StageResult::Success();
+  if (wordList_ == nullptr) return StageResult::Success();
+  return About(wordList_->Complete(), FilePath(names_.Part(kWordListPart)));
 }
 
 Destination* FileOutputs::WordListAsExtracted() {
@@ -265,7 +291,7 @@ Destination& FileOutputs::DataFile(uint32_t part) {
   currentName_ = names_.Part(part);
   auto file = std::make_unique<FileDestination>(platform_, directory_, currentName_, kDataFile);
   currentFile_ = file.get();
-  current_ = std::move(file);
+  current_ = std::make_unique<NamedDestination>(std::move(file), FilePath(currentName_));
   return *current_;
 }
 

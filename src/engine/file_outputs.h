@@ -14,21 +14,17 @@
 
 namespace vorlex {
 
-// What stands in the way of a new directory, when it is no directory: an
-// existing directory, as the classic form words it, or what it is.
-enum class InTheWay { kAsExistingDirectory, kAsItIs };
-
 // Makes the last component of path a new directory. With reuse an existing
 // directory is taken as it is, as what a link there points to when links
-// asks so; anything else at path is refused, as inTheWay words it.
+// asks so; anything else at path is refused (kNotADirectory). A failure
+// names path.
 StageResult PrepareDirectory(Platform& platform, const std::string& path, bool reuse,
-                             Links links = Links::kAsThemselves,
-                             InTheWay inTheWay = InTheWay::kAsExistingDirectory);
+                             Links links = Links::kAsThemselves);
 
 // Makes path a directory along with whichever of its parents are missing,
-// each in turn; existing ones are taken as what links there point to. On
-// failure, failedAt is the path that stood in the way or could not be made.
-StageResult PrepareDirectories(Platform& platform, const std::string& path, std::string& failedAt);
+// each in turn; existing ones are taken as what links there point to. A
+// failure names the path that stood in the way or could not be made.
+StageResult PrepareDirectories(Platform& platform, const std::string& path);
 
 // A file a run made in the output directory, and its size.
 struct MadeFile {
@@ -39,7 +35,6 @@ struct MadeFile {
 struct ExtractionSettings {
   bool raw = false;    // the word list stays as extracted
   bool force = false;  // an existing output directory is used
-  InTheWay inTheWay = InTheWay::kAsExistingDirectory;
   // The directories the run wrote for its earlier packages, when it has
   // several: one of them is refused, and the one taken is noted for package.
   WrittenDirectories* written = nullptr;
@@ -51,7 +46,8 @@ struct ExtractionSettings {
 // the run, so that another run into it fails at once; with force, this
 // run's output names in it are removed first. The XML file and the data
 // files are written into it, and unless raw the word list's records are
-// converted as they arrive and their texts take its place.
+// converted as they arrive and their texts take its place. A failure about
+// the directory or one of the files names it in its path.
 class FileOutputs final : public PackageOutputs {
  public:
   FileOutputs(Platform& platform, const OutputNames& names, ExtractionSettings settings)
@@ -63,9 +59,6 @@ class FileOutputs final : public PackageOutputs {
   Destination* WordListAsExtracted() override;
   TextLosses* Losses() override { return settings_.losses; }
 
-  // The directory or file that failure is about; empty when it is about
-  // none of them (the package, memory).
-  std::string PathOf(const StageResult& failure) const;
   // After kDirectoryWrittenThisRun: the earlier package whose outputs the
   // directory holds.
   const std::string& EarlierPackage() const { return earlier_; }
@@ -78,6 +71,10 @@ class FileOutputs final : public PackageOutputs {
 
  private:
   Destination& DataFile(uint32_t part);
+  // Prepare, but for naming the directory in its failures.
+  StageResult PrepareFor(const File& package);
+  // The path of the file name in the output directory.
+  std::string FilePath(const std::string& name) const;
   // Notes the current file, if it is there, before another takes its place.
   void Settle();
 

@@ -24,8 +24,7 @@ class StoredStart final : public Destination {
   StageResult Write(const unsigned char* data, size_t size) override {
     const size_t take = std::min(size, kLimit - bytes.size());
     bytes.append(reinterpret_cast<const char*>(data), take);
-    return bytes.size() < kLimit ? StageResult::Success()
-                                 : StageResult::Failed(Failure::kEnoughRead);
+    return bytes.size() < kLimit ? StageResult::Success() : StageResult::Enough();
   }
   StageResult Finish() override { return StageResult::Success(); }
 

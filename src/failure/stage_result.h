@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -60,9 +61,10 @@ enum class Failure {
   // Any stage.
   kNotEnoughMemory,
   kInterrupted,
-  // A destination has all it needs, so what feeds it stops early; it is
-  // never shown.
-  kEnoughRead,
+  // The library's refusals of what its caller asks for.
+  kUnknownCharset,
+  kCharsetNotAscii,
+  kNoSuchPart,
 };
 
 // Where the block a failure was met at lies, for a block that cannot be had
@@ -74,6 +76,10 @@ struct BlockPlace {
   // The block's bytes in the unpacked stream, the last one included.
   uint64_t firstByte = 0;
   uint64_t lastByte = 0;
+  // Whether the failure was met while the data parts' blocks were read,
+  // block named or not: a directory read or memory failure there is one of
+  // that stage's.
+  bool inBlockStream = false;
   bool known() const { return blockCount != 0; }
 };
 
@@ -81,17 +87,28 @@ struct [[nodiscard]] StageResult {
   Failure failure = Failure::kNone;
   uint32_t numbers[2] = {};  // the offsets, sizes or positions it reports
   SystemError code = 0;      // 0 when no system call failed
-  // Whether it was met while the data parts' blocks were read, for kinds
-  // that other stages meet too (a directory read, memory).
-  bool readingBlocks = false;
   BlockPlace place;  // for a block that cannot be had, once the stream knows it
+  // The output file or directory it is about, for the kinds that concern
+  // one (ConcernsPath), once the outputs know it; empty otherwise.
+  std::string path;
+  // No failure, but a destination has all it needs: what feeds it stops
+  // early, and the run ends as if the bytes had all gone.
+  bool enough = false;
 
   static StageResult Success() { return {}; }
   static StageResult Failed(Failure failure, SystemError code = 0, uint32_t first = 0,
                             uint32_t second = 0) {
-    return {failure, {first, second}, code, false, {}};
+    return {failure, {first, second}, code, {}, {}, false};
+  }
+  static StageResult Enough() {
+    StageResult result;
+    result.enough = true;
+    return result;
   }
   bool ok() const { return failure == Failure::kNone; }
+  // Whether what is fed may go on: no failure and no destination that has
+  // all it needs.
+  bool goesOn() const { return ok() && !enough; }
 };
 
 }  // namespace vorlex

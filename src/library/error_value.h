@@ -10,9 +10,9 @@
 
 namespace vorlex {
 
-// failure as an Error; its message is the one the tool prints, after path
-// when the failure concerns a file or directory.
-Error ErrorOf(Platform& platform, const StageResult& failure, const std::string& path = {});
+// failure as an Error; its message is the one the tool prints, after the
+// failure's path when it names one.
+Error ErrorOf(Platform& platform, const StageResult& failure);
 
 // A platform of its own that converts to charset, which must be one the tool
 // accepts; null, with error set, when it is not.

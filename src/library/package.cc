@@ -12,6 +12,7 @@
 #include "engine/unpack.h"
 #include "engine/version.h"
 #include "engine/xml_export.h"
+#include "failure/failure_table.h"
 #include "library/error_value.h"
 #include "library/package_state.h"
 #include "library/word_stream_state.h"
@@ -29,7 +30,7 @@ class SinkDestination final : public Destination {
   explicit SinkDestination(const ByteSink& sink) : sink_(sink) {}
   StageResult Open() override { return StageResult::Success(); }
   StageResult Write(const unsigned char* data, size_t size) override {
-    return sink_(data, size) ? StageResult::Success() : StageResult::Failed(Failure::kEnoughRead);
+    return sink_(data, size) ? StageResult::Success() : StageResult::Enough();
   }
   StageResult Finish() override { return StageResult::Success(); }
 
@@ -138,13 +139,14 @@ Error Package::Xml(std::string& text, const std::string& charset, Losses& losses
 }
 
 Error Package::Part(uint32_t part, const ByteSink& sink) const {
-  if (part >= kPartCount) return {"no_such_part", "no data part " + std::to_string(part), 0};
+  if (part >= kPartCount) {
+    return {FailureName(Failure::kNoSuchPart),
+            std::string(RowOf(Failure::kNoSuchPart).words) + " " + std::to_string(part), 0};
+  }
   Platform& platform = *state_->platform;
   BlockStream blocks(platform, state_->package, 1u << part);
   SinkDestination destination(sink);
-  const StageResult result = ExtractDataPart(blocks, part, destination);
-  if (result.failure == Failure::kEnoughRead) return {};
-  return ErrorOf(platform, result);
+  return ErrorOf(platform, ExtractDataPart(blocks, part, destination));
 }
 
 Error Package::Part(uint32_t part, std::string& bytes) const {
@@ -188,19 +190,15 @@ Error Package::Extract(const std::string& parent, std::string& directory,
   Error error;
   std::unique_ptr<Platform> platform = ConvertingPlatform(options.charset, error);
   if (!platform) return error;
-  std::string failedAt;
-  if (StageResult r = PrepareDirectories(*platform, parent, failedAt); !r.ok()) {
-    return ErrorOf(*platform, r, failedAt);
-  }
+  if (StageResult r = PrepareDirectories(*platform, parent); !r.ok()) return ErrorOf(*platform, r);
   const std::optional<OutputNames> names = OutputNames::Inside(parent, state_->name, StemEnd::kLastDot);
   if (!names) return ErrorOf(*platform, StageResult::Failed(Failure::kNameTooLong));
   TextLosses counted{.strict = options.strict};
   FileOutputs outputs(*platform, *names,
-                      {.raw = options.raw, .force = options.force, .inTheWay = InTheWay::kAsItIs,
-                       .losses = &counted});
+                      {.raw = options.raw, .force = options.force, .losses = &counted});
   const StageResult result = UnpackOpenedPackage(*platform, state_->package, outputs);
   losses = LossesOf(counted);
-  if (!result.ok()) return ErrorOf(*platform, result, outputs.PathOf(result));
+  if (!result.ok()) return ErrorOf(*platform, result);
   directory = names->directory();
   return {};
 }

@@ -7,12 +7,11 @@
 
 namespace vorlex {
 
-// Marked as met while reading blocks, for the kinds that other stages meet
-// too (a directory read, memory).
+// Placed in the block stream, where it was met.
 inline StageResult BlockFailure(Failure failure, SystemError code = 0, uint32_t first = 0,
                                 uint32_t second = 0) {
   StageResult result = StageResult::Failed(failure, code, first, second);
-  result.readingBlocks = true;
+  result.place.inBlockStream = true;
   return result;
 }
 

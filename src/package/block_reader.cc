@@ -19,7 +19,7 @@ StageResult BlockReader::Read(uint32_t block, unsigned char* input, uint32_t& of
   uint32_t p = 0;
   uint32_t s = 0;
   if (StageResult r = locator_.Locate(block, p, s); !r.ok()) {
-    r.readingBlocks = true;  // met here, not in the directory's own stage
+    r.place.inBlockStream = true;  // met here, not in the directory's own stage
     return r;
   }
   offset = p;

@@ -82,7 +82,7 @@ BlockPlace BlockStream::PlaceOf(uint32_t block) const {
   const uint64_t first = uint64_t{block} * header_.blockSize;
   const uint64_t last =
       std::min<uint64_t>(first + header_.blockSize, header_.unpackedSize) - 1;
-  return {block, blockCount_, part_, first, last};
+  return {block, blockCount_, part_, first, last, true};
 }
 
 }  // namespace vorlex

@@ -32,7 +32,7 @@ StageResult ExtractDataPart(BlockStream& blocks, uint32_t part, Destination& des
     }
     if (bytes.size == 0) break;
     if (damaged) continue;
-    if (StageResult r = destination.Write(bytes.data, bytes.size); !r.ok()) return r;
+    if (StageResult r = destination.Write(bytes.data, bytes.size); !r.goesOn()) return r;
   }
   if (!damaged) return destination.Finish();
   destination.Discard();

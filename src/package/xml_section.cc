@@ -31,7 +31,7 @@ StageResult ReadXmlSection(Platform& platform, const PackageFile& package,
     if (!read.ok() || got != count) {
       return destination.Fail(StageResult::Failed(Failure::kReadXml, read.code()));
     }
-    if (StageResult r = destination.Write(bytes.get(), count); !r.ok()) return r;
+    if (StageResult r = destination.Write(bytes.get(), count); !r.goesOn()) return r;
     at += count;
   }
   return destination.Finish();

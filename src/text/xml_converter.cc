@@ -55,14 +55,14 @@ StageResult XmlConverter::Write(const unsigned char* data, size_t size) {
     // A full piece with more to come goes now: an output that has had
     // enough (the root tag read) stops the reading before the next.
     if (held_ == piece_ && sectionBytes_ - received_ >= 2) {
-      if (StageResult r = ConvertPiece(false); !r.ok()) return r;
+      if (StageResult r = ConvertPiece(false); !r.goesOn()) return r;
     }
   }
   return StageResult::Success();
 }
 
 StageResult XmlConverter::Finish() {
-  if (StageResult r = ConvertPiece(true); !r.ok()) return r;
+  if (StageResult r = ConvertPiece(true); !r.goesOn()) return r;
   // A text of nothing but zero bytes fails as one that could not be converted.
   if (!opened_) return StageResult::Failed(Failure::kConvertXml, 0);
   return output_.Finish();
@@ -92,7 +92,7 @@ StageResult XmlConverter::ConvertPiece(bool last) {
     if (losses_->strict) return Fail(StageResult::Failed(Failure::kXmlCharactersLost));
     losses_->xmlCharacters += replaced;
   }
-  if (StageResult r = HandOn(converted_.get(), written); !r.ok()) return r;
+  if (StageResult r = HandOn(converted_.get(), written); !r.goesOn()) return r;
   // What follows the cut starts the next piece.
   const size_t used = skip + 2 * length;
   std::memmove(wide_.get(), wide_.get() + used, held_ - used);
@@ -116,15 +116,15 @@ StageResult XmlConverter::HandOn(const unsigned char* bytes, size_t count) {
     if (StageResult r = output_.Open(); !r.ok()) return r;
     opened_ = true;
     const auto* head = reinterpret_cast<const unsigned char*>(label.head.data());
-    if (StageResult r = output_.Write(head, label.head.size()); !r.ok()) return r;
+    if (StageResult r = output_.Write(head, label.head.size()); !r.goesOn()) return r;
     from = label.consumed;
   }
   while (heldZeros_ > 0) {
     const size_t zeros = static_cast<size_t>(std::min<uint64_t>(heldZeros_, sizeof kZeros));
-    if (StageResult r = output_.Write(kZeros, zeros); !r.ok()) return r;
+    if (StageResult r = output_.Write(kZeros, zeros); !r.goesOn()) return r;
     heldZeros_ -= zeros;
   }
-  if (StageResult r = output_.Write(bytes + from, end - from); !r.ok()) return r;
+  if (StageResult r = output_.Write(bytes + from, end - from); !r.goesOn()) return r;
   heldZeros_ = count - end;
   return StageResult::Success();
 }

@@ -70,10 +70,10 @@ StageResult RootAttributesDestination::Write(const unsigned char* data, size_t s
   RootStartTag tag = ReadRootStartTag(text_);
   if (tag.complete) {
     attributes_ = std::move(tag.attributes);
-    return StageResult::Failed(Failure::kEnoughRead);
+    return StageResult::Enough();
   }
   // A tag that goes on this long names nothing.
-  if (text_.size() == kRootStartTagLimit) return StageResult::Failed(Failure::kEnoughRead);
+  if (text_.size() == kRootStartTagLimit) return StageResult::Enough();
   return StageResult::Success();
 }
 

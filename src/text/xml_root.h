@@ -31,7 +31,7 @@ inline constexpr size_t kRootStartTagLimit = size_t{2} << 20;
 
 // Takes a converted XML text only until its root start tag is complete, or
 // until kRootStartTagLimit bytes have come, and then ends the export by
-// failing a write with Failure::kEnoughRead: a section of any size costs
+// answering a write with StageResult::Enough(): a section of any size costs
 // no more than that.
 class RootAttributesDestination final : public Destination {
  public:
