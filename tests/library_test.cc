@@ -114,5 +114,24 @@ TEST(LibraryPackage, PartsIntoSinksAndBuffers) {
   EXPECT_EQ(info.parts[3].size, sample.layout.partSize[3]);
 }
 
+// The library opens exactly the path it is given: "-" is a file of that
+// name, not standard input, which only the command line reads for it.
+TEST(LibraryPackage, OpensAFileNamedDash) {
+  const SamplePackage sample = MakeSamplePackage();
+  TemporaryDirectory directory;
+  const Bytes bytes = WritePackage(sample.layout).bytes;
+  std::ofstream(directory.path() / "-", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(directory.path());
+  std::unique_ptr<Package> package;
+  const Error opened = Package::Open("-", package);
+  std::filesystem::current_path(before);
+  ASSERT_TRUE(opened.ok()) << opened.message;
+  PackageInfo info;
+  ASSERT_TRUE(package->Info(info).ok());
+  EXPECT_EQ(info.name, "Sample");
+}
+
 }  // namespace
 }  // namespace vorlex::testing

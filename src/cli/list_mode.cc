@@ -7,6 +7,7 @@
 #include "cli/each_package.h"
 #include "cli/extraction_run.h"
 #include "cli/option_run.h"
+#include "cli/package_operand.h"
 #include "engine/package_summary.h"
 #include "console/json_line.h"
 #include "console/loss_report.h"
@@ -18,7 +19,7 @@ namespace {
 
 StageResult Summarise(Platform& platform, const std::string& path, PackageSummary& summary) {
   OpenedPackage package(platform);
-  if (StageResult r = package.Open(path); !r.ok()) return r;
+  if (StageResult r = package.Open(SourceOfOperand(path)); !r.ok()) return r;
   if (StageResult r = package.ReadDirectory(); !r.ok()) return r;
   return SummarisePackage(platform, package, summary);
 }

@@ -8,6 +8,7 @@
 #include "engine/file_outputs.h"
 #include "cli/list_mode.h"
 #include "engine/output_names.h"
+#include "cli/package_operand.h"
 #include "cli/pipe_mode.h"
 #include "cli/progress_display.h"
 #include "cli/standard_output.h"
@@ -71,7 +72,8 @@ int Extract(Platform& platform, const Options& options, RunObserver* watcher) {
                         {.raw = options.raw, .force = options.force,
                          .written = &written, .package = package,
                          .losses = &losses});
-    const StageResult result = UnpackPackage(platform, package, outputs, &observers);
+    const StageResult result =
+        UnpackPackage(platform, SourceOfOperand(package), outputs, &observers);
     if (options.json) {
       lines.Message(ExtractionJsonLine(platform, package, &outputs, result, &losses));
       return result.ok();

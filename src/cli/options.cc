@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "cli/package_operand.h"
 #include "console/usage_texts.h"
-#include "package/standard_input.h"
 
 namespace vorlex {
 namespace {

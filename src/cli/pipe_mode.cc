@@ -1,6 +1,7 @@
 #include "cli/pipe_mode.h"
 
 #include "cli/extraction_run.h"
+#include "cli/package_operand.h"
 #include "cli/standard_output.h"
 #include "engine/xml_export.h"
 #include "console/loss_report.h"
@@ -17,7 +18,7 @@ namespace {
 StageResult PipeItemOf(Platform& platform, const std::string& path, PipeItem item, bool null,
                        Destination& output, TextLosses& losses) {
   OpenedPackage package(platform);
-  if (StageResult r = package.Open(path); !r.ok()) return r;
+  if (StageResult r = package.Open(SourceOfOperand(path)); !r.ok()) return r;
   if (item == PipeItem::kXml) {
     return ExportXmlSection(platform, package.file(), package.header(), output, kXmlPieceBytes,
                             &losses);

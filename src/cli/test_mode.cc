@@ -6,6 +6,7 @@
 #include "cli/each_package.h"
 #include "cli/extraction_run.h"
 #include "cli/option_run.h"
+#include "cli/package_operand.h"
 #include "cli/progress_display.h"
 #include "engine/unpack.h"
 #include "console/loss_report.h"
@@ -47,7 +48,7 @@ CheckResult Check(Platform& platform, const std::string& package, RunObserver& o
                   TextLosses& losses) {
   CheckResult result;
   CheckOutputs outputs(platform, &result.damage, &losses);
-  result.stop = UnpackPackage(platform, package, outputs, &observers);
+  result.stop = UnpackPackage(platform, SourceOfOperand(package), outputs, &observers);
   if (result.stop.place.known()) result.damage.Add(result.stop);
   return result;
 }

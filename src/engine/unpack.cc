@@ -86,20 +86,20 @@ StageResult UnpackFromOutputs(Platform& platform, OpenedPackage& package, Packag
   return result;
 }
 
-StageResult UnpackStages(Platform& platform, const std::string& packagePath,
+StageResult UnpackStages(Platform& platform, const PackageSource& source,
                          PackageOutputs& outputs, RunObserver* observer) {
   Report(observer, RunStage::kStarted);
   OpenedPackage package(platform);
-  if (StageResult r = package.Open(packagePath); !r.ok()) return r;
+  if (StageResult r = package.Open(source); !r.ok()) return r;
   Report(observer, RunStage::kPackageOpened);
   return UnpackFromOutputs(platform, package, outputs, observer);
 }
 
 }  // namespace
 
-StageResult UnpackPackage(Platform& platform, const std::string& packagePath,
+StageResult UnpackPackage(Platform& platform, const PackageSource& source,
                           PackageOutputs& outputs, RunObserver* observer) {
-  StageResult result = UnpackStages(platform, packagePath, outputs, observer);
+  StageResult result = UnpackStages(platform, source, outputs, observer);
   if (observer != nullptr) observer->Ended();
   return result;
 }

@@ -38,11 +38,11 @@ class PackageOutputs {
   virtual TextLosses* Losses() { return nullptr; }
 };
 
-// Opens the package at packagePath and hands its XML description and its
+// Opens the package source names and hands its XML description and its
 // four data parts to outputs, stage by stage; stops at the first failure.
 // observer, unless null, is told of each stage reached, of the data parts'
 // bytes as they pass, and, last, that the run ended.
-StageResult UnpackPackage(Platform& platform, const std::string& packagePath,
+StageResult UnpackPackage(Platform& platform, const PackageSource& source,
                           PackageOutputs& outputs, RunObserver* observer);
 
 // The same for a package already open (its directory may have been read

@@ -43,9 +43,9 @@ class OpenedPackage {
   OpenedPackage(const OpenedPackage&) = delete;
   OpenedPackage& operator=(const OpenedPackage&) = delete;
 
-  // Opens the file at path and reads its header.
-  StageResult Open(const std::string& path) {
-    if (StageResult r = OpenPackage(platform_, path, file_); !r.ok()) return r;
+  // Opens the package source names and reads its header.
+  StageResult Open(const PackageSource& source) {
+    if (StageResult r = OpenPackage(platform_, source, file_); !r.ok()) return r;
     if (StageResult r = ReadPackageHeader(platform_, file_, header_); !r.ok()) return r;
     parts_ = RangesOfParts(header_);
     return StageResult::Success();

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "failure/stage_result.h"
 #include "package/standard_input.h"
@@ -24,15 +25,32 @@ struct PackageFile {
   }
 };
 
-// Opens the package at path, or standard input for kStandardInputName, and
-// asks for its size. A pipe or device named by its path is refused with
-// advice rather than the system's words ("Illegal seek"), which do not say
-// what to do.
-inline StageResult OpenPackage(Platform& platform, const std::string& path,
+// Where a package is read from: the file at a path, exactly as given, or
+// standard input. Which operand stands for standard input is the command
+// line's to say.
+struct PackageSource {
+  // A path is a source; the conversion lets a path be passed as one.
+  PackageSource(std::string path) : path(std::move(path)) {}  // NOLINT(google-explicit-constructor)
+  PackageSource(const char* path) : path(path) {}              // NOLINT(google-explicit-constructor)
+  static PackageSource StandardInput() {
+    PackageSource source("");
+    source.standardInput = true;
+    return source;
+  }
+
+  std::string path;  // empty for standard input
+  bool standardInput = false;
+};
+
+// Opens the package source names and asks for its size. A pipe or device
+// named by its path is refused (kPackageNotSeekable) rather than failing
+// with the system's words ("Illegal seek"), which do not say what to do.
+inline StageResult OpenPackage(Platform& platform, const PackageSource& source,
                                PackageFile& package) {
-  if (path == kStandardInputName) {
+  if (source.standardInput) {
     if (StageResult r = OpenStandardInputFile(platform, package.file); !r.ok()) return r;
-  } else if (const Status opened = platform.OpenForRead(path, package.file); !opened.ok()) {
+  } else if (const Status opened = platform.OpenForRead(source.path, package.file);
+             !opened.ok()) {
     if (opened.code() == NotSeekableError()) return StageResult::Failed(Failure::kPackageNotSeekable);
     return StageResult::Failed(Failure::kOpenPackage, opened.code());
   }

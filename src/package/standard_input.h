@@ -11,9 +11,6 @@
 
 namespace vorlex {
 
-// The operand that stands for standard input where a package's path goes.
-inline constexpr char kStandardInputName[] = "-";
-
 // Standard input as a file to read by offset: the file itself when it is a
 // regular one read from its start, else its bytes copied into an unnamed
 // temporary file as SpoolToTemporary copies them.
