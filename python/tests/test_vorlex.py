@@ -111,6 +111,14 @@ def test_opens_every_kind_of_source(package_path, tool_words, source, name):
         opened.close()
 
 
+def test_a_path_of_dash_is_a_file_of_that_name(package_path, tool_words, monkeypatch):
+    # Only the command line reads standard input for "-".
+    (package_path.parent / "-").write_bytes(package_path.read_bytes())
+    monkeypatch.chdir(package_path.parent)
+    with vorlex.open("-") as package:
+        assert list(package.words()) == tool_words
+
+
 def test_a_word_may_hold_u0000(tmp_path):
     # A zero byte inside a word is part of it.
     words = ["before", "in\0side", "after"] * 3

@@ -14,9 +14,8 @@ namespace vorlex {
 // The classic form on standard output: the message, then its ERROR line.
 void ReportClassic(Platform& platform, const StageResult& failure);
 
-// The message as the options form words it, on one line: without its line
-// breaks, "ERROR: " and exclamation marks, followed by the system's own words
-// when a system call failed. A block that cannot be had is named by its
+// The failure as the options form words it (the table's words), on one
+// line, followed by the system's own words when a system call failed. A block that cannot be had is named by its
 // place instead: "block 3 of 9 (da1, bytes ...): cannot decompress".
 std::string DescribeFailure(Platform& platform, const StageResult& failure);
 
