@@ -9,7 +9,8 @@
 
 namespace vorlex {
 
-// Each way a run can fail; every one has a message of its own.
+// Each way a run can fail; every one has its row, with its name and words,
+// in failure/failure_table.
 enum class Failure {
   kNone,  // success
   // The package.
@@ -87,7 +88,9 @@ struct [[nodiscard]] StageResult {
   Failure failure = Failure::kNone;
   uint32_t numbers[2] = {};  // the offsets, sizes or positions it reports
   SystemError code = 0;      // 0 when no system call failed
-  BlockPlace place;  // for a block that cannot be had, once the stream knows it
+  // For a block that cannot be had, once the stream knows it; for any
+  // failure met in the block stream, that it was met there.
+  BlockPlace place;
   // The output file or directory it is about, for the kinds that concern
   // one (ConcernsPath), once the outputs know it; empty otherwise.
   std::string path;
