@@ -29,9 +29,10 @@ struct PackageFile {
 // standard input. Which operand stands for standard input is the command
 // line's to say.
 struct PackageSource {
-  // A path is a source; the conversion lets a path be passed as one.
-  PackageSource(std::string path) : path(std::move(path)) {}  // NOLINT(google-explicit-constructor)
-  PackageSource(const char* path) : path(path) {}              // NOLINT(google-explicit-constructor)
+  // Implicit: a path is a source, and is passed as one wherever a package
+  // cannot come from standard input.
+  PackageSource(std::string path) : path(std::move(path)) {}
+  PackageSource(const char* path) : path(path) {}
   static PackageSource StandardInput() {
     PackageSource source("");
     source.standardInput = true;
