@@ -4,9 +4,13 @@
 #include <cstdlib>
 
 #include "memory_run.h"
+#include "spare_blocks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
+  // The run's megabytes of buffers, kept from one input to the next.
+  static vorlex::testing::SpareBlocks spare;
   vorlex::testing::MemoryPlatform platform;
+  platform.ReuseBlocks(spare);
   // Both ways of rewriting the word list: in place, and by replacement; and
   // both ways of making its texts' file: unnamed until linked, and named.
   platform.SetCharset(size % 2 == 0 ? "UTF-8" : "windows-1252");

@@ -1,6 +1,6 @@
 #include "cli/each_package.h"
 
-#include "cli/extraction_run.h"
+#include "cli/exit_status.h"
 #include "cli/standard_output.h"
 #include "console/report.h"
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/file_outputs.h"
+#include "cli/exit_status.h"
 #include "cli/option_run.h"
 #include "cli/options.h"
 #include "engine/output_names.h"

@@ -10,22 +10,6 @@
 
 namespace vorlex {
 
-enum ExitStatus : int {
-  kExitCompleted = 0,
-  kExitFailed = 1,
-  kExitUsage = 2,
-  // Standard output's reader went away: the status of a process that
-  // SIGPIPE ended, which shells and pipelines take as a quiet stop.
-  kExitClosedPipe = 128 + 13,
-};
-
-// The status of a run that did not complete: 128 plus the signal that
-// stopped it, else kExitFailed.
-inline int FailedStatus(Platform& platform) {
-  const int signal = platform.InterruptSignal();
-  return signal != 0 ? 128 + signal : kExitFailed;
-}
-
 // Runs the split command line (count as the splitter returned it) and
 // returns the process's exit status. Every argument is read. Without any
 // option this is the classic run, of the first 127 arguments: the banner, then the usage text or one extraction with its progress

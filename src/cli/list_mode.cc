@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "cli/each_package.h"
-#include "cli/extraction_run.h"
 #include "cli/option_run.h"
 #include "cli/package_operand.h"
 #include "engine/package_summary.h"

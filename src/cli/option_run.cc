@@ -4,7 +4,7 @@
 
 #include "cli/each_package.h"
 #include "cli/extraction_json.h"
-#include "cli/extraction_run.h"
+#include "cli/exit_status.h"
 #include "engine/file_outputs.h"
 #include "cli/list_mode.h"
 #include "engine/output_names.h"

@@ -1,6 +1,6 @@
 #include "cli/pipe_mode.h"
 
-#include "cli/extraction_run.h"
+#include "cli/exit_status.h"
 #include "cli/package_operand.h"
 #include "cli/standard_output.h"
 #include "engine/xml_export.h"

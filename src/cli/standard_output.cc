@@ -1,6 +1,6 @@
 #include "cli/standard_output.h"
 
-#include "cli/extraction_run.h"
+#include "cli/exit_status.h"
 #include "console/report.h"
 
 namespace vorlex {

@@ -4,7 +4,6 @@
 
 #include "engine/check_outputs.h"
 #include "cli/each_package.h"
-#include "cli/extraction_run.h"
 #include "cli/option_run.h"
 #include "cli/package_operand.h"
 #include "cli/progress_display.h"

@@ -1,6 +1,7 @@
 #include "engine/file_outputs.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/xml_export.h"
@@ -282,6 +283,13 @@ StageResult FileOutputs::Complete() {
 Destination* FileOutputs::WordListAsExtracted() {
   return wordList_ != nullptr ? &DataFile(kWordListPart) : nullptr;
 }
+
+WordListFiles::WordListFiles(Platform& platform, const Directory& directory,
+                             std::string partName, TextLosses* losses)
+    : texts_(platform, directory, std::move(partName),
+             {Failure::kCreateWordListFile, Failure::kWriteWordListFile},
+             Failure::kReplaceWordListFile),
+      converter_(platform, texts_, {.losses = losses}) {}
 
 Destination& FileOutputs::DataFile(uint32_t part) {
   constexpr FileFailures kDataFile = {Failure::kCreateDataFile, Failure::kWriteBlockFile};

@@ -10,7 +10,8 @@
 #include "engine/unpack.h"
 #include "engine/written_directories.h"
 #include "output/destinations.h"
-#include "text/word_list_file.h"
+#include "output/replacement_file.h"
+#include "text/word_list_converter.h"
 
 namespace vorlex {
 
@@ -40,6 +41,35 @@ struct ExtractionSettings {
   WrittenDirectories* written = nullptr;
   std::string package = {};
   TextLosses* losses = nullptr;  // as PackageOutputs::Losses gives it
+};
+
+// The word list's records converted into a file that takes the part's
+// place once everything succeeded. Only the texts are written: when they
+// cannot be had, the run extracts the part again as it is, so the part's
+// file is whole and a failure of the part itself is the one reported.
+class WordListFiles final : public Destination {
+ public:
+  // losses as WordListConverter's form takes it.
+  WordListFiles(Platform& platform, const Directory& directory, std::string partName,
+                TextLosses* losses = nullptr);
+
+  StageResult Open() override { return converter_.Open(); }
+  // Past the list's end the part's bytes are still read, so that a failure
+  // of the part itself shows.
+  StageResult Write(const unsigned char* data, size_t size) override {
+    return converter_.Write(data, size);
+  }
+  StageResult Finish() override { return converter_.Finish(); }
+  StageResult Fail(const StageResult& failure) override { return converter_.Fail(failure); }
+  // After the last part: the texts replace the part's file.
+  StageResult Complete() { return texts_.Complete(); }
+  // Whether Complete put the texts in the part's place, and their size.
+  bool replaced() const { return texts_.replaced(); }
+  uint64_t size() const { return texts_.size(); }
+
+ private:
+  ReplacementFile texts_;
+  WordListConverter converter_;
 };
 
 // The directory is made new (or, with force, taken as it is) and held for

@@ -30,7 +30,7 @@ MemoryPlatform::MemoryPlatform() {
 }
 
 MemoryPlatform::~MemoryPlatform() {
-  for (void* block : allocations_) std::free(block);
+  for (const auto& allocation : allocations_) std::free(allocation.first);
 }
 
 void MemoryPlatform::SetCharset(const std::string& charsetName) {
@@ -462,18 +462,32 @@ Status MemoryPlatform::Allocate(size_t bytes, void*& block) {
   block = nullptr;
   largestAllocation_ = std::max(largestAllocation_, bytes);
   if (Injected(Op::kAllocate)) return Status::Failure(InjectedError(Op::kAllocate));
-  block = std::malloc(bytes == 0 ? 1 : bytes);
-  if (block == nullptr) return Status::Failure(ENOMEM);
-  allocations_.insert(block);
+  size_t capacity = bytes == 0 ? 1 : bytes;
+  const bool large = spare_ != nullptr && bytes >= SpareBlocks::kSmallest;
+  if (large) block = spare_->Take(bytes, capacity);
+  if (block == nullptr) {
+    block = std::malloc(capacity);
+    if (block == nullptr) return Status::Failure(ENOMEM);
+    // Cleared as a kept block is, so that a run goes alike whichever it gets.
+    if (large) SpareBlocks::Clear(block, bytes);
+  }
+  allocations_.emplace(block, capacity);
   return Status::Ok();
 }
 
 void MemoryPlatform::Free(void* block) {
-  if (allocations_.erase(block) == 0) {
+  const auto found = allocations_.find(block);
+  if (found == allocations_.end()) {
     ++badReleases_;
     return;
   }
-  std::free(block);
+  const size_t capacity = found->second;
+  allocations_.erase(found);
+  if (spare_ != nullptr && capacity >= SpareBlocks::kSmallest) {
+    spare_->Keep(block, capacity);
+  } else {
+    std::free(block);
+  }
 }
 
 Status MemoryPlatform::WriteStandardOutput(const char* text, size_t count) {

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "spare_blocks.h"
 #include "engine/run_observer.h"
 #include "system/posix/iconv_converter.h"
 #include "base/escaped_utf8.h"
@@ -133,6 +134,9 @@ class MemoryPlatform : public Platform {
   size_t LiveAllocations() const { return allocations_.size(); }
   size_t LargestAllocation() const { return largestAllocation_; }
   int BadReleases() const { return badReleases_; }
+  // Large blocks come from spare, and go back to it when freed, instead of
+  // malloc; spare must outlive the platform. The counts above are kept alike.
+  void ReuseBlocks(SpareBlocks& spare) { spare_ = &spare; }
 
   Status OpenForRead(const std::string& path, File& file) override;
   Status OpenStandardInput(File& file, bool& inPlace) override;
@@ -222,7 +226,8 @@ class MemoryPlatform : public Platform {
   std::set<std::string> temporaryPaths_;
   std::function<void(const std::string&)> onCreate_;
   intptr_t nextHandle_ = 3;
-  std::set<void*> allocations_;
+  std::map<void*, size_t> allocations_;  // block, capacity
+  SpareBlocks* spare_ = nullptr;
   size_t largestAllocation_ = 0;
   int badReleases_ = 0;
   std::string output_;

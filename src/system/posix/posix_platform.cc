@@ -24,6 +24,7 @@
 #include "system/posix/iconv_converter.h"
 #include "system/posix/charset_label.h"
 #include "system/posix/terminal_characters.h"
+#include "system/temporary_name.h"
 #include "platform/platform.h"
 #include "base/escaped_utf8.h"
 

@@ -25,6 +25,7 @@
 #include "base/utf16_units.h"
 #include "base/wide_names.h"
 #include "system/win32/win32_links.h"
+#include "system/temporary_name.h"
 
 // ntdll's own read and write, which take the offset apart from any
 // OVERLAPPED; mingw-w64's winternl.h leaves them out.
