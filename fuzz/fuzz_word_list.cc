@@ -33,16 +33,16 @@ using vorlex::testing::Bytes;
 
 // The conversion done the simplest way: the texts before the first bad
 // record, and whether there was one.
-bool Reference(vorlex::Platform& platform, const unsigned char* list, size_t size,
+bool Reference(vorlex::TextConverter& converter, const unsigned char* list, size_t size,
                Bytes& converted) {
   size_t at = 0;
   while (size - at >= 8) {
     const uint32_t length = vorlex::LoadLe32(list + at) * vorlex::LoadLe32(list + at + 4);
     if (length == 0) break;
     if (length > 0x100000 || size - at - 8 < length) return false;
-    std::vector<unsigned char> out(vorlex::WorstCaseCharsetSize(platform, length / 2) + 1);
+    std::vector<unsigned char> out(vorlex::WorstCaseCharsetSize(converter, length / 2) + 1);
     size_t n = 0;
-    if (!vorlex::ConvertToCharset(platform, list + at + 8, length, out.data(), out.size() - 1, n)
+    if (!vorlex::ConvertToCharset(converter, list + at + 8, length, out.data(), out.size() - 1, n)
              .ok()) {
       return false;
     }
@@ -105,6 +105,9 @@ class ReusingPlatform final : public vorlex::testing::MemoryPlatform {
   // Frees of a block not lent at the time.
   int WrongReleases() const { return doubleReleases_ + BadReleases(); }
 
+  // To the locale's set, opened once the set is chosen.
+  std::unique_ptr<vorlex::TextConverter> converter;
+
  private:
   void Lend(void* block, size_t bytes) {
     std::memset(block, 0xBE, bytes);
@@ -127,6 +130,7 @@ ReusingPlatform& PlatformFor(bool utf8) {
   if (platform == nullptr || platform->CallCount() > kLongLog) {
     platform = std::make_unique<ReusingPlatform>();
     if (!utf8) platform->SetCharset("windows-1252");
+    platform->converter = platform->LocaleConverter();
   }
   return *platform;
 }
@@ -141,11 +145,12 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
   const size_t cut = listSize == 0 ? 0 : data[0] % (listSize + 1);
 
   Bytes expected;
-  const bool shouldSucceed = Reference(platform, list, listSize, expected);
+  const bool shouldSucceed = Reference(*platform.converter, list, listSize, expected);
   vorlex::testing::CollectingDestination output;
   bool succeeded = false;
   {
-    vorlex::WordListConverter converter(platform, output, {.keepConverted = true});
+    vorlex::WordListConverter converter(platform, *platform.converter, output,
+                                        {.keepConverted = true});
     succeeded = converter.Open().ok() && converter.Write(list, cut).ok() &&
                 converter.Write(list + cut, listSize - cut).ok() && converter.Finish().ok();
   }

@@ -240,8 +240,8 @@ Destination& FileOutputs::Part(uint32_t part) {
   current_.reset();
   if (part == kWordListPart && !settings_.raw) {
     currentName_ = names_.Part(part);
-    auto words = std::make_unique<WordListFiles>(platform_, directory_, names_.Part(part),
-                                                 settings_.losses);
+    auto words = std::make_unique<WordListFiles>(platform_, converter_, directory_,
+                                                 names_.Part(part), settings_.losses);
     wordList_ = words.get();
     current_ = std::move(words);
     return *current_;

@@ -54,8 +54,10 @@ struct ExtractionSettings {
 // converted as they arrive and their texts take its place.
 class FileOutputs final : public PackageOutputs {
  public:
-  FileOutputs(Platform& platform, const OutputNames& names, ExtractionSettings settings)
-      : platform_(platform), names_(names), settings_(settings) {}
+  // The word list's texts go through converter.
+  FileOutputs(Platform& platform, TextConverter& converter, const OutputNames& names,
+              ExtractionSettings settings)
+      : platform_(platform), converter_(converter), names_(names), settings_(settings) {}
   StageResult Prepare(const File& package) override;
   Destination& Xml() override;
   Destination& Part(uint32_t part) override;
@@ -99,6 +101,7 @@ class FileOutputs final : public PackageOutputs {
   bool ReplacesPackage(const File& package);
 
   Platform& platform_;
+  TextConverter& converter_;
   OutputNames names_;  // the stem settled once the directory is there
   ExtractionSettings settings_;
   // Closed after the files in it.

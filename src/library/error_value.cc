@@ -2,7 +2,6 @@
 
 #include "console/failure_names.h"
 #include "console/report.h"
-#include "console/usage_texts.h"
 
 namespace vorlex {
 
@@ -11,20 +10,6 @@ Error ErrorOf(Platform& platform, const StageResult& failure, const std::string&
   std::string message = DescribeFailure(platform, failure);
   if (!path.empty()) message = path + ": " + message;
   return {FailureName(failure.failure), std::move(message), static_cast<uint32_t>(failure.code)};
-}
-
-std::unique_ptr<Platform> ConvertingPlatform(const std::string& charset, Error& error) {
-  std::unique_ptr<Platform> platform = NewSystemPlatform();
-  if (!platform->SelectCharset(charset).ok()) {
-    error = {"unknown_charset", UnknownCharset(charset), 0};
-    return nullptr;
-  }
-  // As -e refuses them: separators and markup would not be ASCII.
-  if (!platform->KeepsAscii()) {
-    error = {"charset_not_ascii", CharsetNotAscii(charset, true), 0};
-    return nullptr;
-  }
-  return platform;
 }
 
 }  // namespace vorlex

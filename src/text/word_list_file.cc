@@ -2,13 +2,14 @@
 
 namespace vorlex {
 
-WordListFiles::WordListFiles(Platform& platform, const Directory& directory,
-                             std::string partName, TextLosses* losses)
+WordListFiles::WordListFiles(Platform& platform, TextConverter& converter,
+                             const Directory& directory, std::string partName,
+                             TextLosses* losses)
     : partName_(std::move(partName)),
       texts_(platform, directory, kTemporaryPrefix,
              {Failure::kCreateWordListFile, Failure::kWriteWordListFile},
              FileDestination::Naming::kTemporary),
-      converter_(platform, texts_, {.losses = losses}) {}
+      converter_(platform, converter, texts_, {.losses = losses}) {}
 
 WordListFiles::~WordListFiles() { texts_.Discard(); }
 

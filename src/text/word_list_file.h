@@ -22,9 +22,10 @@ inline constexpr char kTemporaryPrefix[] = "vorlex-";
 // is whole and a failure of the part itself is the one reported.
 class WordListFiles final : public Destination {
  public:
-  // losses as WordListConverter's form takes it.
-  WordListFiles(Platform& platform, const Directory& directory, std::string partName,
-                TextLosses* losses = nullptr);
+  // The texts go through converter; losses as WordListConverter's form
+  // takes it.
+  WordListFiles(Platform& platform, TextConverter& converter, const Directory& directory,
+                std::string partName, TextLosses* losses = nullptr);
   // Removes the texts' file, or lets the unnamed one go, unless it took the
   // part's place.
   ~WordListFiles() override;
