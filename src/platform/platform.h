@@ -210,7 +210,7 @@ class Platform {
   // resized window counts; 0 when it is no terminal or cannot be told.
   virtual uint32_t TerminalColumns(Stream stream) = 0;
   // text, bytes in the set the terminal reads (the locale's on POSIX,
-  // whatever converter -e opened; UTF-8 on Windows, whose console takes text), split
+  // whatever -e chose; UTF-8 on Windows, whose console takes text), split
   // into its characters. A byte that does not decode is a character of one
   // cell, a control when it is 0x80 to 0x9F outside UTF-8 (where a terminal
   // never reads a lone one as a C1 control).
@@ -255,7 +255,9 @@ inline Status Handle::Close() {
   return closed;
 }
 
-// The implementation for the system the program was built for.
+// The implementation for the system the program was built for, one for the
+// process: it keeps nothing of one call for another but what it guards, so
+// that threads may call it side by side (the library's calls do).
 Platform& SystemPlatform();
 
 // Sets the process up for a run: a closed pipe or a file-size limit must not

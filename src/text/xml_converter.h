@@ -37,7 +37,8 @@ class XmlConverter final : public Destination {
  public:
   // The buffers come from platform, the text goes through converter.
   XmlConverter(Platform& platform, TextConverter& converter, Destination& output,
-               uint64_t sectionBytes, size_t pieceBytes = kXmlPieceBytes, TextLosses* losses = nullptr);
+               uint64_t sectionBytes, size_t pieceBytes = kXmlPieceBytes,
+               TextLosses* losses = nullptr);
 
   // Gets the buffers; output is opened with the first text.
   StageResult Open() override;

@@ -67,7 +67,8 @@ class MemoryPlatform::Converter final : public TextConverter {
 
 Status MemoryPlatform::OpenConverter(const std::string& name,
                                      std::unique_ptr<TextConverter>& converter) {
-  std::unique_ptr<TextConverter> iconv = IconvTextConverter::Named(name.empty() ? charsetName_ : name);
+  std::unique_ptr<TextConverter> iconv =
+      IconvTextConverter::Named(name.empty() ? charsetName_ : name);
   if (!iconv) return Status::Failure(EINVAL);
   converter = std::make_unique<Converter>(*this, std::move(iconv));
   return Status::Ok();

@@ -160,8 +160,9 @@ class MemoryPlatform : public Platform {
   Status Remove(const Directory& directory, const std::string& name) override;
   // Refuses a directory that another open of it holds, as flock does.
   Status LockDirectory(const Directory& directory) override;
-  // A converter that fails by Op::kConvert, as the platform's own calls
-  // fail; the locale's set is the one SetCharset chose.
+  // A converter whose conversions fail by Op::kConvert, as the platform's
+  // own calls fail, and which must not outlive the platform; the locale's
+  // set is the one SetCharset chose.
   Status OpenConverter(const std::string& name,
                        std::unique_ptr<TextConverter>& converter) override;
   // The locale's converter, for a test that converts without a run.

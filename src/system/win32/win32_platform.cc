@@ -6,7 +6,6 @@
 #include <winternl.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <climits>
 #include <csignal>
@@ -21,7 +20,6 @@
 #include "platform/platform.h"
 #include "base/code_page_label.h"
 #include "base/escaped_utf8.h"
-#include "base/starts_afresh.h"
 #include "base/utf16_units.h"
 #include "base/wide_names.h"
 #include "system/win32/win32_links.h"
@@ -443,7 +441,9 @@ class Win32Platform final : public Platform {
       return Status::Ok();
     }
     const unsigned page = CodePageNamed(name);
-    if (page == 0 || !Win32TextConverter::Knows(page)) return Status::Failure(ERROR_INVALID_PARAMETER);
+    if (page == 0 || !Win32TextConverter::Knows(page)) {
+      return Status::Failure(ERROR_INVALID_PARAMETER);
+    }
     converter = std::make_unique<Win32TextConverter>(page);
     return Status::Ok();
   }
