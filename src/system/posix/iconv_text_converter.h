@@ -1,8 +1,10 @@
-// The POSIX converter: iconv through IconvConverter, named by iconv's names.
+// The POSIX converter: IconvConverter behind the seam's TextConverter, the
+// set named as iconv names it.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/text_converter.h"
 #include "system/posix/iconv_converter.h"
@@ -11,8 +13,8 @@ namespace vorlex {
 
 class IconvTextConverter final : public TextConverter {
  public:
-  // A converter to the set iconv calls name; null when iconv does not know
-  // it. Learning a set takes a few milliseconds, so this is done once.
+  // A converter to the set iconv calls name, opened now, so that a name
+  // iconv does not know (or one with options, "//TRANSLIT") gives null.
   static std::unique_ptr<IconvTextConverter> Named(const std::string& name);
   // A converter to the locale's set, opened at its first use, so that a run
   // that converts nothing never pays for it. A set iconv cannot open is not
