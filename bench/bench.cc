@@ -16,6 +16,7 @@
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -27,6 +28,7 @@
 #include "bench_package.h"
 #include "output/destinations.h"
 #include "platform/platform.h"
+#include "platform/text_converter.h"
 #include "system/posix/iconv_converter.h"
 #include "system/posix/compose_table_icu.h"
 #include "base/utf8_encoder.h"
@@ -221,11 +223,12 @@ void TimeInMemory(const fs::path& wordList, int rounds) {
   // As a run does it: the list's records, in pieces of a block, to the texts
   // of UTF-8 output (joined where that changes nothing).
   vorlex::Platform& platform = vorlex::SystemPlatform();
-  if (!platform.SelectCharset("UTF-8").ok()) return;
+  std::unique_ptr<vorlex::TextConverter> toUtf8;
+  if (!platform.OpenConverter("UTF-8", toUtf8).ok()) return;
   double best = 1e9;
   for (int round = 0; round < std::max(rounds, 3); ++round) {
     vorlex::DiscardDestination nowhere;
-    vorlex::WordListConverter converter(platform, nowhere, {});
+    vorlex::WordListConverter converter(platform, *toUtf8, nowhere, {});
     const double begin = ThreadSeconds();
     bool ok = converter.Open().ok();
     for (size_t at = 0; ok && at < list.size(); at += 64 << 10) {

@@ -21,16 +21,16 @@ using vorlex::testing::Bytes;
 
 // The conversion done the simplest way: the texts before the first bad
 // record, and whether there was one.
-bool Reference(vorlex::Platform& platform, const unsigned char* list, size_t size,
+bool Reference(vorlex::TextConverter& converter, const unsigned char* list, size_t size,
                Bytes& converted) {
   size_t at = 0;
   while (size - at >= 8) {
     const uint32_t length = vorlex::LoadLe32(list + at) * vorlex::LoadLe32(list + at + 4);
     if (length == 0) break;
     if (length > 0x100000 || size - at - 8 < length) return false;
-    std::vector<unsigned char> out(vorlex::WorstCaseCharsetSize(platform, length / 2) + 1);
+    std::vector<unsigned char> out(vorlex::WorstCaseCharsetSize(converter, length / 2) + 1);
     size_t n = 0;
-    if (!vorlex::ConvertToCharset(platform, list + at + 8, length, out.data(), out.size() - 1, n)
+    if (!vorlex::ConvertToCharset(converter, list + at + 8, length, out.data(), out.size() - 1, n)
              .ok()) {
       return false;
     }
@@ -46,34 +46,44 @@ bool Reference(vorlex::Platform& platform, const unsigned char* list, size_t siz
 // replaced. The converter asks for up to 2.6 MB of buffers for every list,
 // room for the longest text whatever the input: those are kept for the next
 // input, whichever platform serves it.
-vorlex::testing::MemoryPlatform& PlatformFor(bool utf8) {
+struct Converting {
+  std::unique_ptr<vorlex::testing::MemoryPlatform> platform;
+  // To the locale's set; goes before the platform it was opened from.
+  std::unique_ptr<vorlex::TextConverter> converter;
+};
+
+Converting& PlatformFor(bool utf8) {
   constexpr long kLongLog = 1 << 20;
   static vorlex::testing::SpareBlocks spare;
-  static std::unique_ptr<vorlex::testing::MemoryPlatform> platforms[2];
-  std::unique_ptr<vorlex::testing::MemoryPlatform>& platform = platforms[utf8 ? 0 : 1];
-  if (platform == nullptr || platform->CallCount() > kLongLog) {
-    platform = std::make_unique<vorlex::testing::MemoryPlatform>();
-    platform->ReuseBlocks(spare);
-    if (!utf8) platform->SetCharset("windows-1252");
+  static Converting platforms[2];
+  Converting& chosen = platforms[utf8 ? 0 : 1];
+  if (chosen.platform == nullptr || chosen.platform->CallCount() > kLongLog) {
+    chosen.converter.reset();
+    chosen.platform = std::make_unique<vorlex::testing::MemoryPlatform>();
+    chosen.platform->ReuseBlocks(spare);
+    if (!utf8) chosen.platform->SetCharset("windows-1252");
+    chosen.converter = chosen.platform->LocaleConverter();
   }
-  return *platform;
+  return chosen;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
   if (size < 1) return 0;
-  vorlex::testing::MemoryPlatform& platform = PlatformFor(data[0] % 2 == 0);
+  Converting& chosen = PlatformFor(data[0] % 2 == 0);
+  vorlex::testing::MemoryPlatform& platform = *chosen.platform;
   const unsigned char* list = data + 1;
   const size_t listSize = size - 1;
   const size_t cut = listSize == 0 ? 0 : data[0] % (listSize + 1);
 
   Bytes expected;
-  const bool shouldSucceed = Reference(platform, list, listSize, expected);
+  const bool shouldSucceed = Reference(*chosen.converter, list, listSize, expected);
   vorlex::testing::CollectingDestination output;
   bool succeeded = false;
   {
-    vorlex::WordListConverter converter(platform, output, {.keepConverted = true});
+    vorlex::WordListConverter converter(platform, *chosen.converter, output,
+                                        {.keepConverted = true});
     succeeded = converter.Open().ok() && converter.Write(list, cut).ok() &&
                 converter.Write(list + cut, listSize - cut).ok() && converter.Finish().ok();
   }

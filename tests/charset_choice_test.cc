@@ -35,11 +35,11 @@ constexpr CharsetCase kCharsets[] = {
     {"ISO-8859-1", true}, {"CP1252", true}, {"CP437", true}, {"VISCII", true},
 };
 
-TEST(CharsetChoice, PlatformTellsWhetherASetKeepsAscii) {
+TEST(CharsetChoice, ConverterTellsWhetherASetKeepsAscii) {
   for (const CharsetCase& c : kCharsets) {
     MemoryPlatform platform;
     platform.SetCharset(c.name);
-    EXPECT_EQ(platform.KeepsAscii(), c.keepsAscii) << c.name;
+    EXPECT_EQ(platform.LocaleConverter()->KeepsAscii(), c.keepsAscii) << c.name;
   }
 }
 
@@ -66,7 +66,7 @@ TEST(CharsetChoice, RefusesASetThatDoesNotKeepAsciiBeforeReadingAnything) {
       EXPECT_TRUE(platform.ReadOffsets("/w.dic").empty());
       const std::string set = chosen ? std::string(kCharsetError) + " '" + c.name + "'"
                                      : std::string(kLocaleCharsetError) + " '" +
-                                           platform.XmlCharsetName() + "'";
+                                           platform.LocaleConverter()->XmlCharsetName() + "'";
       EXPECT_EQ(platform.ErrorOutput(),
                 "vorlex: " + set + kNotAsciiReason +
                     (chosen ? kAsciiCharsetAdvice : kLocaleAsciiCharsetAdvice) + "\n" + kHint);

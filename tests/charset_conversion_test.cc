@@ -8,11 +8,14 @@
 #include <unicode/unorm2.h>
 
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "package_writer.h"
+#include "platform/platform.h"
+#include "platform/text_converter.h"
 #include "system/posix/iconv_converter.h"
 #include "run_binary.h"
 
@@ -232,6 +235,40 @@ TEST(CharsetConversion, OpensWhatIconvKnowsByAnyOfItsNames) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IconvConverter(c.name).ok(), c.known) << c.name;
+  }
+}
+
+// Converters are values: two of one platform, used by turns, each keep to
+// their own set, and a name the system does not know opens none.
+TEST(CharsetConversion, EachConverterOfOnePlatformKeepsToItsOwnSet) {
+  Platform& platform = SystemPlatform();
+  std::unique_ptr<TextConverter> utf8;
+  std::unique_ptr<TextConverter> cyrillic;
+  ASSERT_TRUE(platform.OpenConverter("UTF-8", utf8).ok());
+  ASSERT_TRUE(platform.OpenConverter("CP1251", cyrillic).ok());
+  const Bytes text = Utf16Le(u"\u0432\u00e9");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    char out[16];
+    size_t written = 0;
+    size_t replaced = 99;
+    ASSERT_TRUE(utf8->ConvertText(text.data(), 2, out, sizeof out, written, replaced).ok());
+    EXPECT_EQ(Hex(std::string(out, written)), Hex("\xD0\xB2\xC3\xA9"));
+    EXPECT_EQ(replaced, 0u);
+    ASSERT_TRUE(cyrillic->ConvertText(text.data(), 2, out, sizeof out, written, replaced).ok());
+    EXPECT_EQ(Hex(std::string(out, written)), Hex("\xE2" "e"));
+    EXPECT_EQ(replaced, 1u);
+  }
+  EXPECT_EQ(utf8->XmlCharsetName(), "UTF-8");
+  EXPECT_EQ(cyrillic->XmlCharsetName(), "windows-1251");
+  EXPECT_EQ(utf8->MaxBytesPerUnit(), 3u);
+  EXPECT_EQ(cyrillic->MaxBytesPerUnit(), 1u);
+  EXPECT_TRUE(utf8->ConvertsToUtf8());
+  EXPECT_FALSE(cyrillic->ConvertsToUtf8());
+  for (const char* unknown : {"no-such-set", "UTF-8//TRANSLIT"}) {
+    std::unique_ptr<TextConverter> none;
+    EXPECT_FALSE(platform.OpenConverter(unknown, none).ok()) << unknown;
+    EXPECT_EQ(none, nullptr) << unknown;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -65,12 +66,13 @@ TEST(ConvertToCharset, ConvertsToEachKindOfCharacterSet) {
   for (const auto& charset : charsets) {
     testing::MemoryPlatform platform;
     platform.SetCharset(charset.charset);
+    const std::unique_ptr<TextConverter> converter = platform.LocaleConverter();
     for (const ConversionCase& c : cases) {
       SCOPED_TRACE(std::string(charset.charset) + ": " + c.name);
       unsigned char out[64];
       size_t length = 0;
       const Status converted =
-          ConvertToCharset(platform, c.input.data(), c.input.size(), out, c.capacity, length);
+          ConvertToCharset(*converter, c.input.data(), c.input.size(), out, c.capacity, length);
       const std::optional<std::string>& expected = c.*charset.expected;
       if (expected) {
         EXPECT_TRUE(converted.ok());
@@ -106,6 +108,7 @@ TEST(ConvertToCharset, CountsTheCharactersTheSetLacks) {
   for (const char* charset : {"UTF-8", "windows-1252", "CP932"}) {
     testing::MemoryPlatform platform;
     platform.SetCharset(charset);
+    const std::unique_ptr<TextConverter> converter = platform.LocaleConverter();
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(charset) + ": " + c.name);
       const Bytes input = Utf16Le(c.text);
@@ -113,7 +116,7 @@ TEST(ConvertToCharset, CountsTheCharactersTheSetLacks) {
       size_t length = 0;
       size_t replaced = 99;
       ASSERT_TRUE(
-          ConvertToCharset(platform, input.data(), input.size(), out, sizeof out, length, replaced)
+          ConvertToCharset(*converter, input.data(), input.size(), out, sizeof out, length, replaced)
               .ok());
       EXPECT_EQ(replaced, std::string(charset) == "UTF-8"          ? c.utf8
                           : std::string(charset) == "windows-1252" ? c.cp1252
@@ -129,7 +132,9 @@ TEST(ConvertToCharset, ReadsTextAtAnyAlignment) {
   shifted.insert(shifted.end(), text.begin(), text.end());
   unsigned char out[16];
   size_t length = 0;
-  ASSERT_TRUE(ConvertToCharset(platform, shifted.data() + 1, 6, out, sizeof out, length).ok());
+  ASSERT_TRUE(ConvertToCharset(*platform.LocaleConverter(), shifted.data() + 1, 6, out, sizeof out,
+                               length)
+                  .ok());
   EXPECT_EQ(length, 5u);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(out), 5), "\xC3\xA9t\xC3\xA9");
 }
@@ -142,7 +147,8 @@ TEST(ConvertToCharset, KnowsTheWorstCaseOfEachCharacterSet) {
   for (const auto& c : cases) {
     testing::MemoryPlatform platform;
     platform.SetCharset(c.charset);
-    EXPECT_EQ(WorstCaseCharsetSize(platform, 10), 10 * c.bytesPerUnit) << c.charset;
+    EXPECT_EQ(WorstCaseCharsetSize(*platform.LocaleConverter(), 10), 10 * c.bytesPerUnit)
+        << c.charset;
   }
 }
 

@@ -1,8 +1,10 @@
 // The library's face against the tool: the same words, bytes and failures.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "package_writer.h"
@@ -131,6 +133,41 @@ TEST(LibraryPackage, OpensAFileNamedDash) {
   PackageInfo info;
   ASSERT_TRUE(package->Info(info).ok());
   EXPECT_EQ(info.name, "Sample");
+}
+
+// Calls side by side, on one package and one system platform, each convert
+// to their own set: one call's set never leaks into another's text.
+TEST(LibraryPackage, CallsSideBySideEachWriteTheirOwnSet) {
+  PackageLayout layout;
+  layout.stream = Words({u"\u0432\u043e\u0434\u0430"});
+  layout.partSize = {0, 0, 0, static_cast<uint32_t>(layout.stream.size())};
+  layout.xml =
+      Utf16Le(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><d>\u0432\u043e\u0434\u0430</d>");
+  std::unique_ptr<Package> package;
+  ASSERT_TRUE(Package::OpenBytes(AsString(WritePackage(layout).bytes), "w.dic", package).ok());
+  const char* const charsets[] = {"UTF-8", "CP1251"};
+  std::string alone[2];
+  for (int k = 0; k < 2; ++k) ASSERT_TRUE(package->Xml(alone[k], charsets[k]).ok());
+  EXPECT_NE(alone[1].find("encoding=\"windows-1251\"?><d>\xE2\xEE\xE4\xE0</d>"),
+            std::string::npos);
+  const std::vector<std::string> words = {"\xD0\xB2\xD0\xBE\xD0\xB4\xD0\xB0"};
+  EXPECT_NE(alone[0].find("<d>" + words[0] + "</d>"), std::string::npos);
+
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 20; ++round) {
+        const int k = (t + round) % 2;
+        std::string text;
+        Error error;
+        if (!package->Xml(text, charsets[k]).ok() || text != alone[k]) ++wrong;
+        if (ReadWords(*package, error) != words || !error.ok()) ++wrong;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace

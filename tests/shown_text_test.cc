@@ -57,7 +57,11 @@ TEST(ShownText, ReplacesControlCharactersOfTheTerminalsSetOnly) {
     platform.SetCharset(c.charset);
     EXPECT_EQ(ShownText(platform, c.text), c.shown);
     // -e chooses the output's set, not the terminal's.
-    ASSERT_TRUE(platform.SelectCharset(std::string(c.charset) == "UTF-8" ? "ISO-8859-1" : "UTF-8").ok());
+    std::unique_ptr<TextConverter> chosen;
+    ASSERT_TRUE(platform
+                    .OpenConverter(std::string(c.charset) == "UTF-8" ? "ISO-8859-1" : "UTF-8",
+                                   chosen)
+                    .ok());
     EXPECT_EQ(ShownText(platform, c.text), c.shown);
   }
 }

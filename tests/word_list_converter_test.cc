@@ -28,7 +28,8 @@ Outcome Convert(MemoryPlatform& platform, const Bytes& list, WordListConverter::
   CollectingDestination output;
   StageResult result;
   {
-    WordListConverter converter(platform, output, form);
+    const std::unique_ptr<TextConverter> texts = platform.LocaleConverter();
+    WordListConverter converter(platform, *texts, output, form);
     result = converter.Open();
     size_t at = 0;
     for (size_t i = 0; result.ok() && at < list.size(); ++i) {
@@ -252,7 +253,7 @@ TEST(WordListConverter, JoinedTextsConvertAsEachAlone) {
       const Bytes units = Utf16Le(text);
       std::string out(3 * text.size(), '\0');
       size_t length = 0;
-      ASSERT_TRUE(ConvertToCharset(platform, units.data(), units.size(),
+      ASSERT_TRUE(ConvertToCharset(*platform.LocaleConverter(), units.data(), units.size(),
                                     reinterpret_cast<unsigned char*>(out.data()), out.size(), length)
                       .ok());
       alone += out.substr(0, length) + "\n";

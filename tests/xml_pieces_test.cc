@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
+#include <string>
 
 #include "expect_released.h"
 #include "expected_output.h"
@@ -21,15 +23,39 @@ namespace {
 
 using Op = MemoryPlatform::Op;
 
-// The memory platform, noting the longest text a conversion was given.
+// The memory platform, noting the longest text a conversion by any of its
+// converters was given.
 class WatchedPlatform final : public MemoryPlatform {
  public:
-  Status ConvertText(const void* utf16le, size_t unitCount, char* out, size_t capacity,
-                     size_t& written, size_t& replaced) override {
-    longestText = std::max(longestText, unitCount);
-    return MemoryPlatform::ConvertText(utf16le, unitCount, out, capacity, written, replaced);
+  Status OpenConverter(const std::string& name,
+                       std::unique_ptr<TextConverter>& converter) override {
+    std::unique_ptr<TextConverter> opened;
+    const Status status = MemoryPlatform::OpenConverter(name, opened);
+    if (status.ok()) converter = std::make_unique<Watched>(std::move(opened), longestText);
+    return status;
   }
   size_t longestText = 0;
+
+ private:
+  class Watched final : public TextConverter {
+   public:
+    Watched(std::unique_ptr<TextConverter> converter, size_t& longest)
+        : converter_(std::move(converter)), longest_(longest) {}
+    Status ConvertText(const void* utf16le, size_t unitCount, char* out, size_t capacity,
+                       size_t& written, size_t& replaced) override {
+      longest_ = std::max(longest_, unitCount);
+      return converter_->ConvertText(utf16le, unitCount, out, capacity, written, replaced);
+    }
+    uint32_t MaxBytesPerUnit() override { return converter_->MaxBytesPerUnit(); }
+    bool ConvertsInPieces() override { return converter_->ConvertsInPieces(); }
+    std::string XmlCharsetName() override { return converter_->XmlCharsetName(); }
+    bool ConvertsToUtf8() override { return converter_->ConvertsToUtf8(); }
+    bool KeepsAscii() override { return converter_->KeepsAscii(); }
+
+   private:
+    std::unique_ptr<TextConverter> converter_;
+    size_t& longest_;
+  };
 };
 
 // Text that puts every kind of neighbour on each side of a cut: markup,
@@ -48,12 +74,12 @@ std::u16string MixedText() {
   return text;
 }
 
-// What the platform makes of the units, as they are: no bytes dropped.
-std::string ConvertUnits(Platform& platform, const unsigned char* units, size_t count) {
-  std::string out(count * platform.MaxBytesPerUnit() * 2 + 16, '\0');
+// What the converter makes of the units, as they are: no bytes dropped.
+std::string ConvertUnits(TextConverter& converter, const unsigned char* units, size_t count) {
+  std::string out(count * converter.MaxBytesPerUnit() * 2 + 16, '\0');
   size_t written = 0;
   size_t replaced = 0;
-  EXPECT_TRUE(platform.ConvertText(units, count, out.data(), out.size(), written, replaced).ok());
+  EXPECT_TRUE(converter.ConvertText(units, count, out.data(), out.size(), written, replaced).ok());
   out.resize(written);
   return out;
 }
@@ -102,15 +128,16 @@ TEST(XmlPieces, EveryCutConvertsLikeTheWholeText) {
     SCOPED_TRACE(charset);
     MemoryPlatform platform;
     platform.SetCharset(charset);
-    ASSERT_TRUE(platform.ConvertsInPieces());
-    const std::string whole = ConvertUnits(platform, text.data(), count);
+    const std::unique_ptr<TextConverter> converter = platform.LocaleConverter();
+    ASSERT_TRUE(converter->ConvertsInPieces());
+    const std::string whole = ConvertUnits(*converter, text.data(), count);
     int cuts = 0;
     for (size_t end = 2; end <= count; ++end) {
       const size_t cut = WidePieceLength(text.data(), end);
       if (cut == end) continue;
       ++cuts;
-      EXPECT_EQ(ConvertUnits(platform, text.data(), cut) +
-                    ConvertUnits(platform, text.data() + 2 * cut, count - cut),
+      EXPECT_EQ(ConvertUnits(*converter, text.data(), cut) +
+                    ConvertUnits(*converter, text.data() + 2 * cut, count - cut),
                 whole)
           << "cut before unit " << cut;
     }
@@ -134,7 +161,7 @@ TEST(XmlPieces, KnowsWhichSetsKeepStateBetweenCharacters) {
   for (const auto& c : cases) {
     MemoryPlatform platform;
     platform.SetCharset(c.charset);
-    EXPECT_EQ(platform.ConvertsInPieces(), c.inPieces) << c.charset;
+    EXPECT_EQ(platform.LocaleConverter()->ConvertsInPieces(), c.inPieces) << c.charset;
   }
 }
 
@@ -147,7 +174,8 @@ StageResult Export(MemoryPlatform& platform, const Bytes& section, size_t pieceB
   PackageHeader header;
   header.xmlSize = static_cast<uint32_t>(section.size());
   MemoryDestination destination;
-  const StageResult result = ExportXmlSection(platform, package, header, destination, pieceBytes);
+  const StageResult result = ExportXmlSection(platform, *platform.LocaleConverter(), package,
+                                              header, destination, pieceBytes);
   out = destination.bytes;
   return result;
 }

@@ -1,5 +1,6 @@
 #include "cli/extraction_run.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/output_names.h"
 #include "cli/progress_line.h"
 #include "engine/unpack.h"
+#include "platform/text_converter.h"
 #include "console/console_print.h"
 #include "console/report.h"
 #include "console/texts.h"
@@ -31,10 +33,17 @@ int RunClassic(Platform& platform, const ParsedCommandLine& parsed, RunObserver*
     ReportClassic(platform, StageResult::Failed(Failure::kNameTooLong));
     return kExitFailed;
   }
-  FileOutputs outputs(platform, *names, {.raw = options.raw});
+  // The locale's set is always had (Platform::OpenConverter); were it not,
+  // the XML's conversion, the first, is what fails.
+  std::unique_ptr<TextConverter> converter;
+  if (const Status opened = platform.OpenConverter("", converter); !opened.ok()) {
+    ReportClassic(platform, StageResult::Failed(Failure::kConvertXml, opened.code()));
+    return kExitFailed;
+  }
+  FileOutputs outputs(platform, *converter, *names, {.raw = options.raw});
   ProgressLine line(platform);
   BothObservers observers(&line, watcher);
-  const StageResult result = UnpackPackage(platform, package, outputs, &observers);
+  const StageResult result = UnpackPackage(platform, *converter, package, outputs, &observers);
   if (!result.ok()) {
     ReportClassic(platform, result);
     return FailedStatus(platform);

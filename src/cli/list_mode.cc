@@ -1,6 +1,7 @@
 #include "cli/list_mode.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,11 +17,12 @@
 namespace vorlex {
 namespace {
 
-StageResult Summarise(Platform& platform, const std::string& path, PackageSummary& summary) {
+StageResult Summarise(Platform& platform, TextConverter& converter, const std::string& path,
+                      PackageSummary& summary) {
   OpenedPackage package(platform);
   if (StageResult r = package.Open(SourceOfOperand(path)); !r.ok()) return r;
   if (StageResult r = package.ReadDirectory(); !r.ok()) return r;
-  return SummarisePackage(platform, package, summary);
+  return SummarisePackage(platform, converter, package, summary);
 }
 
 // The lines below the package's name.
@@ -82,18 +84,20 @@ std::string AsJson(Platform& platform, const std::string& package, const Package
 
 }  // namespace
 
-int ListPackages(Platform& platform, const Options& options) {
+int ListPackages(Platform& platform, TextConverter& converter, const Options& options) {
   // JSON is UTF-8; so is every message on a platform whose names are, and
   // the listing is one message there.
   const bool utf8 = options.json || NamesAreUtf8();
   // Every system knows UTF-8; were it missing, JSON would hold U+FFFD for
   // what did not convert, never text that is not UTF-8.
-  if (utf8) (void)platform.SelectCharset("UTF-8");
+  std::unique_ptr<TextConverter> utf8Converter;
+  if (utf8) (void)platform.OpenConverter("UTF-8", utf8Converter);
+  TextConverter& shown = utf8Converter ? *utf8Converter : converter;
   bool first = true;
   return ForEachPackage(platform, options.operands,
                         [&](const std::string& package, PackageLines& lines) {
     PackageSummary summary;
-    const StageResult result = Summarise(platform, package, summary);
+    const StageResult result = Summarise(platform, shown, package, summary);
     if (options.json) {
       lines.Message(result.ok() ? AsJson(platform, package, summary)
                                 : JsonReport(platform, package, result).Finish());
@@ -117,7 +121,8 @@ int ListPackages(Platform& platform, const Options& options) {
       lines.Message(heading);
       lines.Bytes(Details(platform, summary));
     }
-    ReportLosses(platform, package, TextLosses{.nameCharacters = summary.nameCharactersLost});
+    ReportLosses(platform, shown, package,
+                 TextLosses{.nameCharacters = summary.nameCharactersLost});
     return true;
   });
 }

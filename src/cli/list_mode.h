@@ -3,6 +3,7 @@
 
 #include "cli/options.h"
 #include "platform/platform.h"
+#include "platform/text_converter.h"
 
 namespace vorlex {
 
@@ -12,6 +13,6 @@ namespace vorlex {
 // and the dictionary's name and languages where its XML root element gives
 // them; as text, or one JSON object per line. Returns 0, 1 if any package
 // could not be read, or 128 plus the signal that stopped the run.
-int ListPackages(Platform& platform, const Options& options);
+int ListPackages(Platform& platform, TextConverter& converter, const Options& options);
 
 }  // namespace vorlex

@@ -1,5 +1,6 @@
 #include "cli/option_run.h"
 
+#include <memory>
 #include <optional>
 
 #include "cli/each_package.h"
@@ -14,6 +15,7 @@
 #include "cli/standard_output.h"
 #include "cli/test_mode.h"
 #include "engine/unpack.h"
+#include "platform/text_converter.h"
 #include "engine/version.h"
 #include "console/help_text.h"
 #include "console/loss_report.h"
@@ -38,7 +40,8 @@ int WriteOut(Platform& platform, const std::string& text) {
 }
 
 // Each package in turn; with -d a failed one does not stop the others.
-int Extract(Platform& platform, const Options& options, RunObserver* watcher) {
+int Extract(Platform& platform, TextConverter& converter, const Options& options,
+            RunObserver* watcher) {
   if (options.directory) {
     // Made with its missing parents, as unzip -d does; a link to a directory
     // is the user's own choice.
@@ -68,12 +71,12 @@ int Extract(Platform& platform, const Options& options, RunObserver* watcher) {
       return false;
     }
     TextLosses losses{.strict = options.strict};
-    FileOutputs outputs(platform, *names,
+    FileOutputs outputs(platform, converter, *names,
                         {.raw = options.raw, .force = options.force,
                          .written = &written, .package = package,
                          .losses = &losses});
     const StageResult result =
-        UnpackPackage(platform, SourceOfOperand(package), outputs, &observers);
+        UnpackPackage(platform, converter, SourceOfOperand(package), outputs, &observers);
     if (options.json) {
       lines.Message(ExtractionJsonLine(platform, package, &outputs, result, &losses));
       return result.ok();
@@ -90,7 +93,7 @@ int Extract(Platform& platform, const Options& options, RunObserver* watcher) {
       lines.Message(ShownName(platform, package) + ": extracted to " +
                     ShownName(platform, names->directory()) + "\n");
     }
-    ReportLosses(platform, package, losses);
+    ReportLosses(platform, converter, package, losses);
     return true;
   });
 }
@@ -115,14 +118,16 @@ int RunWithOptions(Platform& platform, const ParsedCommandLine& parsed, RunObser
     case Mode::kVersion: return WriteOut(platform, VersionText());
     default: break;
   }
-  if (options.charset && !platform.SelectCharset(*options.charset).ok()) {
-    return UsageError(platform, UnknownCharset(*options.charset));
+  // The one converter of the run, to -e's set or the locale's.
+  std::unique_ptr<TextConverter> converter;
+  if (!platform.OpenConverter(options.charset.value_or(""), converter).ok()) {
+    return UsageError(platform, UnknownCharset(options.charset.value_or("")));
   }
   // Separators, markup and messages are ASCII written as themselves; text
   // in a set that writes it otherwise would be mixed with bytes of another.
-  if (!platform.KeepsAscii()) {
+  if (!converter->KeepsAscii()) {
     return UsageError(platform,
-                      CharsetNotAscii(options.charset.value_or(platform.XmlCharsetName()),
+                      CharsetNotAscii(options.charset.value_or(converter->XmlCharsetName()),
                                       options.charset.has_value()));
   }
   if (options.mode == Mode::kPipe && options.pipe != PipeItem::kXml &&
@@ -132,10 +137,10 @@ int RunWithOptions(Platform& platform, const ParsedCommandLine& parsed, RunObser
     }
   }
   switch (options.mode) {
-    case Mode::kList: return ListPackages(platform, options);
-    case Mode::kTest: return TestPackages(platform, options, watcher);
-    case Mode::kPipe: return PipePackage(platform, options);
-    default: return Extract(platform, options, watcher);
+    case Mode::kList: return ListPackages(platform, *converter, options);
+    case Mode::kTest: return TestPackages(platform, *converter, options, watcher);
+    case Mode::kPipe: return PipePackage(platform, *converter, options);
+    default: return Extract(platform, *converter, options, watcher);
   }
 }
 

@@ -15,13 +15,13 @@
 namespace vorlex {
 namespace {
 
-StageResult PipeItemOf(Platform& platform, const std::string& path, PipeItem item, bool null,
-                       Destination& output, TextLosses& losses) {
+StageResult PipeItemOf(Platform& platform, TextConverter& converter, const std::string& path,
+                       PipeItem item, bool null, Destination& output, TextLosses& losses) {
   OpenedPackage package(platform);
   if (StageResult r = package.Open(SourceOfOperand(path)); !r.ok()) return r;
   if (item == PipeItem::kXml) {
-    return ExportXmlSection(platform, package.file(), package.header(), output, kXmlPieceBytes,
-                            &losses);
+    return ExportXmlSection(platform, converter, package.file(), package.header(), output,
+                            kXmlPieceBytes, &losses);
   }
 
   if (StageResult r = package.ReadDirectory(); !r.ok()) return r;
@@ -32,7 +32,7 @@ StageResult PipeItemOf(Platform& platform, const std::string& path, PipeItem ite
   BlockStream blocks(platform, package, 1u << part);
   if (item != PipeItem::kWords) return ExtractDataPart(blocks, part, output);
   using Separator = WordListConverter::Separator;
-  WordListConverter words(platform, output,
+  WordListConverter words(platform, converter, output,
                           {.separator = null ? Separator::kNul : Separator::kLineBreak,
                            .keepConverted = true,
                            .losses = &losses});
@@ -41,15 +41,15 @@ StageResult PipeItemOf(Platform& platform, const std::string& path, PipeItem ite
 
 }  // namespace
 
-int PipePackage(Platform& platform, const Options& options) {
+int PipePackage(Platform& platform, TextConverter& converter, const Options& options) {
   const std::string& package = options.operands[0];
   StandardOutputDestination output(platform, Failure::kWriteStandardOutput);
   TextLosses losses{.strict = options.strict};
   const StageResult result =
-      PipeItemOf(platform, package, options.pipe, options.null, output, losses);
+      PipeItemOf(platform, converter, package, options.pipe, options.null, output, losses);
   if (result.ok()) {
     // After the output, as a line of its own: nothing else goes to standard error.
-    ReportLosses(platform, package, losses);
+    ReportLosses(platform, converter, package, losses);
     return kExitCompleted;
   }
   if (result.failure == Failure::kWriteStandardOutput) {

@@ -43,11 +43,11 @@ struct CheckResult {
   }
 };
 
-CheckResult Check(Platform& platform, const std::string& package, RunObserver& observers,
-                  TextLosses& losses) {
+CheckResult Check(Platform& platform, TextConverter& converter, const std::string& package,
+                  RunObserver& observers, TextLosses& losses) {
   CheckResult result;
-  CheckOutputs outputs(platform, &result.damage, &losses);
-  result.stop = UnpackPackage(platform, SourceOfOperand(package), outputs, &observers);
+  CheckOutputs outputs(platform, converter, &result.damage, &losses);
+  result.stop = UnpackPackage(platform, converter, SourceOfOperand(package), outputs, &observers);
   if (result.stop.place.known()) result.damage.Add(result.stop);
   return result;
 }
@@ -81,21 +81,22 @@ void ReportDamage(Platform& platform, const std::string& package, const CheckRes
 
 }  // namespace
 
-int TestPackages(Platform& platform, const Options& options, RunObserver* watcher) {
+int TestPackages(Platform& platform, TextConverter& converter, const Options& options,
+                 RunObserver* watcher) {
   ProgressDisplay progress(platform, ShowsProgress(platform, options), options.operands.size());
   BothObservers observers(watcher, progress.Observer());
   return ForEachPackage(platform, options.operands,
                         [&](const std::string& package, PackageLines& lines) {
     progress.Begin(package);
     TextLosses losses{.strict = options.strict};
-    const CheckResult result = Check(platform, package, observers, losses);
+    const CheckResult result = Check(platform, converter, package, observers, losses);
     if (options.json) {
       lines.Message(AsJson(platform, package, result, losses));
     } else if (!result.ok()) {
       ReportDamage(platform, package, result);
     } else {
       if (!options.quiet) lines.Message(ShownName(platform, package) + ": OK\n");
-      ReportLosses(platform, package, losses);
+      ReportLosses(platform, converter, package, losses);
     }
     return result.ok();
   });

@@ -27,10 +27,11 @@ std::string LossLines(Platform& platform, const std::string& package, const Text
   return lines;
 }
 
-void ReportLosses(Platform& platform, const std::string& package, const TextLosses& losses) {
+void ReportLosses(Platform& platform, TextConverter& converter, const std::string& package,
+                  const TextLosses& losses) {
   if (!losses.any()) return;
-  const std::string lines = LossLines(platform, package, losses, platform.XmlCharsetName(),
-                                      platform.ConvertsToUtf8());
+  const std::string lines = LossLines(platform, package, losses, converter.XmlCharsetName(),
+                                      converter.ConvertsToUtf8());
   (void)platform.WriteMessage(Stream::kError, lines.data(), lines.size());  // a warning only
 }
 

@@ -8,6 +8,7 @@
 #include "console/json_line.h"
 #include "failure/text_losses.h"
 #include "platform/platform.h"
+#include "platform/text_converter.h"
 
 namespace vorlex {
 
@@ -19,8 +20,10 @@ namespace vorlex {
 std::string LossLines(Platform& platform, const std::string& package, const TextLosses& losses,
                       const std::string& charsetName, bool utf8);
 
-// Writes LossLines to standard error, after the package's own line.
-void ReportLosses(Platform& platform, const std::string& package, const TextLosses& losses);
+// Writes LossLines, for the set converter wrote in, to standard error,
+// after the package's own line.
+void ReportLosses(Platform& platform, TextConverter& converter, const std::string& package,
+                  const TextLosses& losses);
 
 // The counts as JSON members: "words", "words_lost", "word_characters_lost"
 // and "xml_characters_lost".

@@ -13,10 +13,13 @@ namespace vorlex {
 // each damaged block it can pass and gathers them there.
 class CheckOutputs final : public PackageOutputs {
  public:
-  // damage as PackageOutputs::Damage gives it, losses as PackageOutputs::Losses.
-  explicit CheckOutputs(Platform& platform, BlockDamage* damage = nullptr,
-                        TextLosses* losses = nullptr)
-      : words_(platform, nowhere_, {.losses = losses}), damage_(damage), losses_(losses) {}
+  // The word list's texts go through converter; damage as
+  // PackageOutputs::Damage gives it, losses as PackageOutputs::Losses.
+  CheckOutputs(Platform& platform, TextConverter& converter, BlockDamage* damage = nullptr,
+               TextLosses* losses = nullptr)
+      : words_(platform, converter, nowhere_, {.losses = losses}),
+        damage_(damage),
+        losses_(losses) {}
   StageResult Prepare(const File&) override { return StageResult::Success(); }
   Destination& Xml() override { return nowhere_; }
   Destination& Part(uint32_t part) override {

@@ -266,8 +266,8 @@ Destination& FileOutputs::Part(uint32_t part) {
   current_.reset();
   if (part == kWordListPart && !settings_.raw) {
     currentName_ = names_.Part(part);
-    auto words = std::make_unique<WordListFiles>(platform_, directory_, names_.Part(part),
-                                                 settings_.losses);
+    auto words = std::make_unique<WordListFiles>(platform_, converter_, directory_,
+                                                 names_.Part(part), settings_.losses);
     wordList_ = words.get();
     current_ = std::make_unique<NamedDestination>(std::move(words), FilePath(currentName_));
     return *current_;
@@ -284,12 +284,13 @@ Destination* FileOutputs::WordListAsExtracted() {
   return wordList_ != nullptr ? &DataFile(kWordListPart) : nullptr;
 }
 
-WordListFiles::WordListFiles(Platform& platform, const Directory& directory,
-                             std::string partName, TextLosses* losses)
+WordListFiles::WordListFiles(Platform& platform, TextConverter& converter,
+                             const Directory& directory, std::string partName,
+                             TextLosses* losses)
     : texts_(platform, directory, std::move(partName),
              {Failure::kCreateWordListFile, Failure::kWriteWordListFile},
              Failure::kReplaceWordListFile),
-      converter_(platform, texts_, {.losses = losses}) {}
+      converter_(platform, converter, texts_, {.losses = losses}) {}
 
 Destination& FileOutputs::DataFile(uint32_t part) {
   constexpr FileFailures kDataFile = {Failure::kCreateDataFile, Failure::kWriteBlockFile};

@@ -49,9 +49,10 @@ struct ExtractionSettings {
 // file is whole and a failure of the part itself is the one reported.
 class WordListFiles final : public Destination {
  public:
-  // losses as WordListConverter's form takes it.
-  WordListFiles(Platform& platform, const Directory& directory, std::string partName,
-                TextLosses* losses = nullptr);
+  // The texts go through converter; losses as WordListConverter's form
+  // takes it.
+  WordListFiles(Platform& platform, TextConverter& converter, const Directory& directory,
+                std::string partName, TextLosses* losses = nullptr);
 
   StageResult Open() override { return converter_.Open(); }
   // Past the list's end the part's bytes are still read, so that a failure
@@ -80,8 +81,10 @@ class WordListFiles final : public Destination {
 // the directory or one of the files names it in its path.
 class FileOutputs final : public PackageOutputs {
  public:
-  FileOutputs(Platform& platform, const OutputNames& names, ExtractionSettings settings)
-      : platform_(platform), names_(names), settings_(settings) {}
+  // The word list's texts go through converter.
+  FileOutputs(Platform& platform, TextConverter& converter, const OutputNames& names,
+              ExtractionSettings settings)
+      : platform_(platform), converter_(converter), names_(names), settings_(settings) {}
   StageResult Prepare(const File& package) override;
   Destination& Xml() override;
   Destination& Part(uint32_t part) override;
@@ -126,6 +129,7 @@ class FileOutputs final : public PackageOutputs {
   bool ReplacesPackage(const File& package);
 
   Platform& platform_;
+  TextConverter& converter_;
   OutputNames names_;  // the stem settled once the directory is there
   ExtractionSettings settings_;
   // Closed after the files in it.

@@ -34,8 +34,9 @@ class StoredStart final : public Destination {
 
 }  // namespace
 
-size_t NameCharactersLost(Platform& platform, const OpenedPackage& package,
-                          const char* const* nameAttributes, size_t nameAttributeCount) {
+size_t NameCharactersLost(Platform& platform, TextConverter& converter,
+                          const OpenedPackage& package, const char* const* nameAttributes,
+                          size_t nameAttributeCount) {
   StoredStart start;
   (void)ReadXmlSection(platform, package.file(), package.header(), start, kXmlPieceBytes);
   const auto* wide = reinterpret_cast<const unsigned char*>(start.bytes.data());
@@ -62,10 +63,10 @@ size_t NameCharactersLost(Platform& platform, const OpenedPackage& package,
     named.push_back(static_cast<unsigned char>(unit & 0xFF));
     named.push_back(static_cast<unsigned char>(unit >> 8));
   }
-  std::vector<unsigned char> out(named.size() / 2 * platform.MaxBytesPerUnit() + 1);
+  std::vector<unsigned char> out(named.size() / 2 * converter.MaxBytesPerUnit() + 1);
   size_t length = 0;
   size_t replaced = 0;
-  if (!ConvertToCharset(platform, named.data(), named.size(), out.data(), out.size(), length,
+  if (!ConvertToCharset(converter, named.data(), named.size(), out.data(), out.size(), length,
                         replaced)
            .ok()) {
     return 0;

@@ -17,8 +17,8 @@ constexpr const char* kNameAttributes[] = {"name", "title"};
 constexpr const char* kLanguageAttributes[] = {"from", "to", "lang", "language", "languages",
                                                "source", "target"};
 
-// c in the set the platform converts to; empty when it cannot be had.
-std::string Encoded(Platform& platform, char32_t c) {
+// c in converter's set; empty when it cannot be had.
+std::string Encoded(TextConverter& converter, char32_t c) {
   char16_t units[2];
   unsigned char wide[4];
   const size_t count = EncodeUtf16(c, units);
@@ -28,7 +28,7 @@ std::string Encoded(Platform& platform, char32_t c) {
   }
   unsigned char out[16];
   size_t length = 0;
-  if (!ConvertToCharset(platform, wide, 2 * count, out, sizeof out, length).ok()) return {};
+  if (!ConvertToCharset(converter, wide, 2 * count, out, sizeof out, length).ok()) return {};
   return std::string(reinterpret_cast<const char*>(out), length);
 }
 
@@ -53,8 +53,8 @@ double PackageSummary::Ratio() const {
                          : static_cast<double>(header.unpackedSize) / static_cast<double>(storedSize);
 }
 
-StageResult SummarisePackage(Platform& platform, const OpenedPackage& package,
-                             PackageSummary& summary) {
+StageResult SummarisePackage(Platform& platform, TextConverter& converter,
+                             const OpenedPackage& package, PackageSummary& summary) {
   if (!EndsWithinFile(package)) return StageResult::Failed(Failure::kTruncatedPackage);
   summary.header = package.header();
   summary.parts = package.parts();
@@ -65,11 +65,11 @@ StageResult SummarisePackage(Platform& platform, const OpenedPackage& package,
   // start tag does not end in time, just goes without. The export ends once
   // the tag is read.
   RootAttributesDestination root;
-  (void)ExportXmlSection(platform, package.file(), package.header(), root);
+  (void)ExportXmlSection(platform, converter, package.file(), package.header(), root);
   // A signal stops the run as in every mode, even one that came while the
   // last piece was read.
   if (platform.InterruptSignal() != 0) return StageResult::Failed(Failure::kInterrupted);
-  const auto encode = [&](char32_t c) { return Encoded(platform, c); };
+  const auto encode = [&](char32_t c) { return Encoded(converter, c); };
   for (const auto& [name, value] : root.attributes()) {
     for (const char* wanted : kNameAttributes) {
       if (name == wanted && summary.name.empty()) summary.name = ResolveReferences(value, encode);
@@ -79,8 +79,8 @@ StageResult SummarisePackage(Platform& platform, const OpenedPackage& package,
     }
   }
   // UTF-8 holds every character.
-  if (!summary.name.empty() && !platform.ConvertsToUtf8()) {
-    summary.nameCharactersLost = NameCharactersLost(platform, package, kNameAttributes,
+  if (!summary.name.empty() && !converter.ConvertsToUtf8()) {
+    summary.nameCharactersLost = NameCharactersLost(platform, converter, package, kNameAttributes,
                                                     std::size(kNameAttributes));
   }
   return StageResult::Success();

@@ -8,6 +8,7 @@
 #include "failure/stage_result.h"
 #include "package/opened_package.h"
 #include "platform/platform.h"
+#include "platform/text_converter.h"
 
 namespace vorlex {
 
@@ -17,7 +18,7 @@ struct PackageSummary {
   uint32_t blockCount = 0;
   uint64_t storedSize = 0;  // every block's compressed bytes
   // From the XML root element's attributes, references resolved, in the
-  // platform's character set; empty when it gives none.
+  // converter's character set; empty when it gives none.
   std::string name;
   std::vector<std::string> languages;
   // How many characters of the name the set lacks (a "?" or a close letter
@@ -29,9 +30,10 @@ struct PackageSummary {
   double Ratio() const;
 };
 
-// Summarises package, whose directory has been read; refuses a package whose
-// blocks or XML section run past the file's end.
-StageResult SummarisePackage(Platform& platform, const OpenedPackage& package,
-                             PackageSummary& summary);
+// Summarises package, whose directory has been read, its name and
+// languages in converter's set; refuses a package whose blocks or XML
+// section run past the file's end.
+StageResult SummarisePackage(Platform& platform, TextConverter& converter,
+                             const OpenedPackage& package, PackageSummary& summary);
 
 }  // namespace vorlex

@@ -52,13 +52,13 @@ StageResult ExtractWordListAsIs(Platform& platform, const OpenedPackage& package
 }
 
 // From the outputs on, for a package that is open.
-StageResult UnpackFromOutputs(Platform& platform, OpenedPackage& package, PackageOutputs& outputs,
-                              RunObserver* observer) {
+StageResult UnpackFromOutputs(Platform& platform, TextConverter& converter, OpenedPackage& package,
+                              PackageOutputs& outputs, RunObserver* observer) {
   if (StageResult r = outputs.Prepare(package.file().file); !r.ok()) return r;
   Report(observer, RunStage::kOutputsPrepared);
 
-  if (StageResult r = ExportXmlSection(platform, package.file(), package.header(), outputs.Xml(),
-                                       kXmlPieceBytes, outputs.Losses());
+  if (StageResult r = ExportXmlSection(platform, converter, package.file(), package.header(),
+                                       outputs.Xml(), kXmlPieceBytes, outputs.Losses());
       !r.ok()) {
     return r;
   }
@@ -86,27 +86,29 @@ StageResult UnpackFromOutputs(Platform& platform, OpenedPackage& package, Packag
   return result;
 }
 
-StageResult UnpackStages(Platform& platform, const PackageSource& source,
-                         PackageOutputs& outputs, RunObserver* observer) {
+StageResult UnpackStages(Platform& platform, TextConverter& converter,
+                         const PackageSource& source, PackageOutputs& outputs,
+                         RunObserver* observer) {
   Report(observer, RunStage::kStarted);
   OpenedPackage package(platform);
   if (StageResult r = package.Open(source); !r.ok()) return r;
   Report(observer, RunStage::kPackageOpened);
-  return UnpackFromOutputs(platform, package, outputs, observer);
+  return UnpackFromOutputs(platform, converter, package, outputs, observer);
 }
 
 }  // namespace
 
-StageResult UnpackPackage(Platform& platform, const PackageSource& source,
-                          PackageOutputs& outputs, RunObserver* observer) {
-  StageResult result = UnpackStages(platform, source, outputs, observer);
+StageResult UnpackPackage(Platform& platform, TextConverter& converter,
+                          const PackageSource& source, PackageOutputs& outputs,
+                          RunObserver* observer) {
+  StageResult result = UnpackStages(platform, converter, source, outputs, observer);
   if (observer != nullptr) observer->Ended();
   return result;
 }
 
-StageResult UnpackOpenedPackage(Platform& platform, OpenedPackage& package,
-                                PackageOutputs& outputs) {
-  return UnpackFromOutputs(platform, package, outputs, nullptr);
+StageResult UnpackOpenedPackage(Platform& platform, TextConverter& converter,
+                                OpenedPackage& package, PackageOutputs& outputs) {
+  return UnpackFromOutputs(platform, converter, package, outputs, nullptr);
 }
 
 }  // namespace vorlex

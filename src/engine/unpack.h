@@ -10,6 +10,7 @@
 #include "package/block_damage.h"
 #include "package/opened_package.h"
 #include "platform/platform.h"
+#include "platform/text_converter.h"
 #include "failure/text_losses.h"
 
 namespace vorlex {
@@ -38,16 +39,18 @@ class PackageOutputs {
   virtual TextLosses* Losses() { return nullptr; }
 };
 
-// Opens the package source names and hands its XML description and its
+// Opens the package source names and hands its XML description, converted
+// by converter (the same the outputs convert the word list with), and its
 // four data parts to outputs, stage by stage; stops at the first failure.
 // observer, unless null, is told of each stage reached, of the data parts'
 // bytes as they pass, and, last, that the run ended.
-StageResult UnpackPackage(Platform& platform, const PackageSource& source,
-                          PackageOutputs& outputs, RunObserver* observer);
+StageResult UnpackPackage(Platform& platform, TextConverter& converter,
+                          const PackageSource& source, PackageOutputs& outputs,
+                          RunObserver* observer);
 
 // The same for a package already open (its directory may have been read
 // too), from the outputs' preparation on; nobody is told of the stages.
-StageResult UnpackOpenedPackage(Platform& platform, OpenedPackage& package,
-                                PackageOutputs& outputs);
+StageResult UnpackOpenedPackage(Platform& platform, TextConverter& converter,
+                                OpenedPackage& package, PackageOutputs& outputs);
 
 }  // namespace vorlex

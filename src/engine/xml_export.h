@@ -17,12 +17,13 @@ namespace vorlex {
 // destination in pieces of pieceBytes; does nothing when the package has
 // none. The buffers live only as long as the call. losses as XmlConverter
 // takes it.
-inline StageResult ExportXmlSection(Platform& platform, const PackageFile& package,
+inline StageResult ExportXmlSection(Platform& platform, TextConverter& converter,
+                                    const PackageFile& package,
                                     const PackageHeader& header, Destination& destination,
                                     size_t pieceBytes = kXmlPieceBytes,
                                     TextLosses* losses = nullptr) {
-  XmlConverter converter(platform, destination, header.xmlSize, pieceBytes, losses);
-  return ReadXmlSection(platform, package, header, converter, pieceBytes);
+  XmlConverter xml(platform, converter, destination, header.xmlSize, pieceBytes, losses);
+  return ReadXmlSection(platform, package, header, xml, pieceBytes);
 }
 
 }  // namespace vorlex

@@ -1,7 +1,6 @@
 // Failures as the library's callers get them.
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "failure/stage_result.h"
@@ -13,9 +12,5 @@ namespace vorlex {
 // failure as an Error; its message is the one the tool prints, after the
 // failure's path when it names one.
 Error ErrorOf(Platform& platform, const StageResult& failure);
-
-// A platform of its own that converts to charset, which must be one the tool
-// accepts; null, with error set, when it is not.
-std::unique_ptr<Platform> ConvertingPlatform(const std::string& charset, Error& error);
 
 }  // namespace vorlex

@@ -13,6 +13,7 @@
 #include "engine/version.h"
 #include "engine/xml_export.h"
 #include "failure/failure_table.h"
+#include "library/charset_converter.h"
 #include "library/error_value.h"
 #include "library/package_state.h"
 #include "library/word_stream_state.h"
@@ -65,7 +66,7 @@ Error Package::OpenFrom(const ByteSource& source, const std::string& name,
   File file;
   uint64_t size = 0;
   StageResult result = SpoolToTemporary(
-      *state->platform,
+      state->platform,
       [&](unsigned char* buffer, size_t count, size_t& got) {
         return source(buffer, count, got) ? StageResult::Success()
                                           : StageResult::Failed(Failure::kReadPackageSource);
@@ -91,12 +92,13 @@ Error Package::OpenBytes(std::string_view bytes, const std::string& name,
 }
 
 Error Package::Info(PackageInfo& info) const {
+  Platform& platform = state_->platform;
   Error error;
-  std::unique_ptr<Platform> platform = ConvertingPlatform("UTF-8", error);
-  if (!platform) return error;
+  const std::unique_ptr<TextConverter> converter = ConverterFor(platform, "UTF-8", error);
+  if (!converter) return error;
   PackageSummary summary;
-  if (StageResult r = SummarisePackage(*platform, state_->package, summary); !r.ok()) {
-    return ErrorOf(*platform, r);
+  if (StageResult r = SummarisePackage(platform, *converter, state_->package, summary); !r.ok()) {
+    return ErrorOf(platform, r);
   }
   const PackageHeader& header = summary.header;
   info = {};
@@ -125,15 +127,17 @@ Error Package::Xml(std::string& text, const std::string& charset, Losses& losses
   text.clear();
   losses = {};
   TextLosses counted{.strict = strict};
+  Platform& platform = state_->platform;
   Error error;
-  std::unique_ptr<Platform> platform = ConvertingPlatform(charset, error);
-  if (!platform) return error;
+  const std::unique_ptr<TextConverter> converter = ConverterFor(platform, charset, error);
+  if (!converter) return error;
   MemoryDestination converted;
   const OpenedPackage& package = state_->package;
-  const StageResult result = ExportXmlSection(*platform, package.file(), package.header(),
-                                             converted, kXmlPieceBytes, &counted);
+  const StageResult result = ExportXmlSection(platform, *converter, package.file(),
+                                             package.header(), converted, kXmlPieceBytes,
+                                             &counted);
   losses = LossesOf(counted);
-  if (!result.ok()) return ErrorOf(*platform, result);
+  if (!result.ok()) return ErrorOf(platform, result);
   text = std::move(converted.bytes);
   return {};
 }
@@ -143,7 +147,7 @@ Error Package::Part(uint32_t part, const ByteSink& sink) const {
     return {FailureName(Failure::kNoSuchPart),
             std::string(RowOf(Failure::kNoSuchPart).words) + " " + std::to_string(part), 0};
   }
-  Platform& platform = *state_->platform;
+  Platform& platform = state_->platform;
   BlockStream blocks(platform, state_->package, 1u << part);
   SinkDestination destination(sink);
   return ErrorOf(platform, ExtractDataPart(blocks, part, destination));
@@ -161,20 +165,22 @@ Error Package::Part(uint32_t part, std::string& bytes) const {
 
 Error Package::Words(std::unique_ptr<WordStream>& words) const {
   Error error;
-  std::unique_ptr<Platform> platform = ConvertingPlatform("UTF-8", error);
-  if (!platform) return error;
-  auto state = std::make_unique<WordStream::State>(std::move(platform), state_->package);
+  std::unique_ptr<TextConverter> converter = ConverterFor(state_->platform, "UTF-8", error);
+  if (!converter) return error;
+  auto state = std::make_unique<WordStream::State>(state_->platform, std::move(converter),
+                                                   state_->package);
   if (error = state->Begin(); !error.ok()) return error;
   words.reset(new WordStream(std::move(state)));
   return {};
 }
 
 Error Package::Test() const {
+  Platform& platform = state_->platform;
   Error error;
-  std::unique_ptr<Platform> platform = ConvertingPlatform("UTF-8", error);
-  if (!platform) return error;
-  CheckOutputs outputs(*platform);
-  return ErrorOf(*platform, UnpackOpenedPackage(*platform, state_->package, outputs));
+  const std::unique_ptr<TextConverter> converter = ConverterFor(platform, "UTF-8", error);
+  if (!converter) return error;
+  CheckOutputs outputs(platform, *converter);
+  return ErrorOf(platform, UnpackOpenedPackage(platform, *converter, state_->package, outputs));
 }
 
 Error Package::Extract(const std::string& parent, std::string& directory,
@@ -187,18 +193,19 @@ Error Package::Extract(const std::string& parent, std::string& directory,
                        const ExtractOptions& options, Losses& losses) const {
   directory.clear();
   losses = {};
+  Platform& platform = state_->platform;
   Error error;
-  std::unique_ptr<Platform> platform = ConvertingPlatform(options.charset, error);
-  if (!platform) return error;
-  if (StageResult r = PrepareDirectories(*platform, parent); !r.ok()) return ErrorOf(*platform, r);
+  const std::unique_ptr<TextConverter> converter = ConverterFor(platform, options.charset, error);
+  if (!converter) return error;
+  if (StageResult r = PrepareDirectories(platform, parent); !r.ok()) return ErrorOf(platform, r);
   const std::optional<OutputNames> names = OutputNames::Inside(parent, state_->name, StemEnd::kLastDot);
-  if (!names) return ErrorOf(*platform, StageResult::Failed(Failure::kNameTooLong));
+  if (!names) return ErrorOf(platform, StageResult::Failed(Failure::kNameTooLong));
   TextLosses counted{.strict = options.strict};
-  FileOutputs outputs(*platform, *names,
+  FileOutputs outputs(platform, *converter, *names,
                       {.raw = options.raw, .force = options.force, .losses = &counted});
-  const StageResult result = UnpackOpenedPackage(*platform, state_->package, outputs);
+  const StageResult result = UnpackOpenedPackage(platform, *converter, state_->package, outputs);
   losses = LossesOf(counted);
-  if (!result.ok()) return ErrorOf(*platform, result);
+  if (!result.ok()) return ErrorOf(platform, result);
   directory = names->directory();
   return {};
 }

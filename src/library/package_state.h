@@ -13,19 +13,20 @@
 namespace vorlex {
 
 // Opened once, header and directory read; every call after that only reads
-// it, through a platform of its own, so that calls may run side by side.
+// it. The system's one platform keeps no state of a call's own, and each
+// call converts with a converter of its own, so that calls may run side by
+// side.
 struct Package::State {
-  State() : platform(NewSystemPlatform()), package(*platform) {}
+  State() : platform(SystemPlatform()), package(platform) {}
 
   // After the header was read (opened): reads the directory, as every mode
   // reads it.
   Error Opened(StageResult opened) {
     if (opened.ok()) opened = package.ReadDirectory();
-    return ErrorOf(*platform, opened);
+    return ErrorOf(platform, opened);
   }
 
-  // Outlives the package's file, which it closes.
-  std::unique_ptr<Platform> platform;
+  Platform& platform;
   OpenedPackage package;
   std::string name;  // the path, or the name given with the bytes
 };

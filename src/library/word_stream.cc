@@ -4,26 +4,29 @@
 
 namespace vorlex {
 
-WordStream::State::State(std::unique_ptr<Platform> utf8, const OpenedPackage& package)
-    : platform(std::move(utf8)), blocks(*platform, package, 1u << kWordListPart) {}
+WordStream::State::State(Platform& platform, std::unique_ptr<TextConverter> utf8,
+                         const OpenedPackage& package)
+    : platform(platform),
+      converter(std::move(utf8)),
+      blocks(platform, package, 1u << kWordListPart) {}
 
 Error WordStream::State::Begin() {
-  capacity = uint64_t{kMaxTextLength / 2} * platform->MaxBytesPerUnit() + 1;
-  carry = HeapBlock(*platform, kRecordCarrySize);
-  text = HeapBlock(*platform, capacity);
+  capacity = uint64_t{kMaxTextLength / 2} * converter->MaxBytesPerUnit() + 1;
+  carry = HeapBlock(platform, kRecordCarrySize);
+  text = HeapBlock(platform, capacity);
   for (const HeapBlock* buffer : {&carry, &text}) {
     if (!*buffer) {
-      return ErrorOf(*platform, StageResult::Failed(Failure::kNotEnoughMemory, buffer->status().code()));
+      return ErrorOf(platform, StageResult::Failed(Failure::kNotEnoughMemory, buffer->status().code()));
     }
   }
   reader = WordRecordReader(carry.get());
   StageResult result = blocks.BeginPart(kWordListPart);
   if (result.ok()) result = blocks.Start();
-  return ErrorOf(*platform, result);
+  return ErrorOf(platform, result);
 }
 
 bool WordStream::State::Fail(const StageResult& failure) {
-  error = ErrorOf(*platform, failure);
+  error = ErrorOf(platform, failure);
   done = true;
   return false;
 }
@@ -38,7 +41,7 @@ bool WordStream::State::Next(std::string_view& word) {
     switch (step) {
       case WordRecordReader::Step::kRecord: {
         size_t length = 0;
-        const Status converted = ConvertToCharset(*platform, record.text, record.length,
+        const Status converted = ConvertToCharset(*converter, record.text, record.length,
                                                   text.get(), capacity, length);
         if (!converted.ok()) {
           return Fail(StageResult::Failed(Failure::kConvertWordList, converted.code(),

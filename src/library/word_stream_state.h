@@ -10,6 +10,7 @@
 #include "package/opened_package.h"
 #include "platform/heap_block.h"
 #include "platform/platform.h"
+#include "platform/text_converter.h"
 #include "text/word_records.h"
 #include "vorlex/vorlex.h"
 
@@ -18,14 +19,15 @@ namespace vorlex {
 // Each record's text is converted alone, as the tool's list of words shows
 // it; the pool inflates the blocks ahead on its worker threads.
 struct WordStream::State {
-  // platform converts to UTF-8.
-  State(std::unique_ptr<Platform> platform, const OpenedPackage& package);
+  // utf8 converts to UTF-8.
+  State(Platform& platform, std::unique_ptr<TextConverter> utf8, const OpenedPackage& package);
   // Gets the buffers and starts the workers.
   Error Begin();
   bool Next(std::string_view& word);
 
-  // Converts to UTF-8; outlives the blocks, which read through it.
-  std::unique_ptr<Platform> platform;
+  // Outlives the blocks, which read through it.
+  Platform& platform;
+  std::unique_ptr<TextConverter> converter;  // to UTF-8, this stream's own
   BlockStream blocks;
   // Released in reverse: the converted text, then the carry buffer.
   HeapBlock carry;

@@ -1,6 +1,6 @@
 // The one seam between vorlex and its operating system, in the tool's own
 // terms: open a package, read it by offset, create and write output files,
-// make a directory, convert text to the user's character set, print.
+// make a directory, open a converter to a character set, print.
 //
 // Each OS has one implementation (SystemPlatform); tests use one that keeps
 // files in memory and can fail any chosen operation. Every operation that can
@@ -39,6 +39,7 @@ class [[nodiscard]] Status {
 };
 
 class Platform;
+class TextConverter;  // platform/text_converter.h
 
 // An open file or directory, closed once by its owner.
 class Handle {
@@ -181,39 +182,13 @@ class Platform {
   // A file system that keeps no locks lets the run go on unheld.
   virtual Status LockDirectory(const Directory& directory) = 0;
 
-  // Converts unitCount UTF-16LE code units (any alignment) into out, in the
-  // user's character set. A base character and a following nonspacing mark
-  // become the precomposed character where the set has one; a character the
-  // set lacks is substituted, never a failure. written is 0 on failure, which
-  // includes output that does not fit. replaced is how many characters the
-  // set lacked, whether a close letter ("A" for U+0100, a best fit on
-  // Windows) or "?" took their place; a lone surrogate, which no set holds
-  // and UTF-8 would not keep either, is not counted, so UTF-8 replaces none.
-  virtual Status ConvertText(const void* utf16le, size_t unitCount, char* out,
-                             size_t capacity, size_t& written, size_t& replaced) = 0;
-  // The most bytes one UTF-16 code unit can become in that set (1 for
-  // KOI8-R, 2 for Shift_JIS, 3 for UTF-8 and EUC-JP, 4 for GB18030).
-  virtual uint32_t MaxBytesPerUnit() = 0;
-  // Whether the set keeps no state from one character to the next, so that
-  // text cut between two characters that do not compose converts piece by
-  // piece to the bytes it converts to whole. Sets with shift states
-  // (ISO-2022-JP, UTF-7) or a mark at the start of each text (UTF-16) do not.
-  virtual bool ConvertsInPieces() = 0;
-  // The set's name as an XML declaration gives it ("UTF-8", "windows-1251").
-  virtual std::string XmlCharsetName() = 0;
-  // Whether the set is UTF-8, asked of the set itself rather than of its
-  // label, for the text shaping that only UTF-8 output needs.
-  virtual bool ConvertsToUtf8() = 0;
-  // Converts to the set of that name from now on instead of the locale's;
-  // fails for a name the system does not know.
-  virtual Status SelectCharset(const std::string& name) = 0;
-  // Whether the set writes the printable ASCII characters and "\n" as
-  // themselves, one byte each, as the line and zero-byte separators, the XML
-  // markup and the messages around the texts take for granted, and writes
-  // no other printable character with an escape or shift byte (a C0 byte),
-  // which a terminal would obey. UTF-16, UTF-32, UTF-7, the EBCDIC sets and
-  // the ISO-2022 sets do not. Asked of the converter itself.
-  virtual bool KeepsAscii() = 0;
+  // A converter to the character set of that name ("UTF-8", "CP1251",
+  // "SHIFT_JIS": the system's names), or to the locale's when name is empty
+  // (on Windows the active ANSI code page). Fails for a name the system does
+  // not know; the locale's set is always had, and one the system cannot
+  // convert to fails at each conversion instead, as the run reports it.
+  virtual Status OpenConverter(const std::string& name,
+                               std::unique_ptr<TextConverter>& converter) = 0;
 
   // Memory for buffers; null when it is not to be had. Free takes only
   // blocks that Allocate returned.
@@ -280,13 +255,10 @@ inline Status Handle::Close() {
   return closed;
 }
 
-// The implementation for the system the program was built for.
+// The implementation for the system the program was built for, one for the
+// process: it keeps nothing of one call for another but what it guards, so
+// that threads may call it side by side (the library's calls do).
 Platform& SystemPlatform();
-
-// Another instance of it, for a library's caller: with a character set of
-// its own to select. Any instance reads and writes what another opened, as
-// long as that one outlives the handle.
-std::unique_ptr<Platform> NewSystemPlatform();
 
 // Sets the process up for a run: a closed pipe or a file-size limit must not
 // end it halfway through a file, an interrupt lets it clean up first, and

@@ -5,12 +5,12 @@
 
 namespace vorlex {
 
-Status ConvertToCharset(Platform& platform, const unsigned char* wide, size_t byteLength,
+Status ConvertToCharset(TextConverter& converter, const unsigned char* wide, size_t byteLength,
                          unsigned char* out, size_t capacity, size_t& length, size_t& replaced) {
   length = 0;
   size_t written = 0;
-  const Status converted = platform.ConvertText(wide, byteLength / 2, reinterpret_cast<char*>(out),
-                                                capacity, written, replaced);
+  const Status converted = converter.ConvertText(wide, byteLength / 2, reinterpret_cast<char*>(out),
+                                                 capacity, written, replaced);
   if (!converted.ok()) return converted;
   while (written > 0 && out[written - 1] == 0) --written;
   if (written == 0) return Status::Failure(0);
@@ -18,8 +18,8 @@ Status ConvertToCharset(Platform& platform, const unsigned char* wide, size_t by
   return Status::Ok();
 }
 
-uint64_t WorstCaseCharsetSize(Platform& platform, uint64_t unitCount) {
-  return unitCount * platform.MaxBytesPerUnit();
+uint64_t WorstCaseCharsetSize(TextConverter& converter, uint64_t unitCount) {
+  return unitCount * converter.MaxBytesPerUnit();
 }
 
 size_t WidePieceLength(const unsigned char* utf16le, size_t unitCount) {

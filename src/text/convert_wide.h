@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "base/starts_afresh.h"
-#include "platform/platform.h"
+#include "platform/text_converter.h"
 
 namespace vorlex {
 
@@ -14,18 +14,19 @@ namespace vorlex {
 // zero bytes; length is what is left. Fails when there is no code unit, the
 // output does not fit, or nothing but zero bytes is left (code 0: no system
 // call failed).
-// replaced is how many characters the set lacked (Platform::ConvertText).
-Status ConvertToCharset(Platform& platform, const unsigned char* wide, size_t byteLength,
+// replaced is how many characters the set lacked (TextConverter::ConvertText).
+Status ConvertToCharset(TextConverter& converter, const unsigned char* wide, size_t byteLength,
                          unsigned char* out, size_t capacity, size_t& length, size_t& replaced);
 // The same, where what was replaced does not matter.
-inline Status ConvertToCharset(Platform& platform, const unsigned char* wide, size_t byteLength,
-                                unsigned char* out, size_t capacity, size_t& length) {
+inline Status ConvertToCharset(TextConverter& converter, const unsigned char* wide,
+                                size_t byteLength, unsigned char* out, size_t capacity,
+                                size_t& length) {
   size_t replaced = 0;
-  return ConvertToCharset(platform, wide, byteLength, out, capacity, length, replaced);
+  return ConvertToCharset(converter, wide, byteLength, out, capacity, length, replaced);
 }
 
 // The capacity that holds any conversion of unitCount code units.
-uint64_t WorstCaseCharsetSize(Platform& platform, uint64_t unitCount);
+uint64_t WorstCaseCharsetSize(TextConverter& converter, uint64_t unitCount);
 
 // Where to end a piece of a longer UTF-16LE text: of its next unitCount
 // units, after which more follow, how many to convert now (at least one).

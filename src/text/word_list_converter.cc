@@ -21,7 +21,7 @@ constexpr size_t kShortText = 96;
 }  // namespace
 
 StageResult WordListConverter::Open() {
-  maxBytesPerUnit_ = platform_.MaxBytesPerUnit();
+  maxBytesPerUnit_ = converter_.MaxBytesPerUnit();
   const uint64_t largestText = uint64_t{kMaxTextLength / 2} * maxBytesPerUnit_ + 1;
   batchSize_ = kBatchSize + largestText;
   carry_ = HeapBlock(platform_, kRecordCarrySize);
@@ -35,7 +35,7 @@ StageResult WordListConverter::Open() {
     return StageResult::Failed(Failure::kNotEnoughMemory, scratch_.status().code());
   }
   reader_ = WordRecordReader(carry_.get());
-  joins_ = platform_.ConvertsToUtf8();
+  joins_ = converter_.ConvertsToUtf8();
   return output_.Open();
 }
 
@@ -167,7 +167,7 @@ StageResult WordListConverter::ConvertToBatch(const unsigned char* wide, size_t 
   size_t replaced = 0;
   // All the room left, not only the text's worst case: with bytes to spare
   // at the end, the SIMD encoder need not stop short of it.
-  const Status converted = ConvertToCharset(platform_, wide, bytes, batch_.get() + pending_,
+  const Status converted = ConvertToCharset(converter_, wide, bytes, batch_.get() + pending_,
                                              batchSize_ - pending_ - reserve, length, replaced);
   if (!converted.ok()) {
     return Fail(StageResult::Failed(Failure::kConvertWordList, converted.code(),

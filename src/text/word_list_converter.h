@@ -6,6 +6,7 @@
 #include "output/destination.h"
 #include "platform/heap_block.h"
 #include "platform/platform.h"
+#include "platform/text_converter.h"
 #include "failure/text_losses.h"
 #include "text/word_records.h"
 
@@ -31,8 +32,9 @@ class WordListConverter final : public Destination {
     TextLosses* losses = nullptr;
   };
 
-  WordListConverter(Platform& platform, Destination& output, Form form)
-      : platform_(platform), output_(output), form_(form) {}
+  // The buffers come from platform, the texts go through converter.
+  WordListConverter(Platform& platform, TextConverter& converter, Destination& output, Form form)
+      : platform_(platform), converter_(converter), output_(output), form_(form) {}
 
   // Gets the buffers, then opens output.
   StageResult Open() override;
@@ -74,6 +76,7 @@ class WordListConverter final : public Destination {
   unsigned char separatorByte() const { return form_.separator == Separator::kNul ? 0 : '\n'; }
 
   Platform& platform_;
+  TextConverter& converter_;
   Destination& output_;
   Form form_;
   // Released in reverse: a text with U+0000 made "?", the joined texts, the

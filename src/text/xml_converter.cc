@@ -13,9 +13,10 @@ constexpr unsigned char kZeros[4096] = {};
 
 }  // namespace
 
-XmlConverter::XmlConverter(Platform& platform, Destination& output, uint64_t sectionBytes,
-                           size_t pieceBytes, TextLosses* losses)
+XmlConverter::XmlConverter(Platform& platform, TextConverter& converter, Destination& output,
+                           uint64_t sectionBytes, size_t pieceBytes, TextLosses* losses)
     : platform_(platform),
+      converter_(converter),
       output_(output),
       sectionBytes_(sectionBytes),
       pieceBytes_(pieceBytes),
@@ -24,21 +25,21 @@ XmlConverter::XmlConverter(Platform& platform, Destination& output, uint64_t sec
 StageResult XmlConverter::Open() {
   // Pieces of whole units, so that only the section's end can hold half of
   // one.
-  piece_ = platform_.ConvertsInPieces()
+  piece_ = converter_.ConvertsInPieces()
                ? static_cast<size_t>(std::min<uint64_t>(
                      sectionBytes_, std::max(pieceBytes_, kSmallestXmlPiece) & ~size_t{1}))
                : static_cast<size_t>(sectionBytes_);
   // Sets of up to two bytes per unit never need more than the piece's own
   // size; others (UTF-8) get their worst case, so valid text always fits.
-  capacity_ = platform_.MaxBytesPerUnit() <= 2 ? piece_ : WorstCaseCharsetSize(platform_, piece_ / 2);
+  capacity_ = converter_.MaxBytesPerUnit() <= 2 ? piece_ : WorstCaseCharsetSize(converter_, piece_ / 2);
   wide_ = HeapBlock(platform_, piece_);
   converted_ = HeapBlock(platform_, capacity_);
   for (const HeapBlock* buffer : {&wide_, &converted_}) {
     if (!*buffer) return StageResult::Failed(Failure::kNotEnoughMemory, buffer->status().code());
   }
   // The file names the set it is written in.
-  charset_ = platform_.XmlCharsetName();
-  utf8_ = platform_.ConvertsToUtf8();
+  charset_ = converter_.XmlCharsetName();
+  utf8_ = converter_.ConvertsToUtf8();
   return StageResult::Success();
 }
 
@@ -85,8 +86,8 @@ StageResult XmlConverter::ConvertPiece(bool last) {
   const size_t length = last ? unitCount : WidePieceLength(units, unitCount);
   size_t written = 0;
   size_t replaced = 0;
-  const Status conversion = platform_.ConvertText(units, length, converted_.get<char>(),
-                                                  static_cast<size_t>(capacity_), written, replaced);
+  const Status conversion = converter_.ConvertText(units, length, converted_.get<char>(),
+                                                   static_cast<size_t>(capacity_), written, replaced);
   if (!conversion.ok()) return Fail(StageResult::Failed(Failure::kConvertXml, conversion.code()));
   if (replaced != 0 && losses_ != nullptr) {
     if (losses_->strict) return Fail(StageResult::Failed(Failure::kXmlCharactersLost));

@@ -9,6 +9,7 @@
 #include "output/destination.h"
 #include "platform/heap_block.h"
 #include "platform/platform.h"
+#include "platform/text_converter.h"
 #include "failure/text_losses.h"
 
 namespace vorlex {
@@ -34,8 +35,10 @@ inline constexpr size_t kSmallestXmlPiece = 8;
 // Failure::kXmlCharactersLost, as a conversion that failed.
 class XmlConverter final : public Destination {
  public:
-  XmlConverter(Platform& platform, Destination& output, uint64_t sectionBytes,
-               size_t pieceBytes = kXmlPieceBytes, TextLosses* losses = nullptr);
+  // The buffers come from platform, the text goes through converter.
+  XmlConverter(Platform& platform, TextConverter& converter, Destination& output,
+               uint64_t sectionBytes, size_t pieceBytes = kXmlPieceBytes,
+               TextLosses* losses = nullptr);
 
   // Gets the buffers; output is opened with the first text.
   StageResult Open() override;
@@ -53,6 +56,7 @@ class XmlConverter final : public Destination {
   StageResult HandOn(const unsigned char* bytes, size_t count);
 
   Platform& platform_;
+  TextConverter& converter_;
   Destination& output_;
   uint64_t sectionBytes_;
   size_t pieceBytes_;

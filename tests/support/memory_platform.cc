@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "system/posix/charset_label.h"
+#include "system/posix/iconv_text_converter.h"
 #include "system/posix/terminal_characters.h"
 
 namespace vorlex::testing {
@@ -34,14 +34,50 @@ MemoryPlatform::~MemoryPlatform() {
 }
 
 void MemoryPlatform::SetCharset(const std::string& charsetName) {
-  charset_ = std::make_unique<IconvConverter>(charsetName);
+  if (!IconvTextConverter::Named(charsetName)) std::abort();
   charsetName_ = charsetName;
-  terminalCharset_ = charsetName;
-  if (!charset_->ok()) std::abort();
 }
 
 std::vector<TerminalCharacter> MemoryPlatform::TerminalCharacters(std::string_view text) {
-  return SplitForTerminal(text, terminalCharset_);
+  return SplitForTerminal(text, charsetName_);
+}
+
+// iconv's converter, whose conversions the platform may fail first.
+class MemoryPlatform::Converter final : public TextConverter {
+ public:
+  Converter(MemoryPlatform& platform, std::unique_ptr<TextConverter> iconv)
+      : platform_(platform), iconv_(std::move(iconv)) {}
+  Status ConvertText(const void* utf16le, size_t unitCount, char* out, size_t capacity,
+                     size_t& written, size_t& replaced) override {
+    written = 0;
+    replaced = 0;
+    if (platform_.Injected(Op::kConvert)) return Status::Failure(InjectedError(Op::kConvert));
+    return iconv_->ConvertText(utf16le, unitCount, out, capacity, written, replaced);
+  }
+  uint32_t MaxBytesPerUnit() override { return iconv_->MaxBytesPerUnit(); }
+  bool ConvertsInPieces() override { return iconv_->ConvertsInPieces(); }
+  std::string XmlCharsetName() override { return iconv_->XmlCharsetName(); }
+  bool ConvertsToUtf8() override { return iconv_->ConvertsToUtf8(); }
+  bool KeepsAscii() override { return iconv_->KeepsAscii(); }
+
+ private:
+  MemoryPlatform& platform_;
+  std::unique_ptr<TextConverter> iconv_;
+};
+
+Status MemoryPlatform::OpenConverter(const std::string& name,
+                                     std::unique_ptr<TextConverter>& converter) {
+  std::unique_ptr<TextConverter> iconv =
+      IconvTextConverter::Named(name.empty() ? charsetName_ : name);
+  if (!iconv) return Status::Failure(EINVAL);
+  converter = std::make_unique<Converter>(*this, std::move(iconv));
+  return Status::Ok();
+}
+
+std::unique_ptr<TextConverter> MemoryPlatform::LocaleConverter() {
+  std::unique_ptr<TextConverter> converter;
+  if (!OpenConverter("", converter).ok()) std::abort();
+  return converter;
 }
 
 std::string MemoryPlatform::Resolve(const std::string& path) {
@@ -429,28 +465,6 @@ Status MemoryPlatform::LockDirectory(const Directory& directory) {
     }
   }
   open.locked = true;
-  return Status::Ok();
-}
-
-Status MemoryPlatform::ConvertText(const void* utf16le, size_t unitCount, char* out,
-                                   size_t capacity, size_t& written, size_t& replaced) {
-  written = 0;
-  replaced = 0;
-  if (Injected(Op::kConvert)) return Status::Failure(InjectedError(Op::kConvert));
-  if (unitCount == 0 || capacity == 0) return Status::Failure(EINVAL);
-  written = static_cast<size_t>(charset_->Convert(utf16le, static_cast<int>(unitCount), out,
-                                                  static_cast<int>(std::min<size_t>(capacity, INT_MAX)),
-                                                  replaced));
-  return written != 0 ? Status::Ok() : Status::Failure(E2BIG);
-}
-
-std::string MemoryPlatform::XmlCharsetName() { return CharsetLabel(charsetName_); }
-
-Status MemoryPlatform::SelectCharset(const std::string& name) {
-  auto chosen = std::make_unique<IconvConverter>(name);
-  if (!chosen->ok()) return Status::Failure(EINVAL);
-  charset_ = std::move(chosen);
-  charsetName_ = name;
   return Status::Ok();
 }
 

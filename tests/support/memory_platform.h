@@ -18,9 +18,9 @@
 
 #include "spare_blocks.h"
 #include "engine/run_observer.h"
-#include "system/posix/iconv_converter.h"
 #include "base/escaped_utf8.h"
 #include "platform/platform.h"
+#include "platform/text_converter.h"
 
 namespace vorlex::testing {
 
@@ -88,8 +88,9 @@ class MemoryPlatform : public Platform {
   // Temporary files made by CreateTemporary that are still there.
   std::vector<std::string> TemporaryFiles() const;
 
-  // The user's character set, by iconv name; UTF-8 unless chosen. The
-  // terminal reads it whatever SelectCharset chooses later.
+  // The user's character set, by iconv name, that OpenConverter gives for
+  // the locale; UTF-8 unless chosen. The terminal reads it whatever
+  // converter a run opens.
   void SetCharset(const std::string& charsetName);
   // Two by default, so that runs inflate on a worker thread too.
   void SetProcessorCount(uint32_t count) { processors_ = count; }
@@ -163,14 +164,13 @@ class MemoryPlatform : public Platform {
   Status Remove(const Directory& directory, const std::string& name) override;
   // Refuses a directory that another open of it holds, as flock does.
   Status LockDirectory(const Directory& directory) override;
-  Status ConvertText(const void* utf16le, size_t unitCount, char* out, size_t capacity,
-                     size_t& written, size_t& replaced) override;
-  uint32_t MaxBytesPerUnit() override { return charset_->MaxBytesPerUnit(); }
-  bool ConvertsInPieces() override { return charset_->ConvertsInPieces(); }
-  std::string XmlCharsetName() override;
-  bool ConvertsToUtf8() override { return charset_->IsUtf8(); }
-  bool KeepsAscii() override { return charset_->KeepsAscii(); }
-  Status SelectCharset(const std::string& name) override;
+  // A converter whose conversions fail by Op::kConvert, as the platform's
+  // own calls fail, and which must not outlive the platform; the locale's
+  // set is the one SetCharset chose.
+  Status OpenConverter(const std::string& name,
+                       std::unique_ptr<TextConverter>& converter) override;
+  // The locale's converter, for a test that converts without a run.
+  std::unique_ptr<TextConverter> LocaleConverter();
   std::string DescribeError(SystemError code) override;
   // Names here are UTF-8.
   std::string SystemTextToUtf8(std::string_view text) override { return Utf8WithEscapes(text); }
@@ -200,6 +200,8 @@ class MemoryPlatform : public Platform {
     bool writable = false;
     bool locked = false;  // a directory LockDirectory holds
   };
+
+  class Converter;
 
   Status Close(intptr_t id) override;
   static std::string Resolve(const std::string& path);
@@ -234,9 +236,7 @@ class MemoryPlatform : public Platform {
   SystemError outputError_ = 0;
   std::string errorOutput_;
   std::vector<std::pair<std::string, uint64_t>> reads_;
-  std::unique_ptr<IconvConverter> charset_;
   std::string charsetName_;
-  std::string terminalCharset_;
   uint32_t processors_ = 2;
   bool outputTerminal_ = false;
   bool errorTerminal_ = false;

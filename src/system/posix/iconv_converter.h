@@ -32,11 +32,11 @@ class IconvConverter {
   // The most bytes one UTF-16 code unit can become.
   uint32_t MaxBytesPerUnit() const;
   // Whether the set keeps no state from one character to the next, as the
-  // platform's ConvertsInPieces tells.
+  // converter's ConvertsInPieces tells.
   bool ConvertsInPieces() const;
-  // Whether the set is UTF-8, as the platform's ConvertsToUtf8 tells.
+  // Whether the set is UTF-8, as the converter's ConvertsToUtf8 tells.
   bool IsUtf8() const { return isUtf8_; }
-  // Whether the set writes ASCII as itself, as the platform's KeepsAscii
+  // Whether the set writes ASCII as itself, as the converter's KeepsAscii
   // tells.
   bool KeepsAscii() const;
 

@@ -22,7 +22,7 @@
 #include <memory>
 
 #include "system/posix/iconv_converter.h"
-#include "system/posix/charset_label.h"
+#include "system/posix/iconv_text_converter.h"
 #include "system/posix/terminal_characters.h"
 #include "system/temporary_name.h"
 #include "platform/platform.h"
@@ -304,40 +304,14 @@ class PosixPlatform final : public Platform {
     return Status::Ok();
   }
 
-  Status ConvertText(const void* utf16le, size_t unitCount, char* out, size_t capacity,
-                     size_t& written, size_t& replaced) override {
-    IconvConverter& converter = Converter();
-    written = 0;
-    replaced = 0;
-    if (!converter.ok()) return Status::Failure(ENOTSUP);
-    if (unitCount == 0 || capacity == 0) return Status::Failure(EINVAL);
-    if (unitCount > INT_MAX) return Status::Failure(E2BIG);
-    written = static_cast<size_t>(converter.Convert(utf16le, static_cast<int>(unitCount), out,
-                                                    static_cast<int>(std::min<size_t>(capacity, INT_MAX)),
-                                                    replaced));
-    return written != 0 ? Status::Ok() : Status::Failure(E2BIG);
-  }
-
-  uint32_t MaxBytesPerUnit() override { return Converter().MaxBytesPerUnit(); }
-
-  bool ConvertsInPieces() override { return Converter().ConvertsInPieces(); }
-
-  std::string XmlCharsetName() override { return CharsetLabel(CharsetName()); }
-
-  bool ConvertsToUtf8() override { return Converter().IsUtf8(); }
-
-  // A set iconv cannot open is not refused here: the first conversion
-  // reports it, as it always has.
-  bool KeepsAscii() override {
-    const IconvConverter& converter = Converter();
-    return !converter.ok() || converter.KeepsAscii();
-  }
-
-  Status SelectCharset(const std::string& name) override {
-    auto page = std::make_unique<IconvConverter>(name);
-    if (!page->ok()) return Status::Failure(EINVAL);
-    converter_ = std::move(page);
-    charsetName_ = name;
+  // A name with conversion options ("//TRANSLIT") is refused with the
+  // unknown ones: the substitution rules here replace them.
+  Status OpenConverter(const std::string& name,
+                       std::unique_ptr<TextConverter>& converter) override {
+    std::unique_ptr<TextConverter> opened =
+        name.empty() ? IconvTextConverter::OfLocale() : IconvTextConverter::Named(name);
+    if (!opened) return Status::Failure(EINVAL);
+    converter = std::move(opened);
     return Status::Ok();
   }
 
@@ -492,20 +466,6 @@ class PosixPlatform final : public Platform {
     file = std::move(opened);
     return Status::Ok();
   }
-
-  // The chosen set, else the locale's.
-  std::string CharsetName() const {
-    return charsetName_.empty() ? LocaleCharsetName() : charsetName_;
-  }
-
-  // Opened once, on first use: runs that convert nothing never pay for it.
-  IconvConverter& Converter() {
-    if (!converter_) converter_ = std::make_unique<IconvConverter>(CharsetName());
-    return *converter_;
-  }
-
-  std::unique_ptr<IconvConverter> converter_;
-  std::string charsetName_;
 };
 
 }  // namespace
@@ -514,8 +474,6 @@ Platform& SystemPlatform() {
   static PosixPlatform platform;
   return platform;
 }
-
-std::unique_ptr<Platform> NewSystemPlatform() { return std::make_unique<PosixPlatform>(); }
 
 void PrepareProcess() {
   std::signal(SIGPIPE, SIG_IGN);

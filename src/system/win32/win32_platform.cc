@@ -6,7 +6,6 @@
 #include <winternl.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <climits>
 #include <csignal>
@@ -21,11 +20,11 @@
 #include "platform/platform.h"
 #include "base/code_page_label.h"
 #include "base/escaped_utf8.h"
-#include "base/starts_afresh.h"
 #include "base/utf16_units.h"
 #include "base/wide_names.h"
 #include "system/win32/win32_links.h"
 #include "system/temporary_name.h"
+#include "system/win32/win32_text_converter.h"
 
 // ntdll's own read and write, which take the offset apart from any
 // OVERLAPPED; mingw-w64's winternl.h leaves them out.
@@ -143,83 +142,6 @@ Status WriteConsoleLoop(HANDLE handle, const std::wstring& text) {
   return Status::Ok();
 }
 
-// Code pages such as UTF-8 take no flags: composition is left out there.
-bool AcceptsFlags(UINT page) {
-  return page != CP_UTF8 && page != CP_UTF7 && page != 54936 && page != 50220 &&
-         page != 50221 && page != 50222 && page != 50225 && page != 50227 &&
-         page != 50229 && page != 52936 && !(page >= 57002 && page <= 57011) &&
-         page != 42;
-}
-
-// StartsAfresh, one bit a UTF-16 unit: the test is on every unit of every
-// text.
-constexpr auto kAfreshUnits = [] {
-  std::array<uint64_t, 0x10000 / 64> bits{};
-  for (uint32_t unit = 0; unit < 0x10000; ++unit) {
-    if (StartsAfresh(static_cast<char16_t>(unit))) bits[unit / 64] |= uint64_t{1} << (unit % 64);
-  }
-  return bits;
-}();
-
-// A text of such characters alone converts the same without the
-// composition check, which makes wine's conversion about ten times slower.
-bool MayCompose(const wchar_t* units, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    const uint32_t unit = static_cast<uint16_t>(units[i]);
-    if (((kAfreshUnits[unit / 64] >> (unit % 64)) & 1) == 0) return true;
-  }
-  return false;
-}
-
-// How many characters a conversion without best fits found missing: the
-// default characters ("?" in every page that takes the flags) it wrote,
-// less those the text held itself and its lone surrogates, which are not
-// counted. "?" is never the second byte of a double-byte character.
-size_t MissingCharacters(const wchar_t* units, size_t count, const char* bytes, size_t length) {
-  auto defaults = static_cast<ptrdiff_t>(std::count(bytes, bytes + length, '?'));
-  for (size_t i = 0; i < count; ++i) {
-    const auto unit = static_cast<char16_t>(units[i]);
-    if (IsLeadSurrogate(unit) && i + 1 < count &&
-        IsTrailSurrogate(static_cast<char16_t>(units[i + 1]))) {
-      ++i;
-    } else if (unit == u'?' || IsLeadSurrogate(unit) || IsTrailSurrogate(unit)) {
-      --defaults;
-    }
-  }
-  return defaults > 0 ? static_cast<size_t>(defaults) : 0;
-}
-
-// Pages that write a character differently after another (shift states)
-// or mark the start of each text: ISO-2022 (50220 to 50229), EBCDIC with
-// double-byte shifts (50930 to 50939), HZ, ISCII and UTF-7.
-bool KeepsState(UINT page) {
-  return (page >= 50220 && page <= 50229) || (page >= 50930 && page <= 50939) ||
-         page == 52936 || (page >= 57002 && page <= 57011) || page == CP_UTF7;
-}
-
-// The UTF-16 and UTF-32 pages, which WideCharToMultiByte does not write:
-// named, they are known but refused as not keeping ASCII.
-bool IsWidePage(UINT page) {
-  return page == 1200 || page == 1201 || page == 12000 || page == 12001;
-}
-
-// "\n" and the printable ASCII characters, converted in one text, come out
-// as themselves, one byte each; UTF-7 escapes "+" and EBCDIC pages have
-// bytes of their own.
-bool WritesAsciiAsItself(UINT page) {
-  if (IsWidePage(page)) return false;
-  wchar_t text[1 + 0x7F - ' '];
-  char expected[std::size(text)];
-  text[0] = L'\n';
-  for (wchar_t c = L' '; c < 0x7F; ++c) text[1 + c - L' '] = c;
-  for (size_t i = 0; i < std::size(text); ++i) expected[i] = static_cast<char>(text[i]);
-  char bytes[8 * std::size(text)];
-  const int length = ::WideCharToMultiByte(page, 0, text, static_cast<int>(std::size(text)),
-                                           bytes, static_cast<int>(sizeof bytes), nullptr, nullptr);
-  return length == static_cast<int>(std::size(text)) &&
-         std::memcmp(bytes, expected, sizeof expected) == 0;
-}
-
 // The cells a console gives a character, by the system's own character
 // types (ICU is not part of this build): two for what it calls fullwidth or
 // ideographic, none for a nonspacing mark.
@@ -235,19 +157,17 @@ uint32_t CellsOf(const std::u16string& units) {
   return 1;
 }
 
-// Whether letters of the scripts such pages serve come out with a C0 byte:
-// the escapes and shifts of ISO-2022 (50220 to 50229), which a console
-// would obey.
-bool ShiftsForLetters(UINT page) {
-  static constexpr wchar_t kLetters[] = L"\u00E9\u0439\u3042\u65E5\u4E2D\uAC00";
-  char bytes[256];
-  const int length = ::WideCharToMultiByte(page, 0, kLetters, static_cast<int>(std::size(kLetters) - 1),
-                                           bytes, static_cast<int>(sizeof bytes), nullptr, nullptr);
-  for (int i = 0; i < length; ++i) {
-    if (static_cast<unsigned char>(bytes[i]) < 0x20) return true;
-  }
-  return false;
-}
+// Holds an SRW lock exclusively for its scope.
+class HeldLock {
+ public:
+  explicit HeldLock(SRWLOCK& lock) : lock_(lock) { ::AcquireSRWLockExclusive(&lock_); }
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+  ~HeldLock() { ::ReleaseSRWLockExclusive(&lock_); }
+
+ private:
+  SRWLOCK& lock_;
+};
 
 class Win32Platform final : public Platform {
  public:
@@ -471,7 +391,10 @@ class Win32Platform final : public Platform {
     if ((info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
       return Status::Failure(ERROR_DIRECTORY);
     }
-    directoryPaths_[handle] = wide;
+    {
+      const HeldLock held(lock_);
+      directoryPaths_[handle] = wide;
+    }
     directory = std::move(opened);
     return Status::Ok();
   }
@@ -507,68 +430,23 @@ class Win32Platform final : public Platform {
             FILE_FLAG_OPEN_REPARSE_POINT,
         nullptr);
     if (lock == INVALID_HANDLE_VALUE) return LastError();
+    const HeldLock held(lock_);
     directoryLocks_[HandleOf(directory)] = lock;
     return Status::Ok();
   }
 
-  Status ConvertText(const void* utf16le, size_t unitCount, char* out, size_t capacity,
-                     size_t& written, size_t& replaced) override {
-    written = 0;
-    replaced = 0;
-    // A capacity of 0 would ask for the length instead of converting.
-    if (unitCount == 0 || capacity == 0) return Status::Failure(ERROR_INVALID_PARAMETER);
-    if (unitCount > INT_MAX) return Status::Failure(ERROR_INSUFFICIENT_BUFFER);
-    // The text may start at an odd address inside a record.
-    const auto* units = static_cast<const wchar_t*>(utf16le);
-    if (reinterpret_cast<uintptr_t>(utf16le) % alignof(wchar_t) != 0) {
-      aligned_.resize(unitCount);
-      std::memcpy(aligned_.data(), utf16le, 2 * unitCount);
-      units = aligned_.data();
+  Status OpenConverter(const std::string& name,
+                       std::unique_ptr<TextConverter>& converter) override {
+    if (name.empty()) {
+      converter = std::make_unique<Win32TextConverter>(::GetACP());
+      return Status::Ok();
     }
-    const UINT page = CodePage();
-    const bool flagged = AcceptsFlags(page);
-    const DWORD flags = flagged && MayCompose(units, unitCount) ? WC_COMPOSITECHECK : 0;
-    const int room = static_cast<int>(capacity < INT_MAX ? capacity : INT_MAX);
-    // Without best fits first: where nothing was missing, those are the
-    // bytes; otherwise each missing character is a default one there, to
-    // be counted, and the text is converted again with best fits.
-    BOOL missing = FALSE;
-    int length = ::WideCharToMultiByte(page, flagged ? flags | WC_NO_BEST_FIT_CHARS : flags,
-                                       units, static_cast<int>(unitCount), out, room, nullptr,
-                                       flagged ? &missing : nullptr);
-    if (length != 0 && missing) {
-      replaced = MissingCharacters(units, unitCount, out, static_cast<size_t>(length));
-      length = ::WideCharToMultiByte(page, flags, units, static_cast<int>(unitCount), out, room,
-                                     nullptr, nullptr);
-    }
-    if (length == 0) return LastError();
-    written = static_cast<size_t>(length);
-    return Status::Ok();
-  }
-
-  std::string XmlCharsetName() override { return CodePageLabel(CodePage()); }
-
-  bool ConvertsToUtf8() override { return CodePage() == CP_UTF8; }
-
-  Status SelectCharset(const std::string& name) override {
     const unsigned page = CodePageNamed(name);
-    if (page == 0 || (!::IsValidCodePage(page) && !IsWidePage(page))) {
+    if (page == 0 || !Win32TextConverter::Knows(page)) {
       return Status::Failure(ERROR_INVALID_PARAMETER);
     }
-    codePage_ = page;
+    converter = std::make_unique<Win32TextConverter>(page);
     return Status::Ok();
-  }
-
-  bool ConvertsInPieces() override { return !KeepsState(CodePage()); }
-
-  bool KeepsAscii() override {
-    const UINT page = CodePage();
-    return WritesAsciiAsItself(page) && !ShiftsForLetters(page);
-  }
-
-  uint32_t MaxBytesPerUnit() override {
-    CPINFO info;
-    return ::GetCPInfo(CodePage(), &info) ? info.MaxCharSize : 4;
   }
 
   Status Allocate(size_t bytes, void*& block) override {
@@ -664,10 +542,13 @@ class Win32Platform final : public Platform {
  private:
   Status Close(intptr_t id) override {
     const HANDLE handle = reinterpret_cast<HANDLE>(id);
-    directoryPaths_.erase(handle);
-    if (const auto lock = directoryLocks_.find(handle); lock != directoryLocks_.end()) {
-      ::CloseHandle(lock->second);
-      directoryLocks_.erase(lock);
+    {
+      const HeldLock held(lock_);
+      directoryPaths_.erase(handle);
+      if (const auto lock = directoryLocks_.find(handle); lock != directoryLocks_.end()) {
+        ::CloseHandle(lock->second);
+        directoryLocks_.erase(lock);
+      }
     }
     return ::CloseHandle(handle) ? Status::Ok() : LastError();
   }
@@ -677,8 +558,12 @@ class Win32Platform final : public Platform {
   }
 
   std::wstring PathIn(const Directory& directory, const std::wstring& name) const {
-    const auto found = directoryPaths_.find(HandleOf(directory));
-    std::wstring path = found != directoryPaths_.end() ? found->second : std::wstring();
+    std::wstring path;
+    {
+      const HeldLock held(lock_);
+      const auto found = directoryPaths_.find(HandleOf(directory));
+      if (found != directoryPaths_.end()) path = found->second;
+    }
     if (!path.empty() && path.back() != L'\\' && path.back() != L'/') path += L'\\';
     return path + name;
   }
@@ -763,15 +648,13 @@ class Win32Platform final : public Platform {
     return Status::Ok();
   }
 
-  // The chosen code page, else the active ANSI one.
-  UINT CodePage() const { return codePage_ != 0 ? codePage_ : ::GetACP(); }
-
-  std::vector<wchar_t> aligned_;
-  UINT codePage_ = 0;
+  // The one platform serves calls side by side (the library's): what it
+  // keeps of open directories is changed under lock_.
+  mutable SRWLOCK lock_ = SRWLOCK_INIT;
   std::map<HANDLE, std::wstring> directoryPaths_;
   // The lock file LockDirectory holds in each directory that has one.
   std::map<HANDLE, HANDLE> directoryLocks_;
-  uint64_t randomState_ = 0;
+  std::atomic<uint64_t> randomState_{0};
 };
 
 }  // namespace
@@ -780,8 +663,6 @@ Platform& SystemPlatform() {
   static Win32Platform platform;
   return platform;
 }
-
-std::unique_ptr<Platform> NewSystemPlatform() { return std::make_unique<Win32Platform>(); }
 
 void PrepareProcess() { ::SetConsoleCtrlHandler(NoteInterrupt, TRUE); }
 

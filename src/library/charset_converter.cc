@@ -1,0 +1,25 @@
+#include "library/charset_converter.h"
+
+#include "console/usage_texts.h"
+#include "failure/failure_table.h"
+
+namespace vorlex {
+
+std::unique_ptr<TextConverter> ConverterFor(Platform& platform, const std::string& charset,
+                                            Error& error) {
+  // No name is no set here: the platform's empty name is the locale's,
+  // which a library call never takes unasked.
+  std::unique_ptr<TextConverter> converter;
+  if (charset.empty() || !platform.OpenConverter(charset, converter).ok()) {
+    error = {FailureName(Failure::kUnknownCharset), UnknownCharset(charset), 0};
+    return nullptr;
+  }
+  // As -e refuses them: separators and markup would not be ASCII.
+  if (!converter->KeepsAscii()) {
+    error = {FailureName(Failure::kCharsetNotAscii), CharsetNotAscii(charset, true), 0};
+    return nullptr;
+  }
+  return converter;
+}
+
+}  // namespace vorlex
