@@ -1,6 +1,5 @@
 #include "library/error_value.h"
 #include "library/word_stream_state.h"
-#include "text/convert_wide.h"
 
 namespace vorlex {
 
@@ -9,14 +8,12 @@ WordStream::State::State(std::unique_ptr<Platform> utf8, const OpenedPackage& pa
 
 Error WordStream::State::Begin() {
   capacity = uint64_t{kMaxTextLength / 2} * platform->MaxBytesPerUnit() + 1;
-  carry = HeapBlock(*platform, kRecordCarrySize);
+  const StageResult carried = reader.Open();
   text = HeapBlock(*platform, capacity);
-  for (const HeapBlock* buffer : {&carry, &text}) {
-    if (!*buffer) {
-      return ErrorOf(*platform, StageResult::Failed(Failure::kNotEnoughMemory, buffer->status().code()));
-    }
+  if (!carried.ok()) return ErrorOf(*platform, carried);
+  if (!text) {
+    return ErrorOf(*platform, StageResult::Failed(Failure::kNotEnoughMemory, text.status().code()));
   }
-  reader = WordRecordReader(carry.get());
   StageResult result = blocks.BeginPart(kWordListPart);
   if (result.ok()) result = blocks.Start();
   return ErrorOf(*platform, result);
@@ -31,43 +28,31 @@ bool WordStream::State::Fail(const StageResult& failure) {
 bool WordStream::State::Next(std::string_view& word) {
   while (!done) {
     WordRecord record;
-    // After the record that ends the list the rest of the part is still
-    // read, as the tool reads it: a damaged block there is reported.
-    const WordRecordReader::Step step =
-        ended || !supplied ? WordRecordReader::Step::kNeedMore : reader.Next(record);
-    switch (step) {
-      case WordRecordReader::Step::kRecord: {
+    StageResult failure;
+    switch (reader.Next(record, failure)) {
+      case WordTextReader::Step::kText: {
         size_t length = 0;
-        const Status converted = ConvertToCharset(*platform, record.text, record.length,
-                                                  text.get(), capacity, length);
-        if (!converted.ok()) {
-          return Fail(StageResult::Failed(Failure::kConvertWordList, converted.code(),
-                                          static_cast<uint32_t>(position),
-                                          static_cast<uint32_t>(record.end)));
+        size_t replaced = 0;
+        if (StageResult r = reader.Convert(record.text, record.length, text.get(), capacity,
+                                           length, replaced, position, record.end);
+            !r.ok()) {
+          return Fail(r);
         }
         position += length + 1;
         word = std::string_view(reinterpret_cast<const char*>(text.get()), length);
         return true;
       }
-      case WordRecordReader::Step::kEnd:
-        ended = true;
-        break;
-      case WordRecordReader::Step::kTooLong:
-        return Fail(StageResult::Failed(Failure::kWordBlockTooLong, 0, record.factors[0],
-                                        record.factors[1]));
-      case WordRecordReader::Step::kNeedMore: {
+      case WordTextReader::Step::kFailed:
+        return Fail(failure);
+      case WordTextReader::Step::kNeedMore: {
         PartBytes bytes;
         if (StageResult r = blocks.Next(bytes); !r.ok()) return Fail(r);
-        if (bytes.size == 0) {
-          if (!ended && reader.EndsInsideText()) {
-            return Fail(StageResult::Failed(Failure::kReadWordList, 0,
-                                            static_cast<uint32_t>(position),
-                                            static_cast<uint32_t>(reader.offset())));
-          }
-          done = true;
-        } else if (!ended) {
+        if (bytes.size != 0) {
           reader.Supply(bytes.data, bytes.size);
-          supplied = true;
+        } else if (StageResult r = reader.End(position); !r.ok()) {
+          return Fail(r);
+        } else {
+          done = true;
         }
         break;
       }

@@ -10,7 +10,7 @@
 #include "package/opened_package.h"
 #include "platform/heap_block.h"
 #include "platform/platform.h"
-#include "text/word_records.h"
+#include "text/word_text_reader.h"
 #include "vorlex/vorlex.h"
 
 namespace vorlex {
@@ -27,16 +27,13 @@ struct WordStream::State {
   // Converts to UTF-8; outlives the blocks, which read through it.
   std::unique_ptr<Platform> platform;
   BlockStream blocks;
-  // Released in reverse: the converted text, then the carry buffer.
-  HeapBlock carry;
+  // Released in reverse: the converted text, then the reader's carry buffer.
+  WordTextReader reader{*platform};
   HeapBlock text;
   uint64_t capacity = 0;  // of text
-  WordRecordReader reader{nullptr};
   // Where the next text starts in the tool's list, one line a text: the
   // offsets that its messages report.
   uint64_t position = 0;
-  bool supplied = false;  // whether the reader has had bytes yet
-  bool ended = false;     // a record of length 0 ended the list
   bool done = false;
   Error error;
 
