@@ -16,13 +16,6 @@
 namespace vorlex {
 namespace {
 
-StageResult Summarise(Platform& platform, const std::string& path, PackageSummary& summary) {
-  OpenedPackage package(platform);
-  if (StageResult r = package.Open(path); !r.ok()) return r;
-  if (StageResult r = package.ReadDirectory(); !r.ok()) return r;
-  return SummarisePackage(platform, package, summary);
-}
-
 // The lines below the package's name.
 std::string Details(Platform& platform, const PackageSummary& summary) {
   const PackageHeader& header = summary.header;
@@ -93,7 +86,7 @@ int ListPackages(Platform& platform, const Options& options) {
   return ForEachPackage(platform, options.operands,
                         [&](const std::string& package, PackageLines& lines) {
     PackageSummary summary;
-    const StageResult result = Summarise(platform, package, summary);
+    const StageResult result = SummarisePackage(platform, package, summary);
     if (options.json) {
       lines.Message(result.ok() ? AsJson(platform, package, summary)
                                 : JsonReport(platform, package, result).Finish());

@@ -3,8 +3,9 @@
 #include <iterator>
 
 #include "engine/name_losses.h"
-#include "engine/xml_export.h"
+#include "engine/package_run.h"
 #include "base/utf16_units.h"
+#include "output/destinations.h"
 #include "text/convert_wide.h"
 #include "text/xml_references.h"
 #include "text/xml_root.h"
@@ -53,7 +54,7 @@ double PackageSummary::Ratio() const {
                          : static_cast<double>(header.unpackedSize) / static_cast<double>(storedSize);
 }
 
-StageResult SummarisePackage(Platform& platform, const OpenedPackage& package,
+StageResult SummarisePackage(Platform& platform, OpenedPackage& package,
                              PackageSummary& summary) {
   if (!EndsWithinFile(package)) return StageResult::Failed(Failure::kTruncatedPackage);
   summary.header = package.header();
@@ -65,7 +66,8 @@ StageResult SummarisePackage(Platform& platform, const OpenedPackage& package,
   // start tag does not end in time, just goes without. The export ends once
   // the tag is read.
   RootAttributesDestination root;
-  (void)ExportXmlSection(platform, package.file(), package.header(), root);
+  OneOutput outputs(root);
+  (void)RunPackage(platform, package, {}, RunPlan::Xml(), outputs, nullptr);
   // A signal stops the run as in every mode, even one that came while the
   // last piece was read.
   if (platform.InterruptSignal() != 0) return StageResult::Failed(Failure::kInterrupted);
@@ -84,6 +86,19 @@ StageResult SummarisePackage(Platform& platform, const OpenedPackage& package,
                                                     std::size(kNameAttributes));
   }
   return StageResult::Success();
+}
+
+StageResult SummarisePackage(Platform& platform, const std::string& path,
+                             PackageSummary& summary) {
+  OpenedPackage package(platform);
+  DiscardDestination nowhere;
+  OneOutput outputs(nowhere);
+  if (StageResult r = RunPackage(platform, package, path, {.open = true, .directory = true},
+                                 outputs, nullptr);
+      !r.ok()) {
+    return r;
+  }
+  return SummarisePackage(platform, package, summary);
 }
 
 }  // namespace vorlex

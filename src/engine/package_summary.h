@@ -31,7 +31,10 @@ struct PackageSummary {
 
 // Summarises package, whose directory has been read; refuses a package whose
 // blocks or XML section run past the file's end.
-StageResult SummarisePackage(Platform& platform, const OpenedPackage& package,
+StageResult SummarisePackage(Platform& platform, OpenedPackage& package,
+                             PackageSummary& summary);
+// The same for the package at path, opened and its directory read first.
+StageResult SummarisePackage(Platform& platform, const std::string& path,
                              PackageSummary& summary);
 
 }  // namespace vorlex

@@ -8,16 +8,14 @@
 #include "engine/check_outputs.h"
 #include "engine/file_outputs.h"
 #include "engine/output_names.h"
+#include "engine/package_run.h"
 #include "engine/package_summary.h"
 #include "engine/unpack.h"
 #include "engine/version.h"
-#include "engine/xml_export.h"
 #include "library/error_value.h"
 #include "library/package_state.h"
 #include "library/word_stream_state.h"
 #include "output/destinations.h"
-#include "package/block_stream.h"
-#include "package/data_part.h"
 #include "package/standard_input.h"
 
 namespace vorlex {
@@ -128,9 +126,9 @@ Error Package::Xml(std::string& text, const std::string& charset, Losses& losses
   std::unique_ptr<Platform> platform = ConvertingPlatform(charset, error);
   if (!platform) return error;
   MemoryDestination converted;
-  const OpenedPackage& package = state_->package;
-  const StageResult result = ExportXmlSection(*platform, package.file(), package.header(),
-                                             converted, kXmlPieceBytes, &counted);
+  OneOutput outputs(converted, &counted);
+  const StageResult result =
+      RunPackage(*platform, state_->package, {}, RunPlan::Xml(), outputs, nullptr);
   losses = LossesOf(counted);
   if (!result.ok()) return ErrorOf(*platform, result);
   text = std::move(converted.bytes);
@@ -140,9 +138,10 @@ Error Package::Xml(std::string& text, const std::string& charset, Losses& losses
 Error Package::Part(uint32_t part, const ByteSink& sink) const {
   if (part >= kPartCount) return {"no_such_part", "no data part " + std::to_string(part), 0};
   Platform& platform = *state_->platform;
-  BlockStream blocks(platform, state_->package, 1u << part);
   SinkDestination destination(sink);
-  const StageResult result = ExtractDataPart(blocks, part, destination);
+  OneOutput outputs(destination);
+  const StageResult result =
+      RunPackage(platform, state_->package, {}, RunPlan::Part(part), outputs, nullptr);
   if (result.failure == Failure::kEnoughRead) return {};
   return ErrorOf(platform, result);
 }
