@@ -46,15 +46,16 @@ Outcome Pulled(MemoryPlatform& platform, const Bytes& list, size_t size) {
     size_t next = 0;
     while (outcome.result.ok()) {
       WordRecord record;
-      StageResult failure;
-      const WordTextReader::Step step = reader.Next(record, failure);
+        const WordTextReader::Step step = reader.Next(record);
       if (step == WordTextReader::Step::kFailed) {
-        outcome.result = failure;
+        outcome.result = reader.failure();
       } else if (step == WordTextReader::Step::kText) {
         size_t length = 0, replaced = 0;
-        outcome.result = reader.Convert(record.text, record.length, text.data(), text.size(),
-                                        length, replaced, position, record.end);
-        if (!outcome.result.ok()) break;
+        if (!reader.Convert(record.text, record.length, text.data(), text.size(), length,
+                            replaced, position, record.end)) {
+          outcome.result = reader.failure();
+          break;
+        }
         outcome.text.append(reinterpret_cast<const char*>(text.data()), length);
         outcome.text += '\n';
         position += length + 1;

@@ -28,22 +28,20 @@ bool WordStream::State::Fail(const StageResult& failure) {
 bool WordStream::State::Next(std::string_view& word) {
   while (!done) {
     WordRecord record;
-    StageResult failure;
-    switch (reader.Next(record, failure)) {
+    switch (reader.Next(record)) {
       case WordTextReader::Step::kText: {
         size_t length = 0;
         size_t replaced = 0;
-        if (StageResult r = reader.Convert(record.text, record.length, text.get(), capacity,
-                                           length, replaced, position, record.end);
-            !r.ok()) {
-          return Fail(r);
+        if (!reader.Convert(record.text, record.length, text.get(), capacity, length, replaced,
+                            position, record.end)) {
+          return Fail(reader.failure());
         }
         position += length + 1;
         word = std::string_view(reinterpret_cast<const char*>(text.get()), length);
         return true;
       }
       case WordTextReader::Step::kFailed:
-        return Fail(failure);
+        return Fail(reader.failure());
       case WordTextReader::Step::kNeedMore: {
         PartBytes bytes;
         if (StageResult r = blocks.Next(bytes); !r.ok()) return Fail(r);

@@ -43,12 +43,11 @@ StageResult WordListConverter::Write(const unsigned char* data, size_t size) {
   reader_.Supply(data, size);
   for (;;) {
     WordRecord record;
-    StageResult failure;
-    switch (reader_.Next(record, failure)) {
+    switch (reader_.Next(record)) {
       case WordTextReader::Step::kNeedMore:
         return StageResult::Success();
       case WordTextReader::Step::kFailed:
-        return Fail(failure);
+        return Fail(reader_.failure());
       case WordTextReader::Step::kText: {
         ++texts_;
         const size_t lost = form_.separator == Separator::kNul ? ReplaceInnerNuls(record) : 0;
@@ -163,11 +162,9 @@ StageResult WordListConverter::ConvertToBatch(const unsigned char* wide, size_t 
   size_t replaced = 0;
   // All the room left, not only the text's worst case: with bytes to spare
   // at the end, the SIMD encoder need not stop short of it.
-  if (StageResult r = reader_.Convert(wide, bytes, batch_.get() + pending_,
-                                      batchSize_ - pending_ - reserve, length, replaced,
-                                      position(), end);
-      !r.ok()) {
-    return Fail(r);
+  if (!reader_.Convert(wide, bytes, batch_.get() + pending_, batchSize_ - pending_ - reserve,
+                       length, replaced, position(), end)) {
+    return Fail(reader_.failure());
   }
   // A text that lost characters is not written under strict.
   if (lost + replaced != 0) {

@@ -1,6 +1,5 @@
 #include "text/word_text_reader.h"
 
-#include "text/convert_wide.h"
 
 namespace vorlex {
 
@@ -19,12 +18,9 @@ StageResult WordTextReader::End(uint64_t position) const {
                              static_cast<uint32_t>(reader_.offset()));
 }
 
-StageResult WordTextReader::Convert(const unsigned char* wide, size_t bytes, unsigned char* out,
-                                    size_t capacity, size_t& length, size_t& replaced,
-                                    uint64_t position, uint64_t end) {
-  const Status converted = ConvertToCharset(platform_, wide, bytes, out, capacity, length, replaced);
-  if (converted.ok()) return StageResult::Success();
-  return StageResult::Failed(Failure::kConvertWordList, converted.code(),
+StageResult WordTextReader::ConvertFailed(const Status& status, uint64_t position,
+                                          uint64_t end) {
+  return StageResult::Failed(Failure::kConvertWordList, status.code(),
                              static_cast<uint32_t>(position), static_cast<uint32_t>(end));
 }
 
