@@ -19,9 +19,7 @@ StageResult PipeItemOf(Platform& platform, const std::string& path, PipeItem ite
   OpenedPackage package(platform);
   if (item == PipeItem::kXml) {
     OneOutput outputs(output, &losses);
-    RunPlan plan = RunPlan::Xml();
-    plan.open = true;
-    return RunPackage(platform, package, path, plan, outputs, nullptr);
+    return RunPackage(platform, package, path, {.open = true, .xml = true}, outputs, nullptr);
   }
   const uint32_t part =
       item == PipeItem::kWords
@@ -33,10 +31,8 @@ StageResult PipeItemOf(Platform& platform, const std::string& path, PipeItem ite
                            .keepConverted = true,
                            .losses = &losses});
   OneOutput outputs(item == PipeItem::kWords ? static_cast<Destination&>(words) : output);
-  RunPlan plan = RunPlan::Part(part);
-  plan.open = true;
-  plan.directory = true;
-  return RunPackage(platform, package, path, plan, outputs, nullptr);
+  return RunPackage(platform, package, path, {.open = true, .directory = true, .parts = 1u << part},
+                    outputs, nullptr);
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ StageResult SummarisePackage(Platform& platform, OpenedPackage& package,
   // the tag is read.
   RootAttributesDestination root;
   OneOutput outputs(root);
-  (void)RunPackage(platform, package, {}, RunPlan::Xml(), outputs, nullptr);
+  (void)RunPackage(platform, package, {}, {.xml = true}, outputs, nullptr);
   // A signal stops the run as in every mode, even one that came while the
   // last piece was read.
   if (platform.InterruptSignal() != 0) return StageResult::Failed(Failure::kInterrupted);

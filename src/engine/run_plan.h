@@ -16,10 +16,10 @@ namespace vorlex {
 // part itself, met later in the part than the conversion's, is the one
 // reported. A signal ends the run at once.
 struct RunPlan {
-  bool open = false;
+  bool open = false;  // else the package is open already
   bool prepareOutputs = false;
   bool xml = false;
-  bool directory = false;
+  bool directory = false;  // needed by the parts, unless read already
   uint32_t parts = 0;
   bool wordListAsExtracted = false;
   bool complete = false;
@@ -34,8 +34,6 @@ struct RunPlan {
             .wordListAsExtracted = convertsWordList,
             .complete = true};
   }
-  static RunPlan Xml() { return {.xml = true}; }
-  static RunPlan Part(uint32_t part) { return {.parts = 1u << part}; }
 };
 
 }  // namespace vorlex

@@ -128,7 +128,7 @@ Error Package::Xml(std::string& text, const std::string& charset, Losses& losses
   MemoryDestination converted;
   OneOutput outputs(converted, &counted);
   const StageResult result =
-      RunPackage(*platform, state_->package, {}, RunPlan::Xml(), outputs, nullptr);
+      RunPackage(*platform, state_->package, {}, {.xml = true}, outputs, nullptr);
   losses = LossesOf(counted);
   if (!result.ok()) return ErrorOf(*platform, result);
   text = std::move(converted.bytes);
@@ -141,7 +141,7 @@ Error Package::Part(uint32_t part, const ByteSink& sink) const {
   SinkDestination destination(sink);
   OneOutput outputs(destination);
   const StageResult result =
-      RunPackage(platform, state_->package, {}, RunPlan::Part(part), outputs, nullptr);
+      RunPackage(platform, state_->package, {}, {.parts = 1u << part}, outputs, nullptr);
   if (result.failure == Failure::kEnoughRead) return {};
   return ErrorOf(platform, result);
 }
