@@ -7,6 +7,7 @@
 #include "engine/run_observer.h"
 #include "engine/run_plan.h"
 #include "failure/stage_result.h"
+#include "package/block_stream.h"
 #include "package/opened_package.h"
 #include "platform/platform.h"
 
@@ -20,5 +21,27 @@ namespace vorlex {
 // ended.
 StageResult RunPackage(Platform& platform, OpenedPackage& package, const std::string& path,
                        const RunPlan& plan, PackageOutputs& outputs, RunObserver* observer);
+
+// One data part that its reader pulls (the library's word stream) instead of
+// a run pushing it into a destination: its blocks alone, read as a run's
+// part stage reads them.
+class PulledPart {
+ public:
+  // The package's directory has been read.
+  PulledPart(Platform& platform, const OpenedPackage& package, uint32_t part)
+      : blocks_(platform, package, 1u << part), part_(part) {}
+  // Refuses a part that reaches past the unpacked stream, then gets the
+  // buffers and starts the workers.
+  StageResult Start() {
+    if (StageResult r = blocks_.BeginPart(part_); !r.ok()) return r;
+    return blocks_.Start();
+  }
+  // As BlockStream::Next: none once the part is complete.
+  StageResult Next(PartBytes& bytes) { return blocks_.Next(bytes); }
+
+ private:
+  BlockStream blocks_;
+  uint32_t part_;
+};
 
 }  // namespace vorlex

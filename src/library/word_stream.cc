@@ -4,7 +4,7 @@
 namespace vorlex {
 
 WordStream::State::State(std::unique_ptr<Platform> utf8, const OpenedPackage& package)
-    : platform(std::move(utf8)), blocks(*platform, package, 1u << kWordListPart) {}
+    : platform(std::move(utf8)), blocks(*platform, package, kWordListPart) {}
 
 Error WordStream::State::Begin() {
   capacity = uint64_t{kMaxTextLength / 2} * platform->MaxBytesPerUnit() + 1;
@@ -14,9 +14,7 @@ Error WordStream::State::Begin() {
   if (!text) {
     return ErrorOf(*platform, StageResult::Failed(Failure::kNotEnoughMemory, text.status().code()));
   }
-  StageResult result = blocks.BeginPart(kWordListPart);
-  if (result.ok()) result = blocks.Start();
-  return ErrorOf(*platform, result);
+  return ErrorOf(*platform, blocks.Start());
 }
 
 bool WordStream::State::Fail(const StageResult& failure) {

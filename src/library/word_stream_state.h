@@ -5,8 +5,8 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/package_run.h"
 #include "failure/stage_result.h"
-#include "package/block_stream.h"
 #include "package/opened_package.h"
 #include "platform/heap_block.h"
 #include "platform/platform.h"
@@ -26,7 +26,7 @@ struct WordStream::State {
 
   // Converts to UTF-8; outlives the blocks, which read through it.
   std::unique_ptr<Platform> platform;
-  BlockStream blocks;
+  PulledPart blocks;
   // Released in reverse: the converted text, then the reader's carry buffer.
   WordTextReader reader{*platform};
   HeapBlock text;
