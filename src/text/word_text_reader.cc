@@ -8,7 +8,8 @@ StageResult WordTextReader::Open() {
   if (!carry_) return StageResult::Failed(Failure::kNotEnoughMemory, carry_.status().code());
   reader_ = WordRecordReader(carry_.get());
   // No bytes yet: Next asks for some.
-  reader_.Supply(carry_.get(), 0);
+  static constexpr unsigned char kNothing[1] = {};
+  reader_.Supply(kNothing, 0);
   return StageResult::Success();
 }
 
