@@ -17,14 +17,6 @@
 namespace vorlex {
 namespace {
 
-StageResult Summarise(Platform& platform, TextConverter& converter, const std::string& path,
-                      PackageSummary& summary) {
-  OpenedPackage package(platform);
-  if (StageResult r = package.Open(SourceOfOperand(path)); !r.ok()) return r;
-  if (StageResult r = package.ReadDirectory(); !r.ok()) return r;
-  return SummarisePackage(platform, converter, package, summary);
-}
-
 // The lines below the package's name.
 std::string Details(Platform& platform, const PackageSummary& summary) {
   const PackageHeader& header = summary.header;
@@ -97,7 +89,7 @@ int ListPackages(Platform& platform, TextConverter& converter, const Options& op
   return ForEachPackage(platform, options.operands,
                         [&](const std::string& package, PackageLines& lines) {
     PackageSummary summary;
-    const StageResult result = Summarise(platform, shown, package, summary);
+    const StageResult result = SummarisePackage(platform, shown, SourceOfOperand(package), summary);
     if (options.json) {
       lines.Message(result.ok() ? AsJson(platform, package, summary)
                                 : JsonReport(platform, package, result).Finish());

@@ -3,40 +3,39 @@
 #include "cli/exit_status.h"
 #include "cli/package_operand.h"
 #include "cli/standard_output.h"
-#include "engine/xml_export.h"
+#include "engine/package_run.h"
 #include "console/loss_report.h"
 #include "console/report.h"
 #include "output/destinations.h"
-#include "package/block_stream.h"
-#include "package/data_part.h"
 #include "package/opened_package.h"
 #include "text/word_list_converter.h"
 
 namespace vorlex {
 namespace {
 
+// The XML alone, or the directory and one part: the words through the
+// converter, with a line (or a zero byte) after each text.
 StageResult PipeItemOf(Platform& platform, TextConverter& converter, const std::string& path,
                        PipeItem item, bool null, Destination& output, TextLosses& losses) {
   OpenedPackage package(platform);
-  if (StageResult r = package.Open(SourceOfOperand(path)); !r.ok()) return r;
+  const PackageSource source = SourceOfOperand(path);
   if (item == PipeItem::kXml) {
-    return ExportXmlSection(platform, converter, package.file(), package.header(), output,
-                            kXmlPieceBytes, &losses);
+    OneOutput outputs(output, &losses);
+    return RunPackage(platform, &converter, package, source, {.open = true, .xml = true},
+                      outputs, nullptr);
   }
-
-  if (StageResult r = package.ReadDirectory(); !r.ok()) return r;
   const uint32_t part =
       item == PipeItem::kWords
           ? kWordListPart
           : static_cast<uint32_t>(item) - static_cast<uint32_t>(PipeItem::kPart0);
-  BlockStream blocks(platform, package, 1u << part);
-  if (item != PipeItem::kWords) return ExtractDataPart(blocks, part, output);
   using Separator = WordListConverter::Separator;
   WordListConverter words(platform, converter, output,
                           {.separator = null ? Separator::kNul : Separator::kLineBreak,
                            .keepConverted = true,
                            .losses = &losses});
-  return ExtractDataPart(blocks, part, words);
+  OneOutput outputs(item == PipeItem::kWords ? static_cast<Destination&>(words) : output);
+  return RunPackage(platform, nullptr, package, source,
+                    {.open = true, .directory = true, .parts = 1u << part}, outputs, nullptr);
 }
 
 }  // namespace

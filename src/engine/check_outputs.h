@@ -27,6 +27,7 @@ class CheckOutputs final : public PackageOutputs {
     return nowhere_;
   }
   StageResult Complete() override { return StageResult::Success(); }
+  bool ConvertsWordList() const override { return true; }
   // Read once more, so that a damaged block after a bad record is what shows.
   Destination* WordListAsExtracted() override { return &nowhere_; }
   BlockDamage* Damage() override { return damage_; }

@@ -89,6 +89,7 @@ class FileOutputs final : public PackageOutputs {
   Destination& Xml() override;
   Destination& Part(uint32_t part) override;
   StageResult Complete() override;
+  bool ConvertsWordList() const override { return !settings_.raw; }
   Destination* WordListAsExtracted() override;
   TextLosses* Losses() override { return settings_.losses; }
 

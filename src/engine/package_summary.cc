@@ -3,8 +3,9 @@
 #include <iterator>
 
 #include "engine/name_losses.h"
-#include "engine/xml_export.h"
+#include "engine/package_run.h"
 #include "base/utf16_units.h"
+#include "output/destinations.h"
 #include "text/convert_wide.h"
 #include "text/xml_references.h"
 #include "text/xml_root.h"
@@ -54,7 +55,7 @@ double PackageSummary::Ratio() const {
 }
 
 StageResult SummarisePackage(Platform& platform, TextConverter& converter,
-                             const OpenedPackage& package, PackageSummary& summary) {
+                             OpenedPackage& package, PackageSummary& summary) {
   if (!EndsWithinFile(package)) return StageResult::Failed(Failure::kTruncatedPackage);
   summary.header = package.header();
   summary.parts = package.parts();
@@ -65,7 +66,8 @@ StageResult SummarisePackage(Platform& platform, TextConverter& converter,
   // start tag does not end in time, just goes without. The export ends once
   // the tag is read.
   RootAttributesDestination root;
-  (void)ExportXmlSection(platform, converter, package.file(), package.header(), root);
+  OneOutput outputs(root);
+  (void)RunPackage(platform, &converter, package, {}, {.xml = true}, outputs, nullptr);
   // A signal stops the run as in every mode, even one that came while the
   // last piece was read.
   if (platform.InterruptSignal() != 0) return StageResult::Failed(Failure::kInterrupted);
@@ -84,6 +86,19 @@ StageResult SummarisePackage(Platform& platform, TextConverter& converter,
                                                     std::size(kNameAttributes));
   }
   return StageResult::Success();
+}
+
+StageResult SummarisePackage(Platform& platform, TextConverter& converter,
+                             const PackageSource& source, PackageSummary& summary) {
+  OpenedPackage package(platform);
+  DiscardDestination nowhere;
+  OneOutput outputs(nowhere);
+  if (StageResult r = RunPackage(platform, nullptr, package, source,
+                                 {.open = true, .directory = true}, outputs, nullptr);
+      !r.ok()) {
+    return r;
+  }
+  return SummarisePackage(platform, converter, package, summary);
 }
 
 }  // namespace vorlex

@@ -34,6 +34,10 @@ struct PackageSummary {
 // languages in converter's set; refuses a package whose blocks or XML
 // section run past the file's end.
 StageResult SummarisePackage(Platform& platform, TextConverter& converter,
-                             const OpenedPackage& package, PackageSummary& summary);
+                             OpenedPackage& package, PackageSummary& summary);
+// The same for the package source names, opened and its directory read
+// first.
+StageResult SummarisePackage(Platform& platform, TextConverter& converter,
+                             const PackageSource& source, PackageSummary& summary);
 
 }  // namespace vorlex

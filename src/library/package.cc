@@ -8,18 +8,16 @@
 #include "engine/check_outputs.h"
 #include "engine/file_outputs.h"
 #include "engine/output_names.h"
+#include "engine/package_run.h"
 #include "engine/package_summary.h"
 #include "engine/unpack.h"
 #include "engine/version.h"
-#include "engine/xml_export.h"
 #include "failure/failure_table.h"
 #include "library/charset_converter.h"
 #include "library/error_value.h"
 #include "library/package_state.h"
 #include "library/word_stream_state.h"
 #include "output/destinations.h"
-#include "package/block_stream.h"
-#include "package/data_part.h"
 #include "package/standard_input.h"
 
 namespace vorlex {
@@ -132,10 +130,9 @@ Error Package::Xml(std::string& text, const std::string& charset, Losses& losses
   const std::unique_ptr<TextConverter> converter = ConverterFor(platform, charset, error);
   if (!converter) return error;
   MemoryDestination converted;
-  const OpenedPackage& package = state_->package;
-  const StageResult result = ExportXmlSection(platform, *converter, package.file(),
-                                             package.header(), converted, kXmlPieceBytes,
-                                             &counted);
+  OneOutput outputs(converted, &counted);
+  const StageResult result =
+      RunPackage(platform, converter.get(), state_->package, {}, {.xml = true}, outputs, nullptr);
   losses = LossesOf(counted);
   if (!result.ok()) return ErrorOf(platform, result);
   text = std::move(converted.bytes);
@@ -148,9 +145,10 @@ Error Package::Part(uint32_t part, const ByteSink& sink) const {
             std::string(RowOf(Failure::kNoSuchPart).words) + " " + std::to_string(part), 0};
   }
   Platform& platform = state_->platform;
-  BlockStream blocks(platform, state_->package, 1u << part);
   SinkDestination destination(sink);
-  return ErrorOf(platform, ExtractDataPart(blocks, part, destination));
+  OneOutput outputs(destination);
+  return ErrorOf(platform, RunPackage(platform, nullptr, state_->package, {}, {.parts = 1u << part},
+                                      outputs, nullptr));
 }
 
 Error Package::Part(uint32_t part, std::string& bytes) const {

@@ -1,28 +1,21 @@
 #include "library/error_value.h"
 #include "library/word_stream_state.h"
-#include "text/convert_wide.h"
 
 namespace vorlex {
 
 WordStream::State::State(Platform& platform, std::unique_ptr<TextConverter> utf8,
                          const OpenedPackage& package)
-    : platform(platform),
-      converter(std::move(utf8)),
-      blocks(platform, package, 1u << kWordListPart) {}
+    : platform(platform), converter(std::move(utf8)), blocks(platform, package, kWordListPart) {}
 
 Error WordStream::State::Begin() {
   capacity = uint64_t{kMaxTextLength / 2} * converter->MaxBytesPerUnit() + 1;
-  carry = HeapBlock(platform, kRecordCarrySize);
+  const StageResult carried = reader.Open();
   text = HeapBlock(platform, capacity);
-  for (const HeapBlock* buffer : {&carry, &text}) {
-    if (!*buffer) {
-      return ErrorOf(platform, StageResult::Failed(Failure::kNotEnoughMemory, buffer->status().code()));
-    }
+  if (!carried.ok()) return ErrorOf(platform, carried);
+  if (!text) {
+    return ErrorOf(platform, StageResult::Failed(Failure::kNotEnoughMemory, text.status().code()));
   }
-  reader = WordRecordReader(carry.get());
-  StageResult result = blocks.BeginPart(kWordListPart);
-  if (result.ok()) result = blocks.Start();
-  return ErrorOf(platform, result);
+  return ErrorOf(platform, blocks.Start());
 }
 
 bool WordStream::State::Fail(const StageResult& failure) {
@@ -34,43 +27,29 @@ bool WordStream::State::Fail(const StageResult& failure) {
 bool WordStream::State::Next(std::string_view& word) {
   while (!done) {
     WordRecord record;
-    // After the record that ends the list the rest of the part is still
-    // read, as the tool reads it: a damaged block there is reported.
-    const WordRecordReader::Step step =
-        ended || !supplied ? WordRecordReader::Step::kNeedMore : reader.Next(record);
-    switch (step) {
-      case WordRecordReader::Step::kRecord: {
+    switch (reader.Next(record)) {
+      case WordTextReader::Step::kText: {
         size_t length = 0;
-        const Status converted = ConvertToCharset(*converter, record.text, record.length,
-                                                  text.get(), capacity, length);
-        if (!converted.ok()) {
-          return Fail(StageResult::Failed(Failure::kConvertWordList, converted.code(),
-                                          static_cast<uint32_t>(position),
-                                          static_cast<uint32_t>(record.end)));
+        size_t replaced = 0;
+        if (!reader.Convert(record.text, record.length, text.get(), capacity, length, replaced,
+                            position, record.end)) {
+          return Fail(reader.failure());
         }
         position += length + 1;
         word = std::string_view(reinterpret_cast<const char*>(text.get()), length);
         return true;
       }
-      case WordRecordReader::Step::kEnd:
-        ended = true;
-        break;
-      case WordRecordReader::Step::kTooLong:
-        return Fail(StageResult::Failed(Failure::kWordBlockTooLong, 0, record.factors[0],
-                                        record.factors[1]));
-      case WordRecordReader::Step::kNeedMore: {
+      case WordTextReader::Step::kFailed:
+        return Fail(reader.failure());
+      case WordTextReader::Step::kNeedMore: {
         PartBytes bytes;
         if (StageResult r = blocks.Next(bytes); !r.ok()) return Fail(r);
-        if (bytes.size == 0) {
-          if (!ended && reader.EndsInsideText()) {
-            return Fail(StageResult::Failed(Failure::kReadWordList, 0,
-                                            static_cast<uint32_t>(position),
-                                            static_cast<uint32_t>(reader.offset())));
-          }
-          done = true;
-        } else if (!ended) {
+        if (bytes.size != 0) {
           reader.Supply(bytes.data, bytes.size);
-          supplied = true;
+        } else if (StageResult r = reader.End(position); !r.ok()) {
+          return Fail(r);
+        } else {
+          done = true;
         }
         break;
       }

@@ -5,13 +5,13 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/package_run.h"
 #include "failure/stage_result.h"
-#include "package/block_stream.h"
 #include "package/opened_package.h"
 #include "platform/heap_block.h"
 #include "platform/platform.h"
 #include "platform/text_converter.h"
-#include "text/word_records.h"
+#include "text/word_text_reader.h"
 #include "vorlex/vorlex.h"
 
 namespace vorlex {
@@ -25,20 +25,16 @@ struct WordStream::State {
   Error Begin();
   bool Next(std::string_view& word);
 
-  // Outlives the blocks, which read through it.
   Platform& platform;
   std::unique_ptr<TextConverter> converter;  // to UTF-8, this stream's own
-  BlockStream blocks;
-  // Released in reverse: the converted text, then the carry buffer.
-  HeapBlock carry;
+  PulledPart blocks;
+  // Released in reverse: the converted text, then the reader's carry buffer.
+  WordTextReader reader{platform, *converter};
   HeapBlock text;
   uint64_t capacity = 0;  // of text
-  WordRecordReader reader{nullptr};
   // Where the next text starts in the tool's list, one line a text: the
   // offsets that its messages report.
   uint64_t position = 0;
-  bool supplied = false;  // whether the reader has had bytes yet
-  bool ended = false;     // a record of length 0 ended the list
   bool done = false;
   Error error;
 

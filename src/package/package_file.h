@@ -31,6 +31,7 @@ struct PackageFile {
 struct PackageSource {
   // Implicit: a path is a source, and is passed as one wherever a package
   // cannot come from standard input.
+  PackageSource() = default;  // no path: for a package already open
   PackageSource(std::string path) : path(std::move(path)) {}
   PackageSource(const char* path) : path(path) {}
   static PackageSource StandardInput() {

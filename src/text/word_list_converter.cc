@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "base/little_endian.h"
-#include "text/convert_wide.h"
+#include "base/starts_afresh.h"
 
 namespace vorlex {
 namespace {
@@ -24,17 +24,17 @@ StageResult WordListConverter::Open() {
   maxBytesPerUnit_ = converter_.MaxBytesPerUnit();
   const uint64_t largestText = uint64_t{kMaxTextLength / 2} * maxBytesPerUnit_ + 1;
   batchSize_ = kBatchSize + largestText;
-  carry_ = HeapBlock(platform_, kRecordCarrySize);
+  const StageResult carried = reader_.Open();
   batch_ = HeapBlock(platform_, batchSize_);
   joined_ = HeapBlock(platform_, kJoinSize + kShortText);
   if (form_.separator == Separator::kNul) scratch_ = HeapBlock(platform_, kMaxTextLength);
-  for (const HeapBlock* buffer : {&carry_, &batch_, &joined_}) {
+  if (!carried.ok()) return carried;
+  for (const HeapBlock* buffer : {&batch_, &joined_}) {
     if (!*buffer) return StageResult::Failed(Failure::kNotEnoughMemory, buffer->status().code());
   }
   if (form_.separator == Separator::kNul && !scratch_) {
     return StageResult::Failed(Failure::kNotEnoughMemory, scratch_.status().code());
   }
-  reader_ = WordRecordReader(carry_.get());
   joins_ = converter_.ConvertsToUtf8();
   return output_.Open();
 }
@@ -44,15 +44,11 @@ StageResult WordListConverter::Write(const unsigned char* data, size_t size) {
   for (;;) {
     WordRecord record;
     switch (reader_.Next(record)) {
-      case WordRecordReader::Step::kNeedMore:
+      case WordTextReader::Step::kNeedMore:
         return StageResult::Success();
-      case WordRecordReader::Step::kEnd:
-        ended_ = true;
-        return StageResult::Success();
-      case WordRecordReader::Step::kTooLong:
-        return Fail(StageResult::Failed(Failure::kWordBlockTooLong, 0, record.factors[0],
-                                        record.factors[1]));
-      case WordRecordReader::Step::kRecord: {
+      case WordTextReader::Step::kFailed:
+        return Fail(reader_.failure());
+      case WordTextReader::Step::kText: {
         ++texts_;
         const size_t lost = form_.separator == Separator::kNul ? ReplaceInnerNuls(record) : 0;
         // UTF-8 holds every character: what is joined loses none in converting.
@@ -103,11 +99,10 @@ StageResult WordListConverter::Lost(size_t characters, uint64_t end) {
   if (form_.losses->strict) {
     // The failure names where the text would have been written.
     if (StageResult r = ConvertJoined(); !r.ok()) return r;
-    return Fail(StageResult::Failed(Failure::kWordCharactersLost, 0,
-                                    static_cast<uint32_t>(position()), static_cast<uint32_t>(end)));
   }
-  ++form_.losses->wordsLost;
-  form_.losses->wordCharacters += characters;
+  if (StageResult r = WordTextReader::Lost(form_.losses, characters, position(), end); !r.ok()) {
+    return Fail(r);
+  }
   return StageResult::Success();
 }
 
@@ -167,11 +162,9 @@ StageResult WordListConverter::ConvertToBatch(const unsigned char* wide, size_t 
   size_t replaced = 0;
   // All the room left, not only the text's worst case: with bytes to spare
   // at the end, the SIMD encoder need not stop short of it.
-  const Status converted = ConvertToCharset(converter_, wide, bytes, batch_.get() + pending_,
-                                             batchSize_ - pending_ - reserve, length, replaced);
-  if (!converted.ok()) {
-    return Fail(StageResult::Failed(Failure::kConvertWordList, converted.code(),
-                                    static_cast<uint32_t>(position()), static_cast<uint32_t>(end)));
+  if (!reader_.Convert(wide, bytes, batch_.get() + pending_, batchSize_ - pending_ - reserve,
+                       length, replaced, position(), end)) {
+    return Fail(reader_.failure());
   }
   // A text that lost characters is not written under strict.
   if (lost + replaced != 0) {
@@ -206,10 +199,7 @@ StageResult WordListConverter::Fail(const StageResult& failure) {
 StageResult WordListConverter::Finish() {
   TellTexts();
   if (StageResult r = ConvertJoined(); !r.ok()) return r;
-  if (!ended_ && reader_.EndsInsideText()) {
-    return Fail(StageResult::Failed(Failure::kReadWordList, 0, static_cast<uint32_t>(position()),
-                                    static_cast<uint32_t>(reader_.offset())));
-  }
+  if (StageResult r = reader_.End(position()); !r.ok()) return Fail(r);
   if (StageResult r = Flush(); !r.ok()) return r;
   return output_.Finish();
 }

@@ -8,7 +8,7 @@
 #include "platform/platform.h"
 #include "platform/text_converter.h"
 #include "failure/text_losses.h"
-#include "text/word_records.h"
+#include "text/word_text_reader.h"
 
 namespace vorlex {
 
@@ -57,8 +57,8 @@ class WordListConverter final : public Destination {
   // With the zero byte as separator: a text with U+0000 inside is copied to
   // scratch_ with "?" in their place; returns how many.
   size_t ReplaceInnerNuls(WordRecord& record);
-  // Counts a text that lost characters, or fails under strict; end is where
-  // it ends in the list.
+  // Counts a text that lost characters, or fails under strict, after what
+  // was joined before it; end is where it ends in the list.
   StageResult Lost(size_t characters, uint64_t end);
   // Hands the count of texts to the form's losses: kept here meanwhile, as
   // a count through a pointer would be written back for every text.
@@ -80,8 +80,8 @@ class WordListConverter final : public Destination {
   Destination& output_;
   Form form_;
   // Released in reverse: a text with U+0000 made "?", the joined texts, the
-  // batch, then the carry buffer.
-  HeapBlock carry_;
+  // batch, then the reader's carry buffer.
+  WordTextReader reader_{platform_, converter_};
   HeapBlock batch_;
   HeapBlock joined_;
   HeapBlock scratch_;  // only with the zero byte as separator
@@ -92,11 +92,9 @@ class WordListConverter final : public Destination {
   uint64_t firstJoinedEnd_ = 0;  // for the report of a failed conversion
   uint64_t batchSize_ = 0;
   uint32_t maxBytesPerUnit_ = 1;  // the set's, asked once
-  WordRecordReader reader_{nullptr};
   uint64_t flushed_ = 0;
   uint64_t pending_ = 0;
   uint64_t texts_ = 0;
-  bool ended_ = false;  // a record of length 0 ended the list: the rest is not read
 };
 
 }  // namespace vorlex
