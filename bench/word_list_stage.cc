@@ -3,11 +3,13 @@
 //   vorlex_word_list_stage <file ending in .da3>
 #include <clocale>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "output/destinations.h"
 #include "platform/platform.h"
+#include "platform/text_converter.h"
 #include "text/word_list_converter.h"
 
 int main(int argc, char** argv) {
@@ -28,7 +30,9 @@ int main(int argc, char** argv) {
   vorlex::FileDestination texts(
       platform, directory, name.substr(0, name.size() - 3) + "tmp",
       {vorlex::Failure::kCreateWordListFile, vorlex::Failure::kWriteWordListFile});
-  vorlex::WordListConverter converter(platform, texts, {});
+  std::unique_ptr<vorlex::TextConverter> locale;
+  if (!platform.OpenConverter("", locale).ok()) return 1;
+  vorlex::WordListConverter converter(platform, *locale, texts, {});
   if (!converter.Open().ok()) return 1;
   std::vector<unsigned char> buffer(1 << 21);
   uint64_t offset = 0;
