@@ -12,6 +12,7 @@
 
 #include "expect_released.h"
 #include "expected_output.h"
+#include "forwarding_converter.h"
 #include "memory_run.h"
 #include "output/destinations.h"
 #include "package_writer.h"
@@ -37,23 +38,18 @@ class WatchedPlatform final : public MemoryPlatform {
   size_t longestText = 0;
 
  private:
-  class Watched final : public TextConverter {
+  class Watched final : public ForwardingConverter {
    public:
     Watched(std::unique_ptr<TextConverter> converter, size_t& longest)
-        : converter_(std::move(converter)), longest_(longest) {}
+        : ForwardingConverter(std::move(converter)), longest_(longest) {}
     Status ConvertText(const void* utf16le, size_t unitCount, char* out, size_t capacity,
                        size_t& written, size_t& replaced) override {
       longest_ = std::max(longest_, unitCount);
-      return converter_->ConvertText(utf16le, unitCount, out, capacity, written, replaced);
+      return ForwardingConverter::ConvertText(utf16le, unitCount, out, capacity, written,
+                                              replaced);
     }
-    uint32_t MaxBytesPerUnit() override { return converter_->MaxBytesPerUnit(); }
-    bool ConvertsInPieces() override { return converter_->ConvertsInPieces(); }
-    std::string XmlCharsetName() override { return converter_->XmlCharsetName(); }
-    bool ConvertsToUtf8() override { return converter_->ConvertsToUtf8(); }
-    bool KeepsAscii() override { return converter_->KeepsAscii(); }
 
    private:
-    std::unique_ptr<TextConverter> converter_;
     size_t& longest_;
   };
 };

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "forwarding_converter.h"
 #include "system/posix/iconv_text_converter.h"
 #include "system/posix/terminal_characters.h"
 
@@ -43,26 +44,20 @@ std::vector<TerminalCharacter> MemoryPlatform::TerminalCharacters(std::string_vi
 }
 
 // iconv's converter, whose conversions the platform may fail first.
-class MemoryPlatform::Converter final : public TextConverter {
+class MemoryPlatform::Converter final : public ForwardingConverter {
  public:
   Converter(MemoryPlatform& platform, std::unique_ptr<TextConverter> iconv)
-      : platform_(platform), iconv_(std::move(iconv)) {}
+      : ForwardingConverter(std::move(iconv)), platform_(platform) {}
   Status ConvertText(const void* utf16le, size_t unitCount, char* out, size_t capacity,
                      size_t& written, size_t& replaced) override {
     written = 0;
     replaced = 0;
     if (platform_.Injected(Op::kConvert)) return Status::Failure(InjectedError(Op::kConvert));
-    return iconv_->ConvertText(utf16le, unitCount, out, capacity, written, replaced);
+    return ForwardingConverter::ConvertText(utf16le, unitCount, out, capacity, written, replaced);
   }
-  uint32_t MaxBytesPerUnit() override { return iconv_->MaxBytesPerUnit(); }
-  bool ConvertsInPieces() override { return iconv_->ConvertsInPieces(); }
-  std::string XmlCharsetName() override { return iconv_->XmlCharsetName(); }
-  bool ConvertsToUtf8() override { return iconv_->ConvertsToUtf8(); }
-  bool KeepsAscii() override { return iconv_->KeepsAscii(); }
 
  private:
   MemoryPlatform& platform_;
-  std::unique_ptr<TextConverter> iconv_;
 };
 
 Status MemoryPlatform::OpenConverter(const std::string& name,
