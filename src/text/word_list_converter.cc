@@ -56,7 +56,10 @@ StageResult WordListConverter::Write(const unsigned char* data, size_t size) {
           if (lost != 0) {
             if (StageResult r = Lost(lost, record.end); !r.ok()) return r;
           }
-          if (StageResult r = Join(record); !r.ok()) return r;
+          if (kJoinSize - joinedBytes_ < JoinedSize(record)) {
+            if (StageResult r = ConvertJoined(); !r.ok()) return r;
+          }
+          Join(record);
         } else if (StageResult r = Convert(record, lost); !r.ok()) {
           return r;
         }
@@ -112,11 +115,8 @@ bool WordListConverter::Joinable(const WordRecord& record) const {
   return StartsAfresh(LoadLe16(record.text)) && LoadLe16(record.text + 2 * (units - 1)) != 0;
 }
 
-StageResult WordListConverter::Join(const WordRecord& record) {
+void WordListConverter::Join(const WordRecord& record) {
   const size_t bytes = record.length & ~size_t{1};
-  if (kJoinSize - joinedBytes_ < bytes + 2) {
-    if (StageResult r = ConvertJoined(); !r.ok()) return r;
-  }
   if (joinedBytes_ == 0) firstJoinedEnd_ = record.end;
   unsigned char* at = joined_.get() + joinedBytes_;
   // Short texts, nearly all, are copied as a block of fixed size where the
@@ -134,7 +134,6 @@ StageResult WordListConverter::Join(const WordRecord& record) {
     at[bytes + 1] = 0;
     joinedBytes_ += 2;
   }
-  return StageResult::Success();
 }
 
 // A failure is reported as the first of the joined texts' alone would be.

@@ -63,7 +63,12 @@ class WordListConverter final : public Destination {
   // Hands the count of texts to the form's losses: kept here meanwhile, as
   // a count through a pointer would be written back for every text.
   void TellTexts();
-  StageResult Join(const WordRecord& record);
+  // The room record's text takes among the joined texts, its separator's
+  // included.
+  static size_t JoinedSize(const WordRecord& record) { return (record.length & ~size_t{1}) + 2; }
+  // Adds record's text to the joined texts, which have room for it: nothing
+  // is returned, as this runs once a text, on the hot path.
+  void Join(const WordRecord& record);
   StageResult ConvertJoined();
   // Converts bytes of UTF-16LE into the batch with reserve bytes to spare
   // after them; a failure names end, where the text ends in the list.
