@@ -13,8 +13,8 @@ StageResult ReadEntries(Platform& platform, const PackageFile& package,
                         unsigned char* buffer) {
   const size_t length = size_t{4} * count;
   size_t got = 0;
-  const Status read = platform.ReadAt(package.file, directory.directoryOffset + uint64_t{4} * first,
-                                      buffer, length, got);
+  const Status read = ReadPackageAt(
+      platform, package, directory.directoryOffset + uint64_t{4} * first, buffer, length, got);
   if (!read.ok() || got != length) return StageResult::Failed(Failure::kReadDirectory, read.code());
   return StageResult::Success();
 }

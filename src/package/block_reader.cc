@@ -26,7 +26,7 @@ StageResult BlockReader::Read(uint32_t block, unsigned char* input, uint32_t& of
   size_t got = 0;
   // A block larger than the file cannot be read whole.
   const Status read =
-      s > inputSize_ ? Status::Ok() : platform_.ReadAt(package_.file, p, input, s, got);
+      s > inputSize_ ? Status::Ok() : ReadPackageAt(platform_, package_, p, input, s, got);
   if (!read.ok() || got != s) return BlockFailure(Failure::kReadBlock, read.code(), p, s);
   size = s;
   return StageResult::Success();

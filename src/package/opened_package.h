@@ -62,10 +62,13 @@ class OpenedPackage {
   // Takes file, opened elsewhere, as the package and reads its header.
   StageResult Adopt(File file, uint64_t size) {
     file_.file = std::move(file);
-    file_.size = size;
-    if (StageResult r = ReadPackageHeader(platform_, file_, header_); !r.ok()) return r;
-    parts_ = RangesOfParts(header_);
-    return StageResult::Success();
+    return Adopted(size);
+  }
+
+  // Takes reader, size bytes long, as the package and reads its header.
+  StageResult Adopt(PackageReader reader, uint64_t size) {
+    file_.reader = std::move(reader);
+    return Adopted(size);
   }
 
   const PackageFile& file() const { return file_; }
@@ -74,6 +77,13 @@ class OpenedPackage {
   const PartRanges& parts() const { return parts_; }
 
  private:
+  StageResult Adopted(uint64_t size) {
+    file_.size = size;
+    if (StageResult r = ReadPackageHeader(platform_, file_, header_); !r.ok()) return r;
+    parts_ = RangesOfParts(header_);
+    return StageResult::Success();
+  }
+
   Platform& platform_;
   // Released in reverse: the package is closed before the directory's tables
   // are freed.

@@ -1,7 +1,9 @@
 // The open package as the stages read it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -13,8 +15,17 @@ namespace vorlex {
 
 inline constexpr uint64_t kUnknownSize = UINT64_MAX;
 
+// Reads a package that is not a file, as Platform::ReadAt reads one: up to
+// count bytes from offset on, got less than count only at the end. Called
+// from the inflate pool's threads at once: it must be safe to.
+using PackageReader =
+    std::function<Status(uint64_t offset, void* buffer, size_t count, size_t& got)>;
+
 struct PackageFile {
   File file;
+  // When set, the package is read through it instead of file: bytes in
+  // memory, or any source that reads by offset.
+  PackageReader reader;
   // Regions that cannot lie within this many bytes are refused before any
   // memory is requested for them; kUnknownSize when the system cannot tell.
   uint64_t size = kUnknownSize;
@@ -24,6 +35,13 @@ struct PackageFile {
     return size == kUnknownSize || (offset <= size && length <= size - offset);
   }
 };
+
+// Every read of the package: one call a block, whichever it is read from.
+inline Status ReadPackageAt(Platform& platform, const PackageFile& package, uint64_t offset,
+                            void* buffer, size_t count, size_t& got) {
+  if (package.reader) return package.reader(offset, buffer, count, got);
+  return platform.ReadAt(package.file, offset, buffer, count, got);
+}
 
 // Where a package is read from: the file at a path, exactly as given, or
 // standard input. Which operand stands for standard input is the command

@@ -31,7 +31,7 @@ StageResult ReadPackageHeader(Platform& platform, const PackageFile& package,
                               PackageHeader& header) {
   unsigned char stored[kHeaderSize];
   size_t got = 0;
-  const Status read = platform.ReadAt(package.file, 0, stored, kHeaderSize, got);
+  const Status read = ReadPackageAt(platform, package, 0, stored, kHeaderSize, got);
   if (!read.ok() || got != kHeaderSize) {
     return StageResult::Failed(Failure::kReadHead, read.code());
   }

@@ -27,7 +27,7 @@ StageResult ReadXmlSection(Platform& platform, const PackageFile& package,
     const size_t count = static_cast<size_t>(std::min<uint64_t>(piece, size - at));
     size_t got = 0;
     const Status read =
-        platform.ReadAt(package.file, uint64_t{header.xmlOffset} + at, bytes.get(), count, got);
+        ReadPackageAt(platform, package, uint64_t{header.xmlOffset} + at, bytes.get(), count, got);
     if (!read.ok() || got != count) {
       return destination.Fail(StageResult::Failed(Failure::kReadXml, read.code()));
     }
