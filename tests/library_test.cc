@@ -1,8 +1,14 @@
 // The library's face against the tool: the same words, bytes and failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -90,9 +96,9 @@ TEST(LibraryWordStream, StopsWhereTheToolStops) {
 
 TEST(LibraryPackage, PartsIntoSinksAndBuffers) {
   const SamplePackage sample = MakeSamplePackage();
-  const Bytes bytes = WritePackage(sample.layout).bytes;
+  const std::string bytes = AsString(WritePackage(sample.layout).bytes);  // read in place
   std::unique_ptr<Package> package;
-  ASSERT_TRUE(Package::OpenBytes(AsString(bytes), "sample.dic", package).ok());
+  ASSERT_TRUE(Package::OpenBytes(bytes, "sample.dic", package).ok());
 
   for (uint32_t k = 0; k < 4; ++k) {
     std::string part;
@@ -143,8 +149,9 @@ TEST(LibraryPackage, CallsSideBySideEachWriteTheirOwnSet) {
   layout.partSize = {0, 0, 0, static_cast<uint32_t>(layout.stream.size())};
   layout.xml =
       Utf16Le(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><d>\u0432\u043e\u0434\u0430</d>");
+  const std::string bytes = AsString(WritePackage(layout).bytes);  // read in place
   std::unique_ptr<Package> package;
-  ASSERT_TRUE(Package::OpenBytes(AsString(WritePackage(layout).bytes), "w.dic", package).ok());
+  ASSERT_TRUE(Package::OpenBytes(bytes, "w.dic", package).ok());
   const char* const charsets[] = {"UTF-8", "CP1251"};
   std::string alone[2];
   for (int k = 0; k < 2; ++k) ASSERT_TRUE(package->Xml(alone[k], charsets[k]).ok());
@@ -168,6 +175,151 @@ TEST(LibraryPackage, CallsSideBySideEachWriteTheirOwnSet) {
   }
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(wrong, 0);
+}
+
+// An error as a line; its kind is told by its message.
+std::string Outcome(const Error& error) {
+  return error.message + " (" + std::to_string(error.code) + ")\n";
+}
+
+// What every call gives on package, the outputs Extract wrote into parent
+// included: a package read in place must give what it gives from its file.
+std::string Transcript(const Package& package, const std::filesystem::path& parent) {
+  std::string told;
+  PackageInfo info;
+  told += "info " + Outcome(package.Info(info)) + info.name + " " +
+          std::to_string(info.blockCount) + "\n";
+  std::string xml;
+  told += "xml " + Outcome(package.Xml(xml)) + xml + "\n";
+  for (uint32_t k = 0; k < 4; ++k) {
+    std::string part;
+    told += "part " + Outcome(package.Part(k, part)) + part + "\n";
+  }
+  Error error;
+  for (const std::string& word : ReadWords(package, error)) told += word + "\n";
+  told += "words " + Outcome(error);
+  told += "test " + Outcome(package.Test());
+  std::string directory;
+  told += "extract " + Outcome(package.Extract(parent.string(), directory, {}));
+  if (directory.empty()) return told;
+  std::vector<std::filesystem::path> written;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    written.push_back(entry.path());
+  }
+  std::sort(written.begin(), written.end());
+  for (const std::filesystem::path& path : written) {
+    std::ifstream in(path, std::ios::binary);
+    told += path.filename().string() + ": " +
+            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) +
+            "\n";
+  }
+  return told;
+}
+
+// Sets an environment variable for a scope.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) {
+    if (const char* before = std::getenv(name)) before_ = before;
+    Set(value);
+  }
+  ~ScopedVariable() { Set(before_ ? before_->c_str() : nullptr); }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  void Set(const char* value) {
+#ifdef _WIN32
+    _putenv_s(name_, value != nullptr ? value : "");
+#else
+    if (value != nullptr) {
+      setenv(name_, value, 1);
+    } else {
+      unsetenv(name_);
+    }
+#endif
+  }
+  const char* name_;
+  std::optional<std::string> before_;
+};
+
+struct InPlaceCase {
+  const char* name;
+  void (*damage)(BuiltPackage& built);
+};
+
+// Bytes in memory and a reader by offset are read where they are, with no
+// temporary file to spool them into (none can be made here), and every call
+// gives what it gives on the same package as a file: the same outputs, the
+// same failures at the same places.
+TEST(LibraryPackage, ReadsBytesInPlaceAsItReadsAFile) {
+  const InPlaceCase cases[] = {
+      {"whole", [](BuiltPackage&) {}},
+      {"a damaged block",
+       [](BuiltPackage& built) { built.bytes[built.blockOffsets[1] + 3] ^= 0x55; }},
+      {"cut short in its blocks",
+       [](BuiltPackage& built) { built.bytes.resize(built.blockOffsets[1] + 2); }},
+      {"cut short in its head", [](BuiltPackage& built) { built.bytes.resize(20); }},
+  };
+  const SamplePackage sample = MakeSamplePackage();
+  for (const InPlaceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    BuiltPackage built = WritePackage(sample.layout);
+    ASSERT_GT(built.blockOffsets.size(), 2u);
+    c.damage(built);
+    TemporaryDirectory directory;
+    const std::string bytes = AsString(built.bytes);
+
+    std::unique_ptr<Package> fromFile;
+    const std::string fileOpened =
+        Outcome(Package::Open(WritePackageFile(directory, built.bytes).string(), fromFile));
+    const std::string expected = fromFile ? Transcript(*fromFile, directory.path() / "file") : "";
+
+    const ScopedVariable unwritable("TMPDIR", "/nonexistent");
+    std::unique_ptr<Package> inMemory;
+    EXPECT_EQ(Outcome(Package::OpenBytes(bytes, "words.dic", inMemory)), fileOpened);
+    if (inMemory) {
+      EXPECT_EQ(Transcript(*inMemory, directory.path() / "bytes"), expected);
+    }
+
+    std::unique_ptr<Package> read;
+    const ByteReader reader = [&](uint64_t offset, unsigned char* buffer, size_t count,
+                                  size_t& got) {
+      got = offset < bytes.size() ? std::min<size_t>(count, bytes.size() - offset) : 0;
+      std::memcpy(buffer, bytes.data() + std::min<size_t>(offset, bytes.size()), got);
+      return true;
+    };
+    EXPECT_EQ(Outcome(Package::OpenReader(reader, bytes.size(), "words.dic", read)), fileOpened);
+    if (read) {
+      EXPECT_EQ(Transcript(*read, directory.path() / "reader"), expected);
+    }
+    EXPECT_EQ(!fromFile, !inMemory);
+  }
+}
+
+// A reader that cannot read fails the read it was asked for, as a file that
+// cannot be read does; what was read before it stays good.
+TEST(LibraryPackage, AReaderThatFailsFailsTheRead) {
+  const SamplePackage sample = MakeSamplePackage();
+  const BuiltPackage built = WritePackage(sample.layout);
+  const std::string bytes = AsString(built.bytes);
+  const uint64_t failAt = built.blockOffsets[1];
+  std::unique_ptr<Package> package;
+  ASSERT_TRUE(Package::OpenReader(
+                  [&](uint64_t offset, unsigned char* buffer, size_t count, size_t& got) {
+                    if (offset >= failAt) return false;
+                    got = std::min<size_t>(count, bytes.size() - offset);
+                    std::memcpy(buffer, bytes.data() + offset, got);
+                    return true;
+                  },
+                  bytes.size(), "words.dic", package)
+                  .ok());
+  std::string xml;
+  EXPECT_TRUE(package->Xml(xml).ok());
+  EXPECT_EQ(xml, sample.xmlUtf8);
+  std::string part;
+  EXPECT_EQ(package->Part(3, part).kind, "read_block");
+  EXPECT_EQ(package->Test().kind, "read_block");
 }
 
 }  // namespace

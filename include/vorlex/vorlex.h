@@ -79,6 +79,13 @@ using ByteSink = std::function<bool(const unsigned char* data, size_t size)>;
 // the end); returning false means they cannot be had.
 using ByteSource = std::function<bool(unsigned char* buffer, size_t count, size_t& got)>;
 
+// Reads a package by offset: up to count bytes from offset on into buffer
+// and got how many, less than count only at the package's end; returning
+// false means they cannot be had. Called from several threads at once, so
+// it must be safe to.
+using ByteReader =
+    std::function<bool(uint64_t offset, unsigned char* buffer, size_t count, size_t& got)>;
+
 // The word list's words, read as they are needed: memory stays the same
 // however long the list is. The Package it came from must outlive it.
 class WordStream {
@@ -109,7 +116,14 @@ class Package {
   // where a name is needed: Extract names its directory after it.
   static Error OpenFrom(const ByteSource& source, const std::string& name,
                         std::unique_ptr<Package>& package);
-  // The same for bytes in memory.
+  // Reads the package through reader, size bytes long, where it is: no
+  // copy is made. The Package keeps reader, and whatever it reads must stay
+  // as long as the Package does.
+  static Error OpenReader(const ByteReader& reader, uint64_t size, const std::string& name,
+                          std::unique_ptr<Package>& package);
+  // Reads the package in the caller's bytes where they are: no copy, no
+  // temporary file. The bytes must stay, unchanged, as long as the Package
+  // does.
   static Error OpenBytes(std::string_view bytes, const std::string& name,
                          std::unique_ptr<Package>& package);
 

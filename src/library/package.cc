@@ -76,17 +76,35 @@ Error Package::OpenFrom(const ByteSource& source, const std::string& name,
   return {};
 }
 
+Error Package::OpenReader(const ByteReader& reader, uint64_t size, const std::string& name,
+                          std::unique_ptr<Package>& package) {
+  auto state = std::make_unique<State>();
+  state->name = name;
+  // A reader that fails has no system error to tell.
+  PackageReader read = [reader](uint64_t offset, void* buffer, size_t count, size_t& got) {
+    got = 0;
+    return reader(offset, static_cast<unsigned char*>(buffer), count, got)
+               ? Status::Ok()
+               : Status::Failure(0);
+  };
+  if (Error error = state->Opened(state->package.Adopt(std::move(read), size)); !error.ok()) {
+    return error;
+  }
+  package.reset(new Package(std::move(state)));
+  return {};
+}
+
 Error Package::OpenBytes(std::string_view bytes, const std::string& name,
                          std::unique_ptr<Package>& package) {
-  size_t at = 0;
-  return OpenFrom(
-      [&](unsigned char* buffer, size_t count, size_t& got) {
-        got = std::min(count, bytes.size() - at);
-        std::memcpy(buffer, bytes.data() + at, got);
-        at += got;
+  return OpenReader(
+      [bytes](uint64_t offset, unsigned char* buffer, size_t count, size_t& got) {
+        got = offset < bytes.size()
+                  ? static_cast<size_t>(std::min<uint64_t>(count, bytes.size() - offset))
+                  : 0;
+        if (got != 0) std::memcpy(buffer, bytes.data() + offset, got);
         return true;
       },
-      name, package);
+      bytes.size(), name, package);
 }
 
 Error Package::Info(PackageInfo& info) const {
