@@ -189,7 +189,7 @@ class WordBatches {
 // made after close() raise ValueError, as a closed file's do.
 class NativePackage {
  public:
-  explicit NativePackage(std::unique_ptr<vorlex::Package> package) : package_(std::move(package)) {}
+  explicit NativePackage(std::shared_ptr<vorlex::Package> package) : package_(std::move(package)) {}
 
   void Close() { package_.reset(); }
 
@@ -303,7 +303,7 @@ class NativePackage {
 
 using Opened = std::pair<std::shared_ptr<NativePackage>, ErrorTuple>;
 
-Opened Wrap(std::unique_ptr<vorlex::Package> package, const vorlex::Error& error) {
+Opened Wrap(std::shared_ptr<vorlex::Package> package, const vorlex::Error& error) {
   if (!error.ok()) return {nullptr, AsTuple(error)};
   return {std::make_shared<NativePackage>(std::move(package)), std::nullopt};
 }
@@ -319,21 +319,32 @@ Opened OpenPath(const std::string& path) {
   return Wrap(std::move(package), error);
 }
 
+// The package is read in the buffer where it is. The buffer's view is held
+// as long as the package is, by whichever holder drops it last: the bytes
+// stay, and a bytearray cannot be resized under the reads.
 Opened OpenBytes(const py::buffer& data, const std::string& name) {
   RefuseNul(name);
-  const py::buffer_info view = data.request();
-  if (view.ndim > 1 || (view.ndim == 1 && view.strides[0] != view.itemsize)) {
+  auto view = std::make_unique<py::buffer_info>(data.request());
+  if (view->ndim > 1 || (view->ndim == 1 && view->strides[0] != view->itemsize)) {
     throw py::value_error("the package's bytes must be contiguous");
   }
-  const std::string_view bytes(static_cast<const char*>(view.ptr),
-                               static_cast<size_t>(view.size * view.itemsize));
+  const std::string_view bytes(static_cast<const char*>(view->ptr),
+                               static_cast<size_t>(view->size * view->itemsize));
   std::unique_ptr<vorlex::Package> package;
   vorlex::Error error;
   {
     GilReleased unlocked;
     error = vorlex::Package::OpenBytes(bytes, name, package);
   }
-  return Wrap(std::move(package), error);
+  if (!error.ok()) return Wrap(nullptr, error);
+  // The view is released with the GIL held, wherever the last holder goes.
+  return Wrap(std::shared_ptr<vorlex::Package>(package.release(),
+                                               [held = view.release()](vorlex::Package* opened) {
+                                                 delete opened;
+                                                 py::gil_scoped_acquire locked;
+                                                 delete held;
+                                               }),
+              error);
 }
 
 // read(count) of a file object, until it returns no bytes; an exception it

@@ -111,6 +111,36 @@ def test_opens_every_kind_of_source(package_path, tool_words, source, name):
         opened.close()
 
 
+@pytest.mark.parametrize("kind", [bytes, bytearray, lambda data: memoryview(bytearray(data))])
+def test_bytes_are_read_in_place(package_path, tool_words, tmp_path, monkeypatch, kind):
+    # No temporary file can be made: bytes need none.
+    monkeypatch.setenv("TMPDIR", str(tmp_path / "nonexistent"))
+    data = kind(package_path.read_bytes())
+    package = vorlex.open(data)
+    del data  # the package holds the bytes it reads
+    gc.collect()
+    assert list(package.words()) == tool_words
+    assert package.part(0) == PARTS[0]
+    assert package.test() is None
+    package.close()
+
+
+def test_a_bytearray_stays_as_it_is_while_read(package_path, tool_words):
+    data = bytearray(package_path.read_bytes())
+    package = vorlex.open(data)
+    with pytest.raises(BufferError):
+        data.extend(b"more")
+    words = package.words()
+    package.close()
+    # The iterator still reads the bytes, which stay held until it ends.
+    with pytest.raises(BufferError):
+        data.clear()
+    assert list(words) == tool_words
+    del words
+    gc.collect()
+    data.clear()
+
+
 def test_a_path_of_dash_is_a_file_of_that_name(package_path, tool_words, monkeypatch):
     # Only the command line reads standard input for "-".
     (package_path.parent / "-").write_bytes(package_path.read_bytes())

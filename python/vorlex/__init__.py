@@ -106,8 +106,11 @@ def open(source, name=None):
 
     source is a path (str or os.PathLike), the package's bytes
     (bytes, bytearray, memoryview) or a binary file object open for reading.
-    Bytes and file objects are copied into an unnamed temporary file, a
-    megabyte at a time, which goes when the package is closed. name stands
+    Bytes are read where they are, with no copy: the package holds them
+    (a bytearray cannot be resized) until it is closed and its calls and
+    word iterators have ended. A file object is copied into an unnamed
+    temporary file, a megabyte at a time, which goes when the package is
+    closed. name stands
     for such a package where a name is needed (info["package"], the
     directory extract() makes); by default the file object's name, else
     "package.dic".
