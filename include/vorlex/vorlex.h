@@ -18,8 +18,8 @@
 //     return 1;
 //   }
 //
-// Every call returns what went wrong as a value, which the compiler does not
-// let a caller drop unread; none throws. Text is UTF-8
+// Every call returns what went wrong as a value, which the compiler warns a
+// caller of dropping unread; none throws. Text is UTF-8
 // unless a character set is asked for. A Package may be used from several
 // threads at once; each call then works on its own.
 #pragma once
@@ -49,7 +49,7 @@ enum class ErrorKind {
   kTruncatedPackage,
   kPackageNotSeekable,  // a pipe or device named as the package
   kReadStandardInput,
-  kCreateSpoolFile,   // the temporary file OpenFrom and OpenBytes copy into
+  kCreateSpoolFile,  // the temporary file OpenFrom and OpenBytes copy into
   kWriteSpoolFile,
   kReadPackageSource,  // OpenFrom's source returned false
   // Where the outputs go.
