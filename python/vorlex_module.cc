@@ -35,7 +35,7 @@ LossTuple AsTuple(const vorlex::Losses& losses) {
 
 ErrorTuple AsTuple(const vorlex::Error& error) {
   if (error.ok()) return std::nullopt;
-  return std::make_tuple(error.kind, error.message, error.code);
+  return std::make_tuple(std::string(vorlex::KindName(error.kind)), error.message, error.code);
 }
 
 // A path or name goes to the system as a C string, which a NUL would cut

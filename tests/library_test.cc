@@ -51,7 +51,7 @@ std::vector<std::string> Lines(const std::string& text) {
 struct WordListCase {
   const char* name;
   Bytes list;          // the word list part
-  const char* kind;    // the stream's error, "" for none
+  ErrorKind kind;      // the stream's error
 };
 
 Bytes Words(std::initializer_list<std::u16string> texts) {
@@ -63,16 +63,17 @@ Bytes Words(std::initializer_list<std::u16string> texts) {
 // Each stops the list where the tool's `-p words` stops it, with its message.
 TEST(LibraryWordStream, StopsWhereTheToolStops) {
   const WordListCase cases[] = {
-      {"whole", Words({u"one", u"two", u"three"}), ""},
+      {"whole", Words({u"one", u"two", u"three"}), ErrorKind::kOk},
       {"ended by a record of length 0",
-       Concat(Concat(Words({u"one"}), RecordHeader(0, 0)), Words({u"unread"})), ""},
+       Concat(Concat(Words({u"one"}), RecordHeader(0, 0)), Words({u"unread"})), ErrorKind::kOk},
       {"a record too long", Concat(Words({u"one", u"two"}), RecordHeader(0x1000, 0x1000)),
-       "word_block_too_long"},
+       ErrorKind::kWordBlockTooLong},
       {"cut inside a text", Concat(Words({u"one"}), Slice(Words({u"cut short"}), 0, 12)),
-       "read_word_list"},
-      {"a lone surrogate, replaced", Words({u"one", std::u16string(1, u'\xD800'), u"three"}), ""},
+       ErrorKind::kReadWordList},
+      {"a lone surrogate, replaced", Words({u"one", std::u16string(1, u'\xD800'), u"three"}),
+       ErrorKind::kOk},
       {"nothing but U+0000", Words({u"one", std::u16string(1, u'\0'), u"three"}),
-       "convert_word_list"},
+       ErrorKind::kConvertWordList},
   };
   for (const WordListCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -86,7 +87,7 @@ TEST(LibraryWordStream, StopsWhereTheToolStops) {
     ASSERT_TRUE(Package::Open(path.string(), package).ok());
     Error error;
     const std::vector<std::string> words = ReadWords(*package, error);
-    EXPECT_EQ(error.kind, c.kind);
+    EXPECT_EQ(error.kind, c.kind) << error.name();
 
     const BinaryRun run = RunBinary(VORLEX_BINARY, {"-p", "words", path.string()}, directory.path());
     EXPECT_EQ(words, Lines(run.output));
@@ -110,7 +111,7 @@ TEST(LibraryPackage, PartsIntoSinksAndBuffers) {
   EXPECT_TRUE(package->Part(0, [&](const unsigned char*, size_t) { return ++pieces < 1; }).ok());
   EXPECT_EQ(pieces, 1u);
   std::string none;
-  EXPECT_EQ(package->Part(4, none).kind, "no_such_part");
+  EXPECT_EQ(package->Part(4, none).kind, ErrorKind::kNoSuchPart);
 
   std::string xml;
   ASSERT_TRUE(package->Xml(xml).ok());

@@ -4,13 +4,22 @@
 //   std::unique_ptr<vorlex::Package> package;
 //   if (vorlex::Error e = vorlex::Package::Open("words.dic", package); !e.ok()) {
 //     std::cerr << e.message << "\n";
+//     return 1;
 //   }
 //   std::unique_ptr<vorlex::WordStream> words;
-//   (void)package->Words(words);
+//   if (vorlex::Error e = package->Words(words); !e.ok()) {
+//     std::cerr << e.message << "\n";
+//     return 1;
+//   }
 //   for (std::string_view word; words->Next(word);) use(word);
-//   if (!words->error().ok()) std::cerr << words->error().message << "\n";
+//   if (const vorlex::Error& e = words->error(); !e.ok()) {
+//     if (e.kind == vorlex::ErrorKind::kDecompressBlock) std::cerr << "damaged: ";
+//     std::cerr << e.message << "\n";
+//     return 1;
+//   }
 //
-// Every call returns what went wrong as a value; none throws. Text is UTF-8
+// Every call returns what went wrong as a value, which the compiler warns a
+// caller of dropping unread; none throws. Text is UTF-8
 // unless a character set is asked for. A Package may be used from several
 // threads at once; each call then works on its own.
 #pragma once
@@ -26,16 +35,82 @@
 
 namespace vorlex {
 
-// What went wrong: the kind, a short name that stays the same from release
-// to release ("decompress_block", "truncated_package", "unknown_charset"…),
-// the message the vorlex tool prints for it, and the system's error code
-// (errno, or the Win32 code on Windows; 0 when no system call failed).
-struct Error {
-  std::string kind;  // empty: nothing went wrong
+// Each kind of failure a call can report. A kind's value, like its name
+// (KindName), stays the same from release to release: new kinds are added
+// at the end.
+enum class ErrorKind {
+  kOk,  // nothing went wrong
+  // The package.
+  kOpenPackage,
+  kReadHead,
+  kUnknownFormat,
+  kInvalidBlockSize,
+  kReadDirectory,
+  kTruncatedPackage,
+  kPackageNotSeekable,  // a pipe or device named as the package
+  kReadStandardInput,
+  kCreateSpoolFile,  // the temporary file OpenFrom and OpenBytes copy into
+  kWriteSpoolFile,
+  kReadPackageSource,  // OpenFrom's source returned false
+  // Where the outputs go.
+  kNameTooLong,
+  kDirectoryExists,
+  kNotADirectory,
+  kCreateDirectory,
+  kOutputIsPackage,
+  kDirectoryInUse,
+  kLockDirectory,
+  kDirectoryWrittenThisRun,
+  kWriteStandardOutput,
+  // The XML description.
+  kReadXml,
+  kConvertXml,
+  kXmlCharactersLost,
+  kNameCharactersLost,
+  kCreateXmlFile,
+  kWriteXmlFile,
+  // The data parts.
+  kPartOutsideData,
+  kUnplacedBlock,
+  kReadBlock,
+  kDecompressBlock,
+  kCreateDataFile,
+  kWriteBlockFile,
+  // The word list's texts.
+  kWordBlockTooLong,
+  kReadWordList,
+  kConvertWordList,
+  kWordCharactersLost,
+  kCreateWordListFile,
+  kWriteWordListFile,
+  kReplaceWordListFile,
+  // Any call.
+  kNotEnoughMemory,
+  kInterrupted,
+  // What a caller asked for that cannot be had.
+  kUnknownCharset,
+  kCharsetNotAscii,
+  kNoSuchPart,
+};
+
+// kind's short lower-case name, the one `vorlex --json` writes as "kind" and
+// the Python module's PackageError.kind gives ("decompress_block" for
+// kDecompressBlock, "truncated_package", "unknown_charset"…); "" for kOk and
+// for a value that is no kind.
+const char* KindName(ErrorKind kind);
+
+// What went wrong: the kind, the message the vorlex tool prints for it, and
+// the system's error code (errno, or the Win32 code on Windows; 0 when no
+// system call failed). The compiler warns of a call whose Error is dropped
+// unread.
+struct [[nodiscard]] Error {
+  ErrorKind kind = ErrorKind::kOk;
   std::string message;
   uint32_t code = 0;
 
-  bool ok() const { return kind.empty(); }
+  bool ok() const { return kind == ErrorKind::kOk; }
+  // KindName(kind).
+  const char* name() const { return KindName(kind); }
 };
 
 // Characters of the texts that the character set asked for lacks, each

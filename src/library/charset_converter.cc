@@ -1,7 +1,6 @@
 #include "library/charset_converter.h"
 
 #include "console/usage_texts.h"
-#include "failure/failure_table.h"
 
 namespace vorlex {
 
@@ -11,12 +10,12 @@ std::unique_ptr<TextConverter> ConverterFor(Platform& platform, const std::strin
   // which a library call never takes unasked.
   std::unique_ptr<TextConverter> converter;
   if (charset.empty() || !platform.OpenConverter(charset, converter).ok()) {
-    error = {FailureName(Failure::kUnknownCharset), UnknownCharset(charset), 0};
+    error = {ErrorKind::kUnknownCharset, UnknownCharset(charset), 0};
     return nullptr;
   }
   // As -e refuses them: separators and markup would not be ASCII.
   if (!converter->KeepsAscii()) {
-    error = {FailureName(Failure::kCharsetNotAscii), CharsetNotAscii(charset, true), 0};
+    error = {ErrorKind::kCharsetNotAscii, CharsetNotAscii(charset, true), 0};
     return nullptr;
   }
   return converter;

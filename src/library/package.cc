@@ -159,7 +159,7 @@ Error Package::Xml(std::string& text, const std::string& charset, Losses& losses
 
 Error Package::Part(uint32_t part, const ByteSink& sink) const {
   if (part >= kPartCount) {
-    return {FailureName(Failure::kNoSuchPart),
+    return {ErrorKind::kNoSuchPart,
             std::string(RowOf(Failure::kNoSuchPart).words) + " " + std::to_string(part), 0};
   }
   Platform& platform = state_->platform;
