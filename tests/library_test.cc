@@ -319,8 +319,8 @@ TEST(LibraryPackage, AReaderThatFailsFailsTheRead) {
   EXPECT_TRUE(package->Xml(xml).ok());
   EXPECT_EQ(xml, sample.xmlUtf8);
   std::string part;
-  EXPECT_EQ(package->Part(3, part).kind, "read_block");
-  EXPECT_EQ(package->Test().kind, "read_block");
+  EXPECT_EQ(package->Part(3, part).kind, ErrorKind::kReadBlock);
+  EXPECT_EQ(package->Test().kind, ErrorKind::kReadBlock);
 }
 
 }  // namespace
