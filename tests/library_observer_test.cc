@@ -27,7 +27,9 @@ PackageLayout SeveralBlocks() {
   layout.blockSize = kBlock;
   for (uint32_t k = 0; k < 3; ++k) {
     const uint32_t size = 300 + 170 * k;
-    for (uint32_t i = 0; i < size; ++i) layout.stream.push_back(static_cast<unsigned char>(i * 7 + k));
+    for (uint32_t i = 0; i < size; ++i) {
+      layout.stream.push_back(static_cast<unsigned char>(i * 7 + k));
+    }
     layout.partSize[k] = size;
   }
   Bytes words;
