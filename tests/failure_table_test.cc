@@ -19,7 +19,7 @@ std::string Placeholders(const char* text) {
   return found;
 }
 
-constexpr int kLastKind = static_cast<int>(Failure::kNoSuchPart);
+constexpr int kLastKind = static_cast<int>(Failure::kCancelled);
 
 TEST(FailureTable, EveryKindHasAWholeRow) {
   std::set<std::string> names;
@@ -62,7 +62,7 @@ TEST(FailureTable, EveryKindHasAWholeRow) {
   // A kind added after the last one above gets a row; this test's range must
   // then reach it.
   EXPECT_STREQ(RowOf(static_cast<Failure>(kLastKind + 1)).name, "")
-      << "a kind after kNoSuchPart: extend kLastKind";
+      << "a kind after kCancelled: extend kLastKind";
 }
 
 }  // namespace

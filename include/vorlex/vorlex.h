@@ -91,6 +91,8 @@ enum class ErrorKind {
   kUnknownCharset,
   kCharsetNotAscii,
   kNoSuchPart,
+  // The call's Observer asked it to stop.
+  kCancelled,
 };
 
 // kind's short lower-case name, the one `vorlex --json` writes as "kind" and
@@ -161,6 +163,24 @@ using ByteSource = std::function<bool(unsigned char* buffer, size_t count, size_
 using ByteReader =
     std::function<bool(uint64_t offset, unsigned char* buffer, size_t count, size_t& got)>;
 
+// Follows a long call (Test, Extract, Part, Words) and may stop it. Both
+// are called on the thread that makes the call (for Words, the one calling
+// Next), between the call's own steps, on the path that reads every block:
+// keep them cheap. Either may be left empty.
+struct Observer {
+  // Bytes of the data parts read so far, of total (those the call reads),
+  // as the vorlex tool's progress bar counts them: once with 0 before the
+  // first part, then after each piece, which is at most one block. done
+  // never goes back and reaches total when the call reads every part whole.
+  std::function<void(uint64_t done, uint64_t total)> progressed;
+  // Asked before each piece of the data parts and each later piece (1 MiB)
+  // of the XML description: true ends the call there, within one block,
+  // with ErrorKind::kCancelled ("cancelled"), leaving what an interrupted tool run leaves (what was
+  // written stays, a data part cut where it stopped; the word list's
+  // temporary file goes).
+  std::function<bool()> cancelled;
+};
+
 // The word list's words, read as they are needed: memory stays the same
 // however long the list is. The Package it came from must outlive it.
 class WordStream {
@@ -219,10 +239,14 @@ class Package {
   // Data part part (0 to 3), byte for byte, into sink or bytes.
   Error Part(uint32_t part, const ByteSink& sink) const;
   Error Part(uint32_t part, std::string& bytes) const;
-  // The word list (data part 3) as words.
+  Error Part(uint32_t part, const ByteSink& sink, const Observer& observer) const;
+  // The word list (data part 3) as words. The stream keeps a copy of
+  // observer, told as Next reads the list's blocks.
   Error Words(std::unique_ptr<WordStream>& words) const;
+  Error Words(std::unique_ptr<WordStream>& words, const Observer& observer) const;
   // Reads and checks the whole package, as `vorlex -t` does.
   Error Test() const;
+  Error Test(const Observer& observer) const;
 
   struct ExtractOptions {
     bool raw = false;    // data part 3 stays as it is stored
@@ -232,6 +256,7 @@ class Package {
     // fails it ("xml_characters_lost", "word_characters_lost"), leaving
     // what it leaves, instead of being replaced and counted.
     bool strict = false;
+    Observer observer = {};  // told of the data parts' bytes; may cancel
   };
   // Does what `vorlex -d parent PACKAGE` does: makes parent (and its missing
   // parents) and extracts into a new directory in it named after the

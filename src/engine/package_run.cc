@@ -26,8 +26,9 @@ StageResult ExtractCountedPart(BlockStream& blocks, uint32_t part, Destination& 
 // The blocks are released, and their threads end, before outputs complete.
 // reached is the part that failed, or kPartCount.
 StageResult RunDataParts(Platform& platform, const OpenedPackage& package, const RunPlan& plan,
-                         PackageOutputs& outputs, RunObserver* observer, uint32_t& reached) {
-  BlockStream blocks(platform, package, plan.parts);
+                         PackageOutputs& outputs, RunObserver* observer, RunStop* stop,
+                         uint32_t& reached) {
+  BlockStream blocks(platform, package, plan.parts, stop);
   uint64_t done = 0, total = 0;
   for (uint32_t k = 0; k < kPartCount; ++k) {
     if (Wants(plan, k)) total += package.parts()[k].size;
@@ -48,14 +49,15 @@ StageResult RunDataParts(Platform& platform, const OpenedPackage& package, const
 // The word list's texts are all that is written while it converts: read
 // again, as it is, into what the outputs keep it in.
 StageResult RunWordListAsExtracted(Platform& platform, const OpenedPackage& package,
-                                   PackageOutputs& outputs, Destination& asExtracted) {
-  BlockStream blocks(platform, package, 1u << kWordListPart);
+                                   PackageOutputs& outputs, Destination& asExtracted,
+                                   RunStop* stop) {
+  BlockStream blocks(platform, package, 1u << kWordListPart, stop);
   return ExtractDataPart(blocks, kWordListPart, asExtracted, outputs.Damage());
 }
 
 StageResult RunStages(Platform& platform, TextConverter* converter, OpenedPackage& package,
                       const PackageSource& source, const RunPlan& plan, PackageOutputs& outputs,
-                      RunObserver* observer) {
+                      RunObserver* observer, RunStop* stop) {
   if (plan.open) {
     if (StageResult r = package.Open(source); !r.ok()) return r;
     Report(observer, RunStage::kPackageOpened);
@@ -66,7 +68,7 @@ StageResult RunStages(Platform& platform, TextConverter* converter, OpenedPackag
   }
   if (plan.xml) {
     if (StageResult r = ExportXmlSection(platform, *converter, package.file(), package.header(),
-                                         outputs.Xml(), kXmlPieceBytes, outputs.Losses());
+                                         outputs.Xml(), kXmlPieceBytes, outputs.Losses(), stop);
         !r.ok()) {
       return r;
     }
@@ -80,19 +82,24 @@ StageResult RunStages(Platform& platform, TextConverter* converter, OpenedPackag
 
   uint32_t reached = kPartCount;
   StageResult result = StageResult::Success();
-  if (plan.parts != 0) result = RunDataParts(platform, package, plan, outputs, observer, reached);
+  if (plan.parts != 0) {
+    result = RunDataParts(platform, package, plan, outputs, observer, stop, reached);
+  }
   if (result.ok() && plan.complete) result = outputs.Complete();
   if (result.ok()) {
     if (plan.complete) Report(observer, RunStage::kUnpacked);
     return result;
   }
-  // Only a failure of the word list or of what follows it, not a signal.
-  if (!plan.wordListAsExtracted || reached < kWordListPart || platform.InterruptSignal() != 0) {
+  // Only a failure of the word list or of what follows it, not a signal or
+  // a cancellation.
+  if (!plan.wordListAsExtracted || reached < kWordListPart || platform.InterruptSignal() != 0 ||
+      result.failure == Failure::kCancelled) {
     return result;
   }
   Destination* asExtracted = outputs.WordListAsExtracted();
   if (asExtracted == nullptr) return result;
-  if (StageResult r = RunWordListAsExtracted(platform, package, outputs, *asExtracted); !r.ok()) {
+  if (StageResult r = RunWordListAsExtracted(platform, package, outputs, *asExtracted, stop);
+      !r.ok()) {
     return r;
   }
   if (reached == kWordListPart) Report(observer, PartFinished(kWordListPart));
@@ -103,9 +110,10 @@ StageResult RunStages(Platform& platform, TextConverter* converter, OpenedPackag
 
 StageResult RunPackage(Platform& platform, TextConverter* converter, OpenedPackage& package,
                        const PackageSource& source, const RunPlan& plan,
-                       PackageOutputs& outputs, RunObserver* observer) {
+                       PackageOutputs& outputs, RunObserver* observer, RunStop* stop) {
   Report(observer, RunStage::kStarted);
-  StageResult result = RunStages(platform, converter, package, source, plan, outputs, observer);
+  StageResult result =
+      RunStages(platform, converter, package, source, plan, outputs, observer, stop);
   if (observer != nullptr) observer->Ended();
   return result;
 }

@@ -4,6 +4,7 @@
 #include "engine/package_outputs.h"
 #include "engine/run_observer.h"
 #include "engine/run_plan.h"
+#include "failure/run_stop.h"
 #include "failure/stage_result.h"
 #include "package/block_stream.h"
 #include "package/opened_package.h"
@@ -18,19 +19,22 @@ namespace vorlex {
 // XML description goes through converter, which only a plan without it may
 // leave null. observer, unless null, is told that the run started, of each
 // stage reached, of the data parts' bytes as they pass, and, last, that
-// the run ended.
+// the run ended. A signal stops the run at its next block or piece of XML;
+// so does stop, unless null, at its next block piece or piece of XML.
 StageResult RunPackage(Platform& platform, TextConverter* converter, OpenedPackage& package,
                        const PackageSource& source, const RunPlan& plan,
-                       PackageOutputs& outputs, RunObserver* observer);
+                       PackageOutputs& outputs, RunObserver* observer,
+                       RunStop* stop = nullptr);
 
 // One data part that its reader pulls (the library's word stream) instead of
 // a run pushing it into a destination: its blocks alone, read as a run's
 // part stage reads them.
 class PulledPart {
  public:
-  // The package's directory has been read.
-  PulledPart(Platform& platform, const OpenedPackage& package, uint32_t part)
-      : blocks_(platform, package, 1u << part), part_(part) {}
+  // The package's directory has been read. stop as RunPackage takes it.
+  PulledPart(Platform& platform, const OpenedPackage& package, uint32_t part,
+             RunStop* stop = nullptr)
+      : blocks_(platform, package, 1u << part, stop), part_(part) {}
   // Refuses a part that reaches past the unpacked stream, then gets the
   // buffers and starts the workers.
   StageResult Start() {

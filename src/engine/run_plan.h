@@ -14,7 +14,7 @@ namespace vorlex {
 // or of what follows it, extracts the list again as it is when
 // wordListAsExtracted asks: its file is then whole, and a failure of the
 // part itself, met later in the part than the conversion's, is the one
-// reported. A signal ends the run at once.
+// reported. A signal, or the run's stop check, ends the run at once.
 struct RunPlan {
   bool open = false;  // else the package is open already
   bool prepareOutputs = false;

@@ -15,9 +15,10 @@ StageResult UnpackPackage(Platform& platform, TextConverter& converter,
 }
 
 StageResult UnpackOpenedPackage(Platform& platform, TextConverter& converter,
-                                OpenedPackage& package, PackageOutputs& outputs) {
+                                OpenedPackage& package, PackageOutputs& outputs,
+                                RunObserver* observer, RunStop* stop) {
   return RunPackage(platform, &converter, package, {},
-                    RunPlan::Unpack(outputs.ConvertsWordList()), outputs, nullptr);
+                    RunPlan::Unpack(outputs.ConvertsWordList()), outputs, observer, stop);
 }
 
 }  // namespace vorlex

@@ -3,6 +3,7 @@
 
 #include "engine/package_outputs.h"
 #include "engine/run_observer.h"
+#include "failure/run_stop.h"
 #include "failure/stage_result.h"
 #include "package/opened_package.h"
 #include "platform/platform.h"
@@ -20,8 +21,10 @@ StageResult UnpackPackage(Platform& platform, TextConverter& converter,
                           RunObserver* observer);
 
 // The same for a package already open (its directory may have been read
-// too), from the outputs' preparation on; nobody is told of the stages.
+// too), from the outputs' preparation on; observer and stop as RunPackage
+// takes them.
 StageResult UnpackOpenedPackage(Platform& platform, TextConverter& converter,
-                                OpenedPackage& package, PackageOutputs& outputs);
+                                OpenedPackage& package, PackageOutputs& outputs,
+                                RunObserver* observer = nullptr, RunStop* stop = nullptr);
 
 }  // namespace vorlex

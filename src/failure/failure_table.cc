@@ -256,6 +256,9 @@ FailureRow RowOf(Failure failure) {
       return {.name = "no_such_part",
               .words = "no data part",
               .classic = "\nERROR: No such data part!\n"};
+    // Only a library call is cancelled; the tool stops at a signal instead.
+    case Failure::kCancelled:
+      return {.name = "cancelled", .words = "Cancelled", .classic = "\nERROR: Cancelled!\n"};
   }
   return {};  // not a Failure
 }

@@ -66,6 +66,8 @@ enum class Failure {
   kUnknownCharset,
   kCharsetNotAscii,
   kNoSuchPart,
+  // A library caller's check asked the call to stop.
+  kCancelled,
 };
 
 // Where the block a failure was met at lies, for a block that cannot be had

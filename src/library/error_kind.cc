@@ -55,6 +55,7 @@ ErrorKind ToErrorKind(Failure failure) {
     case Failure::kUnknownCharset: return ErrorKind::kUnknownCharset;
     case Failure::kCharsetNotAscii: return ErrorKind::kCharsetNotAscii;
     case Failure::kNoSuchPart: return ErrorKind::kNoSuchPart;
+    case Failure::kCancelled: return ErrorKind::kCancelled;
   }
   return ErrorKind::kOk;  // not a Failure
 }
@@ -106,6 +107,7 @@ Failure ToFailure(ErrorKind kind) {
     case ErrorKind::kUnknownCharset: return Failure::kUnknownCharset;
     case ErrorKind::kCharsetNotAscii: return Failure::kCharsetNotAscii;
     case ErrorKind::kNoSuchPart: return Failure::kNoSuchPart;
+    case ErrorKind::kCancelled: return Failure::kCancelled;
   }
   return Failure::kNone;  // not a kind
 }

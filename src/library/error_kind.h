@@ -10,8 +10,8 @@ namespace vorlex {
 // How many values each enumeration has, its "nothing went wrong" included.
 // Both run from 0 without gaps; the tests check that nothing lies past
 // these, so that a kind added at the end extends them.
-inline constexpr int kFailureCount = static_cast<int>(Failure::kNoSuchPart) + 1;
-inline constexpr int kErrorKindCount = static_cast<int>(ErrorKind::kNoSuchPart) + 1;
+inline constexpr int kFailureCount = static_cast<int>(Failure::kCancelled) + 1;
+inline constexpr int kErrorKindCount = static_cast<int>(ErrorKind::kCancelled) + 1;
 static_assert(kFailureCount == kErrorKindCount,
               "each failure has one kind and each kind one failure");
 

@@ -13,6 +13,7 @@
 #include "engine/unpack.h"
 #include "engine/version.h"
 #include "failure/failure_table.h"
+#include "library/call_observer.h"
 #include "library/charset_converter.h"
 #include "library/error_value.h"
 #include "library/package_state.h"
@@ -158,6 +159,10 @@ Error Package::Xml(std::string& text, const std::string& charset, Losses& losses
 }
 
 Error Package::Part(uint32_t part, const ByteSink& sink) const {
+  return Part(part, sink, Observer{});
+}
+
+Error Package::Part(uint32_t part, const ByteSink& sink, const Observer& observer) const {
   if (part >= kPartCount) {
     return {ErrorKind::kNoSuchPart,
             std::string(RowOf(Failure::kNoSuchPart).words) + " " + std::to_string(part), 0};
@@ -165,8 +170,9 @@ Error Package::Part(uint32_t part, const ByteSink& sink) const {
   Platform& platform = state_->platform;
   SinkDestination destination(sink);
   OneOutput outputs(destination);
+  CallObserver call(observer);
   return ErrorOf(platform, RunPackage(platform, nullptr, state_->package, {}, {.parts = 1u << part},
-                                      outputs, nullptr));
+                                      outputs, &call, &call));
 }
 
 Error Package::Part(uint32_t part, std::string& bytes) const {
@@ -179,24 +185,30 @@ Error Package::Part(uint32_t part, std::string& bytes) const {
   return error;
 }
 
-Error Package::Words(std::unique_ptr<WordStream>& words) const {
+Error Package::Words(std::unique_ptr<WordStream>& words) const { return Words(words, {}); }
+
+Error Package::Words(std::unique_ptr<WordStream>& words, const Observer& observer) const {
   Error error;
   std::unique_ptr<TextConverter> converter = ConverterFor(state_->platform, "UTF-8", error);
   if (!converter) return error;
   auto state = std::make_unique<WordStream::State>(state_->platform, std::move(converter),
-                                                   state_->package);
+                                                   state_->package, observer);
   if (error = state->Begin(); !error.ok()) return error;
   words.reset(new WordStream(std::move(state)));
   return {};
 }
 
-Error Package::Test() const {
+Error Package::Test() const { return Test(Observer{}); }
+
+Error Package::Test(const Observer& observer) const {
   Platform& platform = state_->platform;
   Error error;
   const std::unique_ptr<TextConverter> converter = ConverterFor(platform, "UTF-8", error);
   if (!converter) return error;
   CheckOutputs outputs(platform, *converter);
-  return ErrorOf(platform, UnpackOpenedPackage(platform, *converter, state_->package, outputs));
+  CallObserver call(observer);
+  return ErrorOf(platform,
+                 UnpackOpenedPackage(platform, *converter, state_->package, outputs, &call, &call));
 }
 
 Error Package::Extract(const std::string& parent, std::string& directory,
@@ -219,7 +231,9 @@ Error Package::Extract(const std::string& parent, std::string& directory,
   TextLosses counted{.strict = options.strict};
   FileOutputs outputs(platform, *converter, *names,
                       {.raw = options.raw, .force = options.force, .losses = &counted});
-  const StageResult result = UnpackOpenedPackage(platform, *converter, state_->package, outputs);
+  CallObserver call(options.observer);
+  const StageResult result =
+      UnpackOpenedPackage(platform, *converter, state_->package, outputs, &call, &call);
   losses = LossesOf(counted);
   if (!result.ok()) return ErrorOf(platform, result);
   directory = names->directory();

@@ -4,8 +4,9 @@
 namespace vorlex {
 
 WordStream::State::State(Platform& platform, std::unique_ptr<TextConverter> utf8,
-                         const OpenedPackage& package)
-    : platform(platform), converter(std::move(utf8)), blocks(platform, package, kWordListPart) {}
+                         const OpenedPackage& package, const Observer& observer)
+    : platform(platform), converter(std::move(utf8)), observer(observer),
+      blocks(platform, package, kWordListPart, &call), total(package.parts()[kWordListPart].size) {}
 
 Error WordStream::State::Begin() {
   capacity = uint64_t{kMaxTextLength / 2} * converter->MaxBytesPerUnit() + 1;
@@ -15,7 +16,9 @@ Error WordStream::State::Begin() {
   if (!text) {
     return ErrorOf(platform, StageResult::Failed(Failure::kNotEnoughMemory, text.status().code()));
   }
-  return ErrorOf(platform, blocks.Start());
+  if (StageResult r = blocks.Start(); !r.ok()) return ErrorOf(platform, r);
+  call.Progressed(pulled, total);
+  return {};
 }
 
 bool WordStream::State::Fail(const StageResult& failure) {
@@ -45,6 +48,8 @@ bool WordStream::State::Next(std::string_view& word) {
         PartBytes bytes;
         if (StageResult r = blocks.Next(bytes); !r.ok()) return Fail(r);
         if (bytes.size != 0) {
+          pulled += bytes.size;
+          call.Progressed(pulled, total);
           reader.Supply(bytes.data, bytes.size);
         } else if (StageResult r = reader.End(position); !r.ok()) {
           return Fail(r);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/package_run.h"
+#include "library/call_observer.h"
 #include "failure/stage_result.h"
 #include "package/opened_package.h"
 #include "platform/heap_block.h"
@@ -19,15 +20,22 @@ namespace vorlex {
 // Each record's text is converted alone, as the tool's list of words shows
 // it; the pool inflates the blocks ahead on its worker threads.
 struct WordStream::State {
-  // utf8 converts to UTF-8.
-  State(Platform& platform, std::unique_ptr<TextConverter> utf8, const OpenedPackage& package);
-  // Gets the buffers and starts the workers.
+  // utf8 converts to UTF-8; observer is told of the list's bytes as they
+  // are pulled, and asked before each piece.
+  State(Platform& platform, std::unique_ptr<TextConverter> utf8, const OpenedPackage& package,
+        const Observer& observer);
+  // Gets the buffers and starts the workers; tells the observer of none
+  // read yet.
   Error Begin();
   bool Next(std::string_view& word);
 
   Platform& platform;
   std::unique_ptr<TextConverter> converter;  // to UTF-8, this stream's own
+  Observer observer;  // the caller's, kept as long as the stream
+  CallObserver call{observer};
   PulledPart blocks;
+  uint64_t pulled = 0;  // of the list's bytes, of total
+  uint64_t total = 0;
   // Released in reverse: the converted text, then the reader's carry buffer.
   WordTextReader reader{platform, *converter};
   HeapBlock text;

@@ -8,8 +8,8 @@
 namespace vorlex {
 
 BlockStream::BlockStream(Platform& platform, const OpenedPackage& package,
-                         uint32_t wantedParts)
-    : platform_(platform), header_(package.header()),
+                         uint32_t wantedParts, RunStop* stop)
+    : platform_(platform), stop_(stop), header_(package.header()),
       plan_(package.parts(), header_.blockSize, header_.unpackedSize, wantedParts),
       reader_(platform, package), pool_(*this), blockCount_(package.directory().blockCount) {}
 
@@ -57,10 +57,11 @@ StageResult BlockStream::Next(PartBytes& bytes) {
   if (position_ == end_) return StageResult::Success();
   const uint64_t block = plan_.BlockAt(position_);
   const BlockJob* job = pool_.Current();
-  if (job == nullptr || job->block != block) {
-    if (platform_.InterruptSignal() != 0) return StageResult::Failed(Failure::kInterrupted);
-    job = &pool_.Advance();
+  const bool nextBlock = job == nullptr || job->block != block;
+  if (const Failure stop = StopAsked(platform_, stop_, nextBlock); stop != Failure::kNone) {
+    return StageResult::Failed(stop);
   }
+  if (nextBlock) job = &pool_.Advance();
   if (!job->failure.ok()) {
     StageResult failure = job->failure;
     if (IsBlockDamage(failure.failure)) failure.place = PlaceOf(job->block);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "failure/run_stop.h"
 #include "failure/stage_result.h"
 #include "package/block_plan.h"
 #include "package/block_reader.h"
@@ -29,8 +30,9 @@ class BlockStream : private InflatePool::Source {
  public:
   // Only the parts whose bits are set in wantedParts (bit k for part k) are
   // read; BeginPart takes those alone. The package's directory has been read.
+  // stop, unless null, is asked besides the signal.
   BlockStream(Platform& platform, const OpenedPackage& package,
-              uint32_t wantedParts = kAllParts);
+              uint32_t wantedParts = kAllParts, RunStop* stop = nullptr);
   BlockStream(const BlockStream&) = delete;
   BlockStream& operator=(const BlockStream&) = delete;
 
@@ -40,8 +42,9 @@ class BlockStream : private InflatePool::Source {
   // Allocates the buffers and starts the workers, on the first call.
   StageResult Start();
   // The current part's next bytes; none once the part is complete. Refuses
-  // to go on to another block once a signal asked the run to stop. A block
-  // that cannot be had is refused with its place set.
+  // to go on to another block once a signal asked the run to stop, and to
+  // hand another piece once stop's check did. A block that cannot be had is
+  // refused with its place set.
   StageResult Next(PartBytes& bytes);
   // After Next refused a block that CanPassDamage allows past: leaves the
   // current part's bytes in that block unread, so that Next goes on with
@@ -53,6 +56,7 @@ class BlockStream : private InflatePool::Source {
   BlockPlace PlaceOf(uint32_t block) const;
 
   Platform& platform_;
+  RunStop* stop_;
   const PackageHeader& header_;
   BlockPlan plan_;
   BlockReader reader_;

@@ -9,7 +9,7 @@ namespace vorlex {
 
 StageResult ReadXmlSection(Platform& platform, const PackageFile& package,
                            const PackageHeader& header, Destination& destination,
-                           size_t pieceBytes) {
+                           size_t pieceBytes, RunStop* stop) {
   const uint32_t size = header.xmlSize;
   if (size == 0) return StageResult::Success();
   // What the short read would find, before the memory for it is requested.
@@ -21,8 +21,9 @@ StageResult ReadXmlSection(Platform& platform, const PackageFile& package,
   if (StageResult r = destination.Open(); !r.ok()) return r;
 
   for (uint64_t at = 0; at < size;) {
-    if (at > 0 && platform.InterruptSignal() != 0) {
-      return destination.Fail(StageResult::Failed(Failure::kInterrupted));
+    if (const Failure stopped = at > 0 ? StopAsked(platform, stop) : Failure::kNone;
+        stopped != Failure::kNone) {
+      return destination.Fail(StageResult::Failed(stopped));
     }
     const size_t count = static_cast<size_t>(std::min<uint64_t>(piece, size - at));
     size_t got = 0;
