@@ -34,8 +34,11 @@ else()
     # which needs the Python it was built for; the tool does not.
     set(CPACK_DEB_COMPONENT_INSTALL ON)
     set(CPACK_COMPONENTS_GROUPING ONE_PER_GROUP)
-    set(CPACK_COMPONENTS_ALL program debian_copyright python python_copyright
-        library library_copyright development development_copyright)
+    set(CPACK_COMPONENTS_ALL program debian_copyright python python_copyright)
+    if(TARGET libvorlex)
+      list(APPEND CPACK_COMPONENTS_ALL library library_copyright development
+           development_copyright)
+    endif()
     # The module's place depends on the prefix it is installed under, which
     # the install step then sees as itself.
     set(CPACK_SET_DESTDIR ON)
