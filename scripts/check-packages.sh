@@ -90,6 +90,9 @@ for field in "Package: libvorlex0" "Version: $version" "Architecture: amd64" "Se
              "Depends: .*libdeflate" "Depends: .*libicu"; do
   grep -Eq "^ $field" "$work/libinfo" || fail "libvorlex0: dpkg-deb -I shows no '$field'"
 done
+# Its shlibs file tells dpkg-shlibdeps of the programs built against it.
+dpkg-deb -I "$libdeb" shlibs | grep -q '^libvorlex 0 libvorlex0' ||
+  fail "libvorlex0 has no shlibs file naming libvorlex 0"
 dpkg-deb -I "$devdeb" | tee "$work/devinfo"
 for field in "Package: libvorlex-dev" "Version: $version" "Architecture: amd64" \
              "Section: libdevel" "Maintainer: " "Description: " \
@@ -101,7 +104,7 @@ dpkg-deb -x "$libdeb" "$work/devroot"
 dpkg-deb -x "$devdeb" "$work/devroot"
 libdir=usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 [ "$(cd "$work/libroot" && find . -type f -o -type l | sort)" = "$(printf '%s\n' \
-  "./$libdir/libvorlex.so.$version" "./$libdir/libvorlex.so.0" \
+  "./$libdir/libvorlex.so.0" "./$libdir/libvorlex.so.$version" \
   ./usr/share/doc/libvorlex0/copyright)" ] ||
   fail "libvorlex0 holds $(cd "$work/libroot" && find . -type f -o -type l | sort | xargs)"
 [ "$(readelf -d "$work/libroot/$libdir/libvorlex.so.$version" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')" \
