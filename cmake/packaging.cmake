@@ -35,6 +35,10 @@ else()
     set(CPACK_DEB_COMPONENT_INSTALL ON)
     set(CPACK_COMPONENTS_GROUPING ONE_PER_GROUP)
     set(CPACK_COMPONENTS_ALL program debian_copyright python python_copyright)
+    if(TARGET libvorlex)
+      list(APPEND CPACK_COMPONENTS_ALL library library_copyright development
+           development_copyright)
+    endif()
     # The module's place depends on the prefix it is installed under, which
     # the install step then sees as itself.
     set(CPACK_SET_DESTDIR ON)
@@ -43,6 +47,25 @@ else()
     set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-vorlex)
     set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
     set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "${VORLEX_PYTHON_DEPENDS}")
+    # libvorlex<N>, the shared library, named after its SONAME's number as
+    # Debian names libraries; libvorlex-dev, what a program is built with,
+    # for exactly that library.
+    set(CPACK_DEBIAN_LIBRARY_PACKAGE_NAME libvorlex${VORLEX_SOVERSION})
+    set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libs)
+    set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)  # only libvorlex0 holds a SONAME
+    set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+    set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libvorlex-dev)
+    set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+    set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS
+        "libvorlex${VORLEX_SOVERSION} (= ${PROJECT_VERSION})")
+    set(CPACK_DEBIAN_LIBRARY_DESCRIPTION
+      "The C++ library libvorlex opens a dictionary package, the .DIC file of a
+desktop dictionary application, and reads its facts, its XML description,
+its data parts and the words of its word list, as the vorlex tool does.")
+    set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION
+      "The header vorlex/vorlex.h, the link to libvorlex.so and its CMake package
+(find_package(vorlex), target vorlex::vorlex) and pkg-config file (vorlex),
+for building C++ programs that open dictionary packages with libvorlex.")
     # Both begin with the one summary CPack knows.
     set(CPACK_DEBIAN_PROGRAM_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
     set(CPACK_DEBIAN_PYTHON_DESCRIPTION
@@ -61,4 +84,10 @@ if(VORLEX_PYTHON AND NOT WIN32)
   cpack_add_component(debian_copyright GROUP program)
   cpack_add_component(python GROUP python)
   cpack_add_component(python_copyright GROUP python)
+  cpack_add_component_group(library)
+  cpack_add_component_group(development)
+  cpack_add_component(library GROUP library)
+  cpack_add_component(library_copyright GROUP library)
+  cpack_add_component(development GROUP development)
+  cpack_add_component(development_copyright GROUP development)
 endif()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks what scripts/package.sh wrote into dist/: the .deb's control fields
 # and files, its vorlex run from an unpacked copy on the sample package, the
-# Python module's .deb likewise, and the entries of the Windows zip and its
+# Python module's .deb likewise, the library's two .debs likewise, and the entries of the Windows zip and its
 # README.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -77,6 +77,57 @@ expected_words=$("$work/root/usr/bin/vorlex" -z -p words "$root/samples/sample.d
 [ "$words" = "$expected_words" ] ||
   fail "the packaged module read $words words of samples/sample.dic, vorlex -p words $expected_words"
 
+# The library's packages: their fields, their files, and a program built
+# against libvorlex-dev and run on libvorlex0, both unpacked in one root.
+libdeb=dist/libvorlex0_${version}_amd64.deb
+devdeb=dist/libvorlex-dev_${version}_amd64.deb
+for package in "$libdeb" "$devdeb"; do
+  [ -f "$package" ] || { echo "FAIL: $package is missing; run scripts/package.sh"; exit 1; }
+done
+dpkg-deb -I "$libdeb" | tee "$work/libinfo"
+for field in "Package: libvorlex0" "Version: $version" "Architecture: amd64" "Section: libs" \
+             "Maintainer: " "Description: " "Depends: .*libc6" "Depends: .*libstdc\+\+6" \
+             "Depends: .*libdeflate" "Depends: .*libicu"; do
+  grep -Eq "^ $field" "$work/libinfo" || fail "libvorlex0: dpkg-deb -I shows no '$field'"
+done
+# Its shlibs file tells dpkg-shlibdeps of the programs built against it.
+dpkg-deb -I "$libdeb" shlibs | grep -q '^libvorlex 0 libvorlex0' ||
+  fail "libvorlex0 has no shlibs file naming libvorlex 0"
+dpkg-deb -I "$devdeb" | tee "$work/devinfo"
+for field in "Package: libvorlex-dev" "Version: $version" "Architecture: amd64" \
+             "Section: libdevel" "Maintainer: " "Description: " \
+             "Depends: libvorlex0 \(= $version\)"; do
+  grep -Eq "^ $field" "$work/devinfo" || fail "libvorlex-dev: dpkg-deb -I shows no '$field'"
+done
+dpkg-deb -x "$libdeb" "$work/libroot"
+dpkg-deb -x "$libdeb" "$work/devroot"
+dpkg-deb -x "$devdeb" "$work/devroot"
+libdir=usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+[ "$(cd "$work/libroot" && find . -type f -o -type l | sort)" = "$(printf '%s\n' \
+  "./$libdir/libvorlex.so.0" "./$libdir/libvorlex.so.$version" \
+  ./usr/share/doc/libvorlex0/copyright)" ] ||
+  fail "libvorlex0 holds $(cd "$work/libroot" && find . -type f -o -type l | sort | xargs)"
+[ "$(readelf -d "$work/libroot/$libdir/libvorlex.so.$version" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')" \
+  = libvorlex.so.0 ] || fail "libvorlex0's library has no SONAME libvorlex.so.0"
+for file in usr/include/vorlex/vorlex.h usr/include/vorlex/export.h usr/include/vorlex/version.h \
+            "$libdir/libvorlex.so" "$libdir/cmake/vorlex/vorlexConfig.cmake" \
+            "$libdir/cmake/vorlex/vorlexConfigVersion.cmake" \
+            "$libdir/cmake/vorlex/vorlexTargets.cmake" "$libdir/pkgconfig/vorlex.pc" \
+            usr/share/doc/libvorlex-dev/copyright; do
+  [ -e "$work/devroot/$file" ] || fail "libvorlex-dev has no $file"
+done
+[ "$(readlink "$work/devroot/$libdir/libvorlex.so")" = libvorlex.so.0 ] ||
+  fail "libvorlex-dev's libvorlex.so does not link to libvorlex.so.0"
+grep -qx 'prefix=/usr' "$work/devroot/$libdir/pkgconfig/vorlex.pc" ||
+  fail "vorlex.pc does not name the prefix /usr"
+c++ -std=c++20 -I"$work/devroot/usr/include" "$root/tests/consumer/main.cc" \
+  -L"$work/devroot/$libdir" -lvorlex -o "$work/consumer" || fail "no program builds against libvorlex-dev"
+LD_LIBRARY_PATH="$work/libroot/$libdir" "$work/consumer" "$root/samples/sample.dic" \
+  "$work/missing.dic" | tr -cd '\0' | wc -c >"$work/consumer-words" ||
+  fail "the program built against libvorlex-dev failed on samples/sample.dic"
+[ "$(cat "$work/consumer-words")" = "$expected_words" ] ||
+  fail "the program built against libvorlex-dev read $(cat "$work/consumer-words") words, vorlex -p words $expected_words"
+
 # The Windows zip: exactly the program, the README, the licence and that of
 # libdeflate, which the program holds.
 [ -f "$zip" ] || { echo "FAIL: $zip is missing; run scripts/package.sh"; exit 1; }
@@ -111,4 +162,4 @@ if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"
   exit 1
 fi
-echo "packages OK: $deb $pydeb $zip"
+echo "packages OK: $deb $pydeb $libdeb $devdeb $zip"

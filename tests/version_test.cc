@@ -1,5 +1,6 @@
 // The --version text: the project's version and the libraries built in.
 #include "engine/version.h"
+#include "vorlex/vorlex.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,19 @@ TEST(VersionText, NamesTheProjectVersionAndTheLibraries) {
     EXPECT_TRUE(std::regex_match(lines[i], std::regex(expected[i]))) << lines[i];
   }
   EXPECT_TRUE(VersionText().ends_with("\n"));
+}
+
+// The header's macros, the library's Version() and the project's version
+// are one version.
+TEST(LibraryVersion, MacrosAndVersionAgreeWithTheProject) {
+  const std::string macros = std::to_string(VORLEX_VERSION_MAJOR) + "." +
+                             std::to_string(VORLEX_VERSION_MINOR) + "." +
+                             std::to_string(VORLEX_VERSION_PATCH);
+  EXPECT_EQ(macros, VORLEX_PROJECT_VERSION);
+  EXPECT_STREQ(VORLEX_VERSION_STRING, VORLEX_PROJECT_VERSION);
+  EXPECT_STREQ(Version(), VORLEX_PROJECT_VERSION);
+  EXPECT_EQ(VORLEX_VERSION_NUMBER,
+            VORLEX_VERSION_MAJOR * 10000 + VORLEX_VERSION_MINOR * 100 + VORLEX_VERSION_PATCH);
 }
 
 }  // namespace

@@ -33,6 +33,9 @@
 #include <string_view>
 #include <vector>
 
+#include "vorlex/export.h"
+#include "vorlex/version.h"
+
 namespace vorlex {
 
 // Each kind of failure a call can report. A kind's value, like its name
@@ -183,7 +186,7 @@ struct Observer {
 
 // The word list's words, read as they are needed: memory stays the same
 // however long the list is. The Package it came from must outlive it.
-class WordStream {
+class VORLEX_EXPORT WordStream {
  public:
   ~WordStream();
   WordStream(const WordStream&) = delete;
@@ -197,12 +200,12 @@ class WordStream {
 
  private:
   friend class Package;
-  struct State;
-  explicit WordStream(std::unique_ptr<State> state);
+  struct VORLEX_HIDDEN State;
+  VORLEX_HIDDEN explicit WordStream(std::unique_ptr<State> state);
   std::unique_ptr<State> state_;
 };
 
-class Package {
+class VORLEX_EXPORT Package {
  public:
   // Opens the package at path and reads its header and block directory.
   static Error Open(const std::string& path, std::unique_ptr<Package>& package);
@@ -273,12 +276,14 @@ class Package {
                 Losses& losses) const;
 
  private:
-  struct State;
-  explicit Package(std::unique_ptr<State> state);
+  struct VORLEX_HIDDEN State;
+  VORLEX_HIDDEN explicit Package(std::unique_ptr<State> state);
   std::unique_ptr<State> state_;
 };
 
-// The library's version, as `vorlex --version` names it.
-const char* Version();
+// The library's version, as `vorlex --version` names it: "X.Y.Z", the
+// version of the library loaded, which VORLEX_VERSION_STRING gives for the
+// header compiled against.
+VORLEX_EXPORT const char* Version();
 
 }  // namespace vorlex
