@@ -32,9 +32,9 @@ TEST(ErrorKinds, EachFailureHasItsOwnKindOfTheSameName) {
   // Nothing lies past the counts: a kind added at the end of either
   // enumeration must extend them, and so get the checks above.
   EXPECT_STREQ(FailureName(static_cast<Failure>(kFailureCount)), "")
-      << "a failure after kNoSuchPart: extend kFailureCount";
+      << "a failure after kCancelled: extend kFailureCount";
   EXPECT_STREQ(KindName(static_cast<ErrorKind>(kErrorKindCount)), "")
-      << "a kind after kNoSuchPart: extend kErrorKindCount";
+      << "a kind after kCancelled: extend kErrorKindCount";
 }
 
 // The names are those programs already match on; a rename breaks them.

@@ -102,7 +102,7 @@ enum class ErrorKind {
 // the Python module's PackageError.kind gives ("decompress_block" for
 // kDecompressBlock, "truncated_package", "unknown_charset"…); "" for kOk and
 // for a value that is no kind.
-const char* KindName(ErrorKind kind);
+VORLEX_EXPORT const char* KindName(ErrorKind kind);
 
 // What went wrong: the kind, the message the vorlex tool prints for it, and
 // the system's error code (errno, or the Win32 code on Windows; 0 when no

@@ -12,10 +12,12 @@
 namespace {
 
 // The kind of a package that cannot be opened.
-bool IsOpenFailure(const vorlex::Error& error) { return error.kind == "open_package"; }
+bool IsOpenFailure(const vorlex::Error& error) {
+  return error.kind == vorlex::ErrorKind::kOpenPackage;
+}
 
 int Fail(const char* what, const vorlex::Error& error) {
-  std::fprintf(stderr, "%s: %s (%s)\n", what, error.message.c_str(), error.kind.c_str());
+  std::fprintf(stderr, "%s: %s (%s)\n", what, error.message.c_str(), error.name());
   return 1;
 }
 
