@@ -95,16 +95,19 @@ std::vector<Call> LongCalls(const PackageLayout& layout) {
   return calls;
 }
 
-std::unique_ptr<Package> OpenLayout(const PackageLayout& layout) {
+// bytes holds the package, which reads them in place, while it is open.
+std::unique_ptr<Package> OpenLayout(const PackageLayout& layout, std::string& bytes) {
+  bytes = AsString(WritePackage(layout).bytes);
   std::unique_ptr<Package> package;
-  const Error opened = Package::OpenBytes(AsString(WritePackage(layout).bytes), "w.dic", package);
+  const Error opened = Package::OpenBytes(bytes, "w.dic", package);
   EXPECT_TRUE(opened.ok()) << opened.message;
   return package;
 }
 
 TEST(LibraryObserver, ProgressGoesUpByAtMostABlockToTheTotal) {
   const PackageLayout layout = SeveralBlocks();
-  const std::unique_ptr<Package> package = OpenLayout(layout);
+  std::string bytes;
+  const std::unique_ptr<Package> package = OpenLayout(layout, bytes);
   ASSERT_TRUE(package);
   for (const Call& call : LongCalls(layout)) {
     SCOPED_TRACE(call.name);
@@ -129,7 +132,8 @@ TEST(LibraryObserver, ProgressGoesUpByAtMostABlockToTheTotal) {
 // the call fails with its own kind.
 TEST(LibraryObserver, ACancelIsAnsweredWithinOneBlock) {
   const PackageLayout layout = SeveralBlocks();
-  const std::unique_ptr<Package> package = OpenLayout(layout);
+  std::string bytes;
+  const std::unique_ptr<Package> package = OpenLayout(layout, bytes);
   ASSERT_TRUE(package);
   for (const Call& call : LongCalls(layout)) {
     SCOPED_TRACE(call.name);
@@ -159,7 +163,8 @@ TEST(LibraryObserver, ACancelIsAnsweredWithinOneBlock) {
 // a signal stops it there.
 TEST(LibraryObserver, ACancelledExtractLeavesWhatAnInterruptedRunLeaves) {
   const PackageLayout layout = SeveralBlocks();
-  const std::unique_ptr<Package> package = OpenLayout(layout);
+  std::string bytes;
+  const std::unique_ptr<Package> package = OpenLayout(layout, bytes);
   ASSERT_TRUE(package);
   std::string xml;
   ASSERT_TRUE(package->Xml(xml).ok());
