@@ -10,10 +10,12 @@ set -euo pipefail
 packages=(cmake ninja-build g++ zlib1g-dev libdeflate-dev libicu-dev nlohmann-json3-dev)
 if [ "${1:-all}" != build ]; then
   # dpkg-dev: dpkg-source and make for the Windows build's libdeflate
-  # (scripts/windows-libdeflate.sh), dpkg-shlibdeps for the .deb.
+  # (scripts/windows-libdeflate.sh), dpkg-shlibdeps for the .deb;
+  # pkg-config for the test that builds a program against the installed
+  # library.
   packages+=(libgtest-dev clang libclang-rt-14-dev time g++-mingw-w64-x86-64 libz-mingw-w64-dev
              wine libxml2-dev libxml2-utils locales groff-base dpkg-dev file unzip python3
-             python3-dev pybind11-dev python3-pytest tmux)
+             python3-dev pybind11-dev python3-pytest tmux pkg-config)
 fi
 
 missing=()
