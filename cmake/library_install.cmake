@@ -14,6 +14,33 @@ install(FILES include/vorlex/vorlex.h include/vorlex/export.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vorlex COMPONENT development)
 install(EXPORT vorlexTargets NAMESPACE vorlex:: DESTINATION ${vorlex_cmake_dir}
         COMPONENT development)
+# A static libvorlex leaves its own dependencies to the program that links
+# it: vorlexConfig.cmake finds them before the targets name them, and
+# vorlex.pc gives them to pkg-config --static.
+set(VORLEX_FIND_DEPENDENCIES "")
+set(VORLEX_LIBS_PRIVATE "")
+get_target_property(type libvorlex TYPE)
+set(dependencies)
+if(type STREQUAL "STATIC_LIBRARY")
+  get_target_property(dependencies libvorlex LINK_LIBRARIES)
+endif()
+foreach(dependency IN LISTS dependencies)
+  if(dependency STREQUAL "ZLIB::ZLIB")
+    string(APPEND VORLEX_FIND_DEPENDENCIES "find_dependency(ZLIB)\n")
+    string(APPEND VORLEX_LIBS_PRIVATE " -lz")
+  elseif(dependency STREQUAL "Threads::Threads")
+    string(APPEND VORLEX_FIND_DEPENDENCIES "find_dependency(Threads)\n")
+    string(APPEND VORLEX_LIBS_PRIVATE " -pthread")
+  elseif(dependency STREQUAL "ICU::uc")
+    string(APPEND VORLEX_FIND_DEPENDENCIES "find_dependency(ICU COMPONENTS uc)\n")
+    string(APPEND VORLEX_LIBS_PRIVATE " -licuuc")
+  elseif(dependency MATCHES "/lib([^/]+)\\.(so|a)$")
+    # A library found by its file (libdeflate): the export names the file.
+    string(APPEND VORLEX_LIBS_PRIVATE " -l${CMAKE_MATCH_1}")
+  else()
+    message(FATAL_ERROR "libvorlex.a: no rule for its dependency ${dependency}")
+  endif()
+endforeach()
 configure_package_config_file(cmake/vorlexConfig.cmake.in
   ${PROJECT_BINARY_DIR}/vorlexConfig.cmake INSTALL_DESTINATION ${vorlex_cmake_dir})
 # A release of the same major version keeps the ABI (VORLEX_SOVERSION).

@@ -6,7 +6,8 @@
 # - a normal build (inflating with libdeflate), with the Python module, whose
 #   tests run with pytest;
 # - a build with AddressSanitizer and UndefinedBehaviorSanitizer (inflating
-#   with zlib; any report fails the run), the Python module's tests included;
+#   with zlib; any report fails the run), the Python module's tests included,
+#   whose libvorlex is the static one;
 # - a build with ThreadSanitizer, whose sweep runs two inflating workers;
 # - each fuzz target for a short while (FUZZ_SECONDS each, default 20).
 # Every build treats warnings as errors.
@@ -50,7 +51,7 @@ cmake --build build
 ctest --test-dir build --output-on-failure -j2
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORLEX_SANITIZE=ON \
-  -DVORLEX_INFLATE=zlib -DVORLEX_WERROR=ON -DVORLEX_PYTHON=ON
+  -DVORLEX_INFLATE=zlib -DVORLEX_WERROR=ON -DVORLEX_PYTHON=ON -DBUILD_SHARED_LIBS=OFF
 cmake --build build-sanitize
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
