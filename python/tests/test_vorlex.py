@@ -2,6 +2,7 @@
 
 import gc
 import io
+import ast
 import errno
 import json
 import os
@@ -756,3 +757,17 @@ def test_the_interpreter_exits_while_daemon_threads_call(package_path, call):
                                capture_output=True, check=False)
         assert (ended.returncode, ended.stderr.decode()) == (0, "")
 
+
+def test_the_stubs_name_the_whole_public_face():
+    # mypy checks the stubs' use (python_types); this keeps them from
+    # falling behind what the module has.
+    stub = ast.parse(pathlib.Path(vorlex.__file__).with_suffix(".pyi").read_text())
+    top = {node.name for node in stub.body if isinstance(node, (ast.ClassDef, ast.FunctionDef))}
+    top |= {target.id for node in stub.body if isinstance(node, ast.Assign)
+            for target in node.targets if isinstance(target, ast.Name)}
+    top |= {node.target.id for node in stub.body if isinstance(node, ast.AnnAssign)}
+    assert set(vorlex.__all__) <= top
+    package = next(node for node in stub.body
+                   if isinstance(node, ast.ClassDef) and node.name == "Package")
+    stubbed = {node.name for node in package.body if isinstance(node, ast.FunctionDef)}
+    assert {name for name in dir(vorlex.Package) if not name.startswith("_")} <= stubbed
