@@ -206,7 +206,8 @@ def _mixed(base):
             "__qualname__": base.__name__,
             "__doc__": f"A vorlex.Error that is also a {base.__name__}.",
         })
-        _mixed_classes[base] = made
+        # Threads racing here all get the class stored first.
+        made = _mixed_classes.setdefault(base, made)
     return made
 
 
