@@ -210,6 +210,11 @@ def extract_into_a_file(tmp_path):
     return vorlex.open(build(PARTS)[0]).extract(tmp_path / "file" / "below")
 
 
+def extract_over_a_directory(tmp_path):
+    (tmp_path / "package" / "package.xml" / "inside").mkdir(parents=True)
+    return vorlex.open(build(PARTS, XML)[0]).extract(tmp_path, force=True)
+
+
 def extract_twice(tmp_path):
     with vorlex.open(build(PARTS)[0]) as package:
         package.extract(tmp_path)
@@ -246,6 +251,10 @@ FAILURES = {
     "damaged block": (check_damaged, vorlex.BadPackage, "decompress_block", "da3", 7),
     "output under a file": (extract_into_a_file,
                             NotADirectoryError, "not_a_directory", errno.ENOTDIR, "file"),
+    "output name too long": (lambda tmp: vorlex.open(build(PARTS)[0]).extract(tmp / ("x" * 300)),
+                             OSError, "create_directory", errno.ENAMETOOLONG, "x" * 300),
+    "output file is a directory": (extract_over_a_directory, IsADirectoryError,
+                                   "create_xml_file", errno.EISDIR, "package/package.xml"),
     "output exists": (extract_twice,
                       FileExistsError, "directory_exists", errno.EEXIST, "package"),
 }
@@ -369,6 +378,7 @@ def test_charsets(package_path):
                     call()
                 assert isinstance(raised.value, vorlex.Error)
                 assert raised.value.kind == kind
+                assert repr(charset) in raised.value.message
         assert not (package_path.parent / "out").exists()
 
 

@@ -239,6 +239,17 @@ def _error(error, filename=None, output=None):
     return _OTHER_KINDS.get(kind, Error)(kind, message, code)
 
 
+def _charset_named(result, iconv_name, charset):
+    """result with its error's message naming the set as the caller did
+    rather than as iconv was asked for it."""
+    value, error = result
+    if error is not None and error[0] in ("unknown_charset", "charset_not_ascii") and \
+            iconv_name != charset:
+        kind, message, code = error
+        error = (kind, message.replace(repr(iconv_name), repr(charset)), code)
+    return value, error
+
+
 def _checked(result, filename=None, output=None):
     value, error = result
     if error is not None:
@@ -452,7 +463,7 @@ class Package:
         iconv_name = _charset("xml_bytes", charset)
         strict = _flag("xml_bytes", "strict", strict)
         text, error, losses = self._native.xml(iconv_name, strict)
-        _checked((None, error), self._path)
+        _checked(_charset_named((None, error), iconv_name, charset), self._path)
         _warn_losses(self._name, charset, losses)
         return text
 
@@ -541,6 +552,7 @@ class Package:
         parent = os.fspath(directory)
         made, error, losses = self._native.extract(os.fsencode(parent), raw, force, iconv_name,
                                                    strict)
-        _checked((None, error), self._path, os.fsdecode(parent))
+        _checked(_charset_named((None, error), iconv_name, charset), self._path,
+                 os.fsdecode(parent))
         _warn_losses(self._name, charset, losses)
         return os.fsdecode(made)
