@@ -175,11 +175,13 @@ def test_bytes_are_named_as_asked(package_path, tool_words, tmp_path):
 
 def damaged_word_list(words, damaged, before=b""):
     """A package of words whose block damaged (counted from 0, 0x400 bytes
-    each) is not zlib data, before the word list a data part of before's
-    bytes; returns it and the words wholly in the blocks before."""
+    each; None for none) is not zlib data, before the word list a data part
+    of before's bytes; returns it and the words wholly in the blocks before."""
     parts = [before, b"", b"", word_records(words)]
     stream = b"".join(parts)
     blocks = [zlib.compress(stream[at:at + 0x400]) for at in range(0, len(stream), 0x400)]
+    if damaged is None:
+        return build(parts, blocks=blocks)[0], words
     blocks[damaged] = b"\x78\x9c not deflate data"
     whole, end = [], len(before)
     for word in words:
@@ -343,6 +345,10 @@ BATCH_EDGES = {
     # the damaged one.
     "a word across the edge": (["w%05d" % i for i in range(5000)], 81, bytes(0x400 - 10)),
     "last block": (["w%04d" % i for i in range(400)], 7, b""),
+    # Whole lists that end with a full batch: the empty batch after it is
+    # their end, which raises nothing.
+    "no damage, one batch of words": (["w%05d" % i for i in range(4096)], None, b""),
+    "no damage, one batch of bytes": (["w%015d" % i for i in range(2048)], None, b""),
 }
 
 
@@ -352,12 +358,15 @@ def test_damage_at_a_batch_edge_is_raised(tmp_path, edge):
     data, whole = damaged_word_list(words, damaged, before)
     got = []
     with vorlex.open(data) as package:
-        with pytest.raises(vorlex.BadPackage) as raised:
+        try:
             for word in package.words():
                 got.append(word)
+        except vorlex.BadPackage as raised:
+            assert (raised.kind, raised.part, raised.block) == \
+                ("decompress_block", "da3", damaged)
+        else:
+            assert damaged is None, "the words ended with no error"
     assert got == whole
-    assert (raised.value.kind, raised.value.part, raised.value.block) == \
-        ("decompress_block", "da3", damaged)
 
 
 def test_charsets(package_path):
