@@ -71,7 +71,11 @@ class Error(Exception):
     An error that is a failure of the system is also the OSError subclass
     its errno picks (see the module's documentation), with errno, strerror
     and filename (the package's path or the output's, None when there is
-    none, as for a package read from bytes).
+    none, as for a package read from bytes). An output refused with no
+    system call failed is one too, its errno saying what is in the way
+    while code stays 0: FileExistsError for "directory_exists",
+    NotADirectoryError for "not_a_directory", errno EBUSY for
+    "directory_in_use", ENAMETOOLONG for "name_too_long".
     """
 
     def __init__(self, kind, message, code=0, filename=None):
@@ -293,7 +297,6 @@ _ICONV_NAMES = {
     "shift_jisx0213": "SHIFT_JISX0213",
     "euc_jis_2004": "EUC-JISX0213",
     "euc_jisx0213": "EUC-JISX0213",
-    "hz": "HZ-GB-2312",
     "iso2022_jp": "ISO-2022-JP",
     "iso2022_jp_2": "ISO-2022-JP-2",
     "iso2022_jp_3": "ISO-2022-JP-3",
