@@ -16,6 +16,7 @@ if [ "${1:-all}" != build ]; then
   packages+=(libgtest-dev clang libclang-rt-14-dev time g++-mingw-w64-x86-64 libz-mingw-w64-dev
              wine libxml2-dev libxml2-utils locales groff-base dpkg-dev file unzip python3
              python3-dev pybind11-dev python3-pytest tmux pkg-config)
+  packages+=(python3-mypy)  # the Python module's type stubs (test python_types)
 fi
 
 missing=()

@@ -2,6 +2,8 @@
 
 import gc
 import io
+import ast
+import errno
 import json
 import os
 import pathlib
@@ -65,7 +67,8 @@ def test_reads_what_the_tool_reads(package_path, tool_words, tmp_path):
         assert list(package.words()) == tool_words
         for k in range(4):
             assert package.part(k) == PARTS[k]
-            assert package.part(k) == tool("-p", "da%d" % k, str(package_path)).stdout
+            name = package.info["parts"][k]["name"]
+            assert package.part(name) == tool("-p", name, str(package_path)).stdout
         assert package.test() is None
 
         made = package.extract(tmp_path / "mine" / "deeper")
@@ -170,16 +173,121 @@ def test_bytes_are_named_as_asked(package_path, tool_words, tmp_path):
         assert package.extract(tmp_path) == str(tmp_path / "en-ru.v1")
 
 
-def damaged_in_word_list():
-    """A package whose last block is not zlib data; returns it and the words
-    wholly in the blocks before."""
-    words = ["w%04d" % i for i in range(400)]
-    parts = [b"", b"", b"", word_records(words)]
+def damaged_word_list(words, damaged, before=b""):
+    """A package of words whose block damaged (counted from 0, 0x400 bytes
+    each; None for none) is not zlib data, before the word list a data part
+    of before's bytes; returns it and the words wholly in the blocks before."""
+    parts = [before, b"", b"", word_records(words)]
     stream = b"".join(parts)
     blocks = [zlib.compress(stream[at:at + 0x400]) for at in range(0, len(stream), 0x400)]
-    blocks[-1] = b"\x78\x9c not deflate data"
-    whole = [w for i, w in enumerate(words) if 18 * (i + 1) <= 0x400 * (len(blocks) - 1)]
+    if damaged is None:
+        return build(parts, blocks=blocks)[0], words
+    blocks[damaged] = b"\x78\x9c not deflate data"
+    whole, end = [], len(before)
+    for word in words:
+        end += 8 + 2 * len(word)
+        if end > 0x400 * damaged:
+            break
+        whole.append(word)
     return build(parts, blocks=blocks)[0], whole
+
+
+def damaged_in_word_list():
+    """A package whose last block is damaged, and the words before it."""
+    words = ["w%04d" % i for i in range(400)]
+    return damaged_word_list(words, (18 * len(words) - 1) // 0x400)
+
+
+def directory_as_package(tmp_path):
+    return vorlex.open(tmp_path)
+
+
+def fifo_as_package(tmp_path):
+    os.mkfifo(tmp_path / "fifo")
+    return vorlex.open(tmp_path / "fifo")
+
+
+def extract_into_a_file(tmp_path):
+    (tmp_path / "file").write_bytes(b"")
+    return vorlex.open(build(PARTS)[0]).extract(tmp_path / "file" / "below")
+
+
+def extract_over_a_directory(tmp_path):
+    (tmp_path / "package" / "package.xml" / "inside").mkdir(parents=True)
+    return vorlex.open(build(PARTS, XML)[0]).extract(tmp_path, force=True)
+
+
+def extract_twice(tmp_path):
+    with vorlex.open(build(PARTS)[0]) as package:
+        package.extract(tmp_path)
+        package.extract(tmp_path)
+
+
+def open_below_a_file(tmp_path):
+    (tmp_path / "file").write_bytes(b"")
+    return vorlex.open(tmp_path / "file" / "words.dic")
+
+
+def check_damaged(tmp_path):
+    data, _ = damaged_in_word_list()
+    (tmp_path / "damaged.dic").write_bytes(data)
+    return vorlex.open(tmp_path / "damaged.dic").test()
+
+
+# Each group of failure, what it raises: the class (also a vorlex.Error),
+# the kind, errno and the file it names (relative to tmp_path) for the
+# system's failures, the part and block for a bad package.
+FAILURES = {
+    "missing file": (lambda tmp: vorlex.open(tmp / "missing.dic"),
+                     FileNotFoundError, "open_package", errno.ENOENT, "missing.dic"),
+    "directory as package": (directory_as_package,
+                             IsADirectoryError, "open_package", errno.EISDIR, ""),
+    "path through a file": (open_below_a_file, NotADirectoryError, "open_package", errno.ENOTDIR,
+                            "file/words.dic"),
+    "fifo as package": (fifo_as_package, OSError, "package_not_seekable", errno.ESPIPE, "fifo"),
+    "empty": (lambda tmp: vorlex.open(b""), vorlex.BadPackage, "read_head", None, None),
+    "garbage": (lambda tmp: vorlex.open(b"MZ" + bytes(200)),
+                vorlex.BadPackage, "unknown_format", None, None),
+    "truncated": (lambda tmp: vorlex.open(build(PARTS, XML)[0][:-10]).info,
+                  vorlex.BadPackage, "truncated_package", None, None),
+    "damaged block": (check_damaged, vorlex.BadPackage, "decompress_block", "da3", 7),
+    "output under a file": (extract_into_a_file,
+                            NotADirectoryError, "not_a_directory", errno.ENOTDIR, "file"),
+    "output name too long": (lambda tmp: vorlex.open(build(PARTS)[0]).extract(tmp / ("x" * 300)),
+                             OSError, "create_directory", errno.ENAMETOOLONG, "x" * 300),
+    "output file is a directory": (extract_over_a_directory, IsADirectoryError,
+                                   "create_xml_file", errno.EISDIR, "package/package.xml"),
+    "output exists": (extract_twice,
+                      FileExistsError, "directory_exists", errno.EEXIST, "package"),
+}
+
+
+@pytest.mark.parametrize("failure", FAILURES)
+def test_failures_raise_what_python_catches(tmp_path, failure):
+    call, kind_of_error, kind, first, second = FAILURES[failure]
+    with pytest.raises(kind_of_error) as raised:
+        call(tmp_path)
+    error = raised.value
+    assert isinstance(error, vorlex.Error) and isinstance(error, vorlex.PackageError)
+    assert error.kind == kind
+    if issubclass(kind_of_error, OSError):
+        assert type(error) is not OSError  # the mixed class, not the builtin
+        assert (error.errno, error.strerror) == (first, os.strerror(first))
+        assert error.filename == str(tmp_path / second)
+        assert error.code in (0, first)
+        assert str(error).startswith(error.filename + ": ")
+        assert error.message in str(error)
+    else:
+        assert not isinstance(error, OSError)
+        assert (error.part, error.block) == (first, second)
+        assert str(error) == error.message
+
+
+def test_not_a_package_is_told_alike():
+    # Too short for a header or the wrong header: both are no package.
+    for content in [b"", b"LX", b"MZ" + bytes(200)]:
+        with pytest.raises(vorlex.BadPackage, match="^Not a dictionary package$"):
+            vorlex.open(content)
 
 
 def test_failures_carry_the_tools_kind_message_and_code(tmp_path):
@@ -187,12 +295,7 @@ def test_failures_carry_the_tools_kind_message_and_code(tmp_path):
     with pytest.raises(vorlex.PackageError) as raised:
         vorlex.open(missing)
     assert (raised.value.kind, raised.value.code) == ("open_package", 2)
-    assert str(raised.value) == "Cannot open source file (No such file or directory)"
-
-    for content, kind in [(b"", "read_head"), (b"MZ" + bytes(200), "unknown_format")]:
-        with pytest.raises(vorlex.PackageError) as raised:
-            vorlex.open(content)
-        assert raised.value.kind == kind
+    assert raised.value.message == "Cannot open source file (No such file or directory)"
 
     whole = build(PARTS, XML)[0]
     truncated = tmp_path / "cut.dic"
@@ -211,7 +314,7 @@ def test_a_damaged_block_raises_after_the_words_before_it(tmp_path):
     path.write_bytes(data)
     got = []
     with vorlex.open(path) as package:
-        with pytest.raises(vorlex.PackageError) as raised:
+        with pytest.raises(vorlex.BadPackage) as raised:
             for word in package.words():
                 got.append(word)
         assert raised.value.kind == "decompress_block"
@@ -221,23 +324,107 @@ def test_a_damaged_block_raises_after_the_words_before_it(tmp_path):
         assert first == "vorlex: %s: %s" % (path, raised.value.message)
         assert raised.value.message.startswith("block ")
         assert count.startswith("vorlex: %s: 1 of " % path)
-        with pytest.raises(vorlex.PackageError) as tested:
+        listed = json.loads(tool("-t", "--json", str(path)).stdout)
+        assert (raised.value.part, raised.value.block) == (listed["part"], listed["block"])
+        with pytest.raises(vorlex.BadPackage) as tested:
             package.test()
         assert tested.value.kind == "decompress_block"
 
 
+# Words are handed over in batches of 4096 words or 32 KiB: damage met where
+# a batch ends must still raise, after exactly the words before it. Each
+# row: the words, the damaged block, the bytes of data part da0 before them.
+BATCH_EDGES = {
+    # No word at all, then the failure: an empty first batch.
+    "first block": (["w%05d" % i for i in range(5000)], 0, b""),
+    # 4096 six-letter words are 80 whole blocks: one full batch, by count.
+    "after a batch of words": (["w%05d" % i for i in range(5000)], 80, b""),
+    # 2048 words of 16 letters are 32 KiB of text and 80 blocks: by bytes.
+    "after a batch of bytes": (["w%015d" % i for i in range(3000)], 80, b""),
+    # The batch is full; the next word begins in a whole block and ends in
+    # the damaged one.
+    "a word across the edge": (["w%05d" % i for i in range(5000)], 81, bytes(0x400 - 10)),
+    "last block": (["w%04d" % i for i in range(400)], 7, b""),
+    # Whole lists that end with a full batch: the empty batch after it is
+    # their end, which raises nothing.
+    "no damage, one batch of words": (["w%05d" % i for i in range(4096)], None, b""),
+    "no damage, one batch of bytes": (["w%015d" % i for i in range(2048)], None, b""),
+}
+
+
+@pytest.mark.parametrize("edge", BATCH_EDGES)
+def test_damage_at_a_batch_edge_is_raised(tmp_path, edge):
+    words, damaged, before = BATCH_EDGES[edge]
+    data, whole = damaged_word_list(words, damaged, before)
+    got = []
+    with vorlex.open(data) as package:
+        try:
+            for word in package.words():
+                got.append(word)
+        except vorlex.BadPackage as raised:
+            assert (raised.kind, raised.part, raised.block) == \
+                ("decompress_block", "da3", damaged)
+        else:
+            assert damaged is None, "the words ended with no error"
+    assert got == whole
+
+
 def test_charsets(package_path):
     with vorlex.open(package_path) as package:
-        in_1251 = package.xml("windows-1251")
-        assert isinstance(in_1251, bytes)
+        in_1251 = package.xml_bytes("windows-1251")
         assert in_1251 == tool("-e", "windows-1251", "-p", "xml", str(package_path)).stdout
         assert in_1251.decode("cp1251").startswith(
             '<?xml version="1.0" encoding="windows-1251"?>')
-        for charset, kind in [("no-such-set", "unknown_charset"),
-                              ("UTF-16", "charset_not_ascii")]:
-            with pytest.raises(vorlex.PackageError) as raised:
-                package.xml(charset)
-            assert raised.value.kind == kind
+        assert package.xml_bytes() == package.xml().encode("utf-8")
+        for charset, raised_class, kind in [
+                ("no-such-set", LookupError, "unknown_charset"),
+                ("base64", LookupError, "unknown_charset"),  # a codec, but no set
+                ("UTF-16", ValueError, "charset_not_ascii"),
+                ("utf_16_be", ValueError, "charset_not_ascii")]:
+            for call in (lambda: package.xml_bytes(charset),
+                         lambda: package.extract(package_path.parent / "out", charset=charset)):
+                with pytest.raises(raised_class) as raised:
+                    call()
+                assert isinstance(raised.value, vorlex.Error)
+                assert raised.value.kind == kind
+                assert repr(charset) in raised.value.message
+        assert not (package_path.parent / "out").exists()
+
+
+# Python's codec names, each with text the set holds whole, and the name
+# iconv gives the same bytes for.
+CODEC_NAMES = [
+    ("utf_8", "вода 日本 𝄞", "UTF-8"),
+    ("U8", "вода 日本 𝄞", "UTF-8"),
+    ("latin_1", "forêt été", "ISO-8859-1"),
+    ("l1", "forêt été", "ISO-8859-1"),
+    ("koi8_r", "вода и лес", "KOI8-R"),
+    ("cp1251", "вода и лес", "windows-1251"),
+    ("euc_jp", "日本語の辞書", "EUC-JP"),
+    ("shift_jis", "日本語の辞書", "Shift_JIS"),
+    ("sjis", "日本語の辞書", "Shift_JIS"),
+    ("iso8859_5", "вода", "ISO-8859-5"),
+    ("cp437", "café", "IBM437"),
+    ("mac_roman", "café", "MACINTOSH"),
+    ("gb18030", "汉字 𝄞", "GB18030"),
+]
+
+
+@pytest.mark.parametrize("codec, text, iconv_name", CODEC_NAMES)
+def test_python_codec_names_are_taken(tmp_path, codec, text, iconv_name):
+    body = "<d>%s</d>" % text
+    path = tmp_path / "words.dic"
+    path.write_bytes(build([b"", b"", b"", word_records([text])], body)[0])
+    expected = tool("-e", iconv_name, "-p", "xml", str(path)).stdout
+    with vorlex.open(path) as package:
+        with warnings.catch_warnings():
+            warnings.simplefilter("error")  # the set holds every character
+            got = package.xml_bytes(codec)
+            made = pathlib.Path(package.extract(tmp_path / "out", charset=codec))
+    assert got == expected
+    assert got.endswith(body.encode(codec))
+    assert (made / "words.xml").read_bytes() == got
+    assert (made / "words.da3").read_bytes() == text.encode(codec)
 
 
 def test_counts_what_a_charset_lacks(tmp_path):
@@ -250,7 +437,7 @@ def test_counts_what_a_charset_lacks(tmp_path):
     assert counted == (4, 2, 4, 2)
     with vorlex.open(path) as package:
         with pytest.warns(vorlex.LostCharactersWarning) as caught:
-            text = package.xml("windows-1251")
+            text = package.xml_bytes("windows-1251")
         assert text == tool("-e", "windows-1251", "-p", "xml", str(path)).stdout
         lost = caught[0].message
         assert (lost.words, lost.words_lost, lost.xml_characters_lost) == (0, 0, 2)
@@ -264,18 +451,20 @@ def test_counts_what_a_charset_lacks(tmp_path):
         assert (pathlib.Path(made) / "lossy.da3").read_bytes().decode("cp1251") == \
             "вода??eteabc"
 
-        for call, kind in [(lambda: package.xml("windows-1251", strict=True),
+        for call, kind in [(lambda: package.xml_bytes("windows-1251", strict=True),
                             "xml_characters_lost"),
                            (lambda: package.extract(tmp_path / "strict", charset="windows-1251",
                                                     strict=True), "xml_characters_lost")]:
-            with pytest.raises(vorlex.PackageError) as raised:
+            with pytest.raises(vorlex.CharactersLost) as raised:
                 call()
+            assert isinstance(raised.value, ValueError)
             assert raised.value.kind == kind
         assert list((tmp_path / "strict" / "lossy").iterdir()) == []
 
         with warnings.catch_warnings():
             warnings.simplefilter("error")
             package.xml()
+            package.xml_bytes("utf_8", strict=True)
             package.extract(tmp_path / "utf8")
 
 
@@ -283,12 +472,77 @@ def test_extract_refuses_what_the_tool_refuses(package_path, tool_words, tmp_pat
     with vorlex.open(package_path) as package:
         made = package.extract(tmp_path, raw=True)
         assert (pathlib.Path(made) / "words.da3").read_bytes() == PARTS[3]
-        with pytest.raises(vorlex.PackageError) as raised:
+        with pytest.raises(FileExistsError) as raised:
             package.extract(tmp_path)
         assert raised.value.kind == "directory_exists"
         assert raised.value.message.startswith(made + ": ")
+        assert raised.value.filename == made
         assert package.extract(tmp_path, force=True) == made
         assert (pathlib.Path(made) / "words.da3").read_bytes() == "".join(tool_words).encode()
+
+
+# Calls with arguments of the wrong type or value, and the exception and
+# words Python's own functions would use.
+BAD_ARGUMENTS = [
+    (lambda p, d: vorlex.open(42), TypeError,
+     "open() argument 'source' must be a path, bytes or a binary file, not int"),
+    (lambda p, d: vorlex.open(d, name=b"x.dic"), TypeError,
+     "open() argument 'name' must be str or None, not bytes"),
+    (lambda p, d: vorlex.open(p).part("da4"), ValueError, "no data part 'da4'"),
+    (lambda p, d: vorlex.open(p).part("DA0"), ValueError, "no data part 'DA0'"),
+    (lambda p, d: vorlex.open(p).part(4), ValueError, "no data part 4"),
+    (lambda p, d: vorlex.open(p).part(-1), ValueError, "no data part -1"),
+    (lambda p, d: vorlex.open(p).part(1.0), TypeError,
+     "part() argument 'part' must be str or int, not float"),
+    (lambda p, d: vorlex.open(p).part(True), TypeError,
+     "part() argument 'part' must be str or int, not bool"),
+    (lambda p, d: vorlex.open(p).part(None), TypeError,
+     "part() argument 'part' must be str or int, not NoneType"),
+    (lambda p, d: vorlex.open(p).xml_bytes(1251), TypeError,
+     "xml_bytes() argument 'charset' must be str, not int"),
+    (lambda p, d: vorlex.open(p).xml_bytes("UTF-8", strict="yes"), TypeError,
+     "xml_bytes() argument 'strict' must be bool, not str"),
+    (lambda p, d: vorlex.open(p).extract(42), TypeError,
+     "extract() argument 'directory' must be str or os.PathLike, not int"),
+    (lambda p, d: vorlex.open(p).extract(p.parent, raw=None), TypeError,
+     "extract() argument 'raw' must be bool, not NoneType"),
+    (lambda p, d: vorlex.open(p).extract(p.parent, charset=b"UTF-8"), TypeError,
+     "extract() argument 'charset' must be str, not bytes"),
+    (lambda p, d: vorlex.open(open(p, encoding="latin-1")), TypeError,
+     "needs a binary file"),
+    (lambda p, d: vorlex.open(io.StringIO(d.decode("latin-1"))), TypeError,
+     "needs a binary file"),
+    (lambda p, d: vorlex.open(StrReader(d)), TypeError, "needs a binary file"),
+]
+
+
+class StrReader:
+    """A file-like object that is no io class, whose read() gives text."""
+
+    def __init__(self, data):
+        self._text = data.decode("latin-1")
+
+    def read(self, count=-1):
+        piece, self._text = self._text[:count], self._text[count:]
+        return piece
+
+
+@pytest.mark.parametrize("call, raised_class, words", BAD_ARGUMENTS)
+def test_arguments_are_checked_in_pythons_words(package_path, call, raised_class, words):
+    before = sorted(os.listdir(package_path.parent))
+    with pytest.raises(raised_class) as raised:
+        call(package_path, package_path.read_bytes())
+    assert type(raised.value) is raised_class  # checked before any native call
+    assert words in str(raised.value)
+    assert "NativePackage" not in str(raised.value)
+    assert sorted(os.listdir(package_path.parent)) == before
+
+
+def test_parts_by_name_and_number(package_path):
+    with vorlex.open(package_path) as package:
+        for k, part in enumerate(package.info["parts"]):
+            assert part["name"] == "da%d" % k
+            assert package.part(part["name"]) == package.part(k) == PARTS[k]
 
 
 def test_a_reader_that_fails_raises_its_own_error():
@@ -328,7 +582,7 @@ def test_a_reader_is_read_only_as_far_as_the_package_goes(package_path, tool_wor
     # Anything but a package fails on its first bytes.
     for filler in [b"y", b"\0"]:
         reader = Endless(b"", filler)
-        with pytest.raises(vorlex.PackageError) as raised:
+        with pytest.raises(vorlex.BadPackage) as raised:
             vorlex.open(reader)
         assert raised.value.kind == "unknown_format"
         assert reader.given <= 4096
@@ -343,14 +597,18 @@ def test_a_reader_is_read_only_as_far_as_the_package_goes(package_path, tool_wor
 
 def test_closing(package_path, tool_words):
     package = vorlex.open(package_path)
+    assert (package.name, package.closed) == (str(package_path), False)
+    assert repr(package) == "<vorlex.Package name=%r>" % str(package_path)
     words = package.words()
     assert next(words) == tool_words[0]
     package.close()
     package.close()
+    assert package.closed
+    assert repr(package) == "<vorlex.Package name=%r closed>" % str(package_path)
     # The iterator keeps reading what it began.
     assert [tool_words[0], *words] == tool_words
     for call in (lambda: package.part(0), lambda: list(package.words()), package.test,
-                 lambda: package.info, package.xml,
+                 lambda: package.info, package.xml, package.xml_bytes,
                  lambda: package.extract(package_path.parent / "unused")):
         with pytest.raises(ValueError, match="closed package"):
             call()
@@ -416,7 +674,7 @@ def test_releases_everything(package_path):
     lambda path, data: vorlex.open(io.BytesIO(data), name="x\0y.dic"),
     lambda path, data: vorlex.open(path).extract(str(path.parent / "out") + "\0junk"),
     lambda path, data: vorlex.open(path).extract(path.parent / "out", charset="UTF-8\0junk"),
-    lambda path, data: vorlex.open(path).xml("windows-1251\0junk"),
+    lambda path, data: vorlex.open(path).xml_bytes("windows-1251\0junk"),
 ])
 def test_a_nul_in_a_name_is_refused(package_path, opening):
     before = sorted(os.listdir(package_path.parent))
@@ -517,3 +775,18 @@ def test_the_interpreter_exits_while_daemon_threads_call(package_path, call):
         ended = subprocess.run([sys.executable, "-c", EXITING, str(package_path), call],
                                capture_output=True, check=False)
         assert (ended.returncode, ended.stderr.decode()) == (0, "")
+
+
+def test_the_stubs_name_the_whole_public_face():
+    # mypy checks the stubs' use (python_types); this keeps them from
+    # falling behind what the module has.
+    stub = ast.parse(pathlib.Path(vorlex.__file__).with_suffix(".pyi").read_text())
+    top = {node.name for node in stub.body if isinstance(node, (ast.ClassDef, ast.FunctionDef))}
+    top |= {target.id for node in stub.body if isinstance(node, ast.Assign)
+            for target in node.targets if isinstance(target, ast.Name)}
+    top |= {node.target.id for node in stub.body if isinstance(node, ast.AnnAssign)}
+    assert set(vorlex.__all__) <= top
+    package = next(node for node in stub.body
+                   if isinstance(node, ast.ClassDef) and node.name == "Package")
+    stubbed = {node.name for node in package.body if isinstance(node, ast.FunctionDef)}
+    assert {name for name in dir(vorlex.Package) if not name.startswith("_")} <= stubbed
