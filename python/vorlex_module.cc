@@ -24,7 +24,10 @@ namespace py = pybind11;
 
 namespace {
 
-using ErrorTuple = std::optional<std::tuple<std::string, std::string, uint32_t>>;
+// kind, message, code, and where: the output's path, the data part, the block.
+using ErrorTuple = std::optional<
+    std::tuple<std::string, std::string, uint32_t, std::optional<py::bytes>,
+               std::optional<int32_t>, std::optional<int64_t>>>;
 // What a conversion lost: words, words that lost characters, their
 // characters, the XML's characters.
 using LossTuple = std::tuple<uint64_t, uint64_t, uint64_t, uint64_t>;
@@ -35,7 +38,12 @@ LossTuple AsTuple(const vorlex::Losses& losses) {
 
 ErrorTuple AsTuple(const vorlex::Error& error) {
   if (error.ok()) return std::nullopt;
-  return std::make_tuple(std::string(vorlex::KindName(error.kind)), error.message, error.code);
+  std::optional<py::bytes> path;
+  if (!error.path.empty()) path = py::bytes(error.path);
+  return std::make_tuple(std::string(vorlex::KindName(error.kind)), error.message, error.code,
+                         std::move(path),
+                         error.part < 0 ? std::nullopt : std::optional<int32_t>(error.part),
+                         error.block < 0 ? std::nullopt : std::optional<int64_t>(error.block));
 }
 
 // A path or name goes to the system as a C string, which a NUL would cut

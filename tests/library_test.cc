@@ -323,5 +323,34 @@ TEST(LibraryPackage, AReaderThatFailsFailsTheRead) {
   EXPECT_EQ(package->Test().kind, ErrorKind::kReadBlock);
 }
 
+// An error says where it is: the damaged block and its part, or the output
+// it concerns; and neither where it concerns none.
+TEST(LibraryPackage, AnErrorSaysWhereItIs) {
+  const SamplePackage sample = MakeSamplePackage();
+  BuiltPackage built = WritePackage(sample.layout);
+  ASSERT_GT(built.blockOffsets.size(), 2u);
+  built.bytes[built.blockOffsets[1] + 3] ^= 0x55;
+  TemporaryDirectory directory;
+  std::unique_ptr<Package> package;
+  ASSERT_TRUE(Package::Open(WritePackageFile(directory, built.bytes).string(), package).ok());
+
+  const Error damaged = package->Test();
+  EXPECT_EQ(damaged.kind, ErrorKind::kDecompressBlock);
+  EXPECT_EQ(damaged.block, 1);
+  EXPECT_GE(damaged.part, 0);
+  EXPECT_LE(damaged.part, 3);
+  EXPECT_EQ(damaged.path, "");
+
+  const std::filesystem::path file = directory.path() / "a file";
+  std::ofstream(file) << "x";
+  std::string made;
+  const Error output = package->Extract((file / "out").string(), made, {});
+  EXPECT_EQ(output.kind, ErrorKind::kNotADirectory);
+  EXPECT_NE(output.path, "");
+  EXPECT_NE(output.message.find(output.path), std::string::npos) << output.message;
+  EXPECT_EQ(output.block, -1);
+  EXPECT_EQ(output.part, -1);
+}
+
 }  // namespace
 }  // namespace vorlex::testing

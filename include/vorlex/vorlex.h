@@ -104,14 +104,23 @@ enum class ErrorKind {
 // for a value that is no kind.
 VORLEX_EXPORT const char* KindName(ErrorKind kind);
 
-// What went wrong: the kind, the message the vorlex tool prints for it, and
-// the system's error code (errno, or the Win32 code on Windows; 0 when no
-// system call failed). The compiler warns of a call whose Error is dropped
-// unread.
+// What went wrong: the kind, the message the vorlex tool prints for it, the
+// system's error code (errno, or the Win32 code on Windows; 0 when no
+// system call failed), and where. The compiler warns of a call whose Error
+// is dropped unread.
 struct [[nodiscard]] Error {
   ErrorKind kind = ErrorKind::kOk;
   std::string message;
   uint32_t code = 0;
+  // The output file or directory it concerns, as the message names it;
+  // empty when it concerns none (a failure of the package itself concerns
+  // the package the call was made on).
+  std::string path = {};
+  // The damaged or unreadable block, counted from 0 as `vorlex -t --json`
+  // counts them, and the data part (0 to 3) it was read for; -1 when the
+  // failure is in no block.
+  int64_t block = -1;
+  int32_t part = -1;
 
   bool ok() const { return kind == ErrorKind::kOk; }
   // KindName(kind).

@@ -46,7 +46,6 @@ import errno as _errno
 import io
 import itertools
 import os
-import re
 
 from . import _vorlex
 
@@ -180,7 +179,8 @@ _BAD_PACKAGE_KINDS = {
 # iconv's code says.
 _BAD_TEXT_KINDS = {"convert_xml", "convert_word_list"}
 _WORD_LIST_KINDS = {"word_block_too_long", "read_word_list", "convert_word_list"}
-# Kinds that concern an output, whose message begins with its path.
+# Kinds that concern an output: where the library names no path, the
+# directory extracted into.
 _OUTPUT_KINDS = {
     "name_too_long", "directory_exists", "not_a_directory", "create_directory",
     "directory_in_use", "lock_directory", "directory_written_this_run", "create_xml_file",
@@ -195,9 +195,6 @@ _OTHER_KINDS = {
     "name_characters_lost": CharactersLost,
     "cancelled": Cancelled,
 }
-# "block 1,234 of 5,678 (da3, bytes ...): cannot decompress"
-_BLOCK_PLACE = re.compile(r"block ([0-9,]+) of [0-9,]+ \((da[0-3]),")
-
 # A vorlex.Error that is also each builtin exception, made once per class.
 _mixed_classes = {}
 
@@ -216,25 +213,22 @@ def _mixed(base):
 
 
 def _error(error, filename=None, output=None):
-    """The exception for a native error tuple (kind, message, code).
-    filename is the package's path (None for bytes and file objects),
-    output the directory extracted into, for a failure of the outputs whose
-    message names no path."""
-    kind, message, code = error
+    """The exception for a native error tuple (kind, message, code, path,
+    part, block). filename is the package's path (None for bytes and file
+    objects), output the directory extracted into, for a failure of the
+    outputs that names no path."""
+    kind, message, code, path, part, block = error
     if kind in _BAD_TEXT_KINDS or (kind in _BAD_PACKAGE_KINDS and code == 0):
-        place = _BLOCK_PLACE.match(message)
-        if place:
-            return BadPackage(kind, message, code, place.group(2),
-                              int(place.group(1).replace(",", "")))
-        return BadPackage(kind, message, code, "da3" if kind in _WORD_LIST_KINDS else None)
+        if part is None and kind in _WORD_LIST_KINDS:
+            part = 3
+        return BadPackage(kind, message, code, None if part is None else f"da{part}", block)
     if kind == "not_enough_memory":
         return _mixed(MemoryError)(kind, message, code)
     if code != 0 or kind in _ERRNO_OF_KIND:
-        if kind in _OUTPUT_KINDS:
-            # The library puts the output's path before the tool's words,
-            # none of which hold ": ".
-            named, _, _ = message.rpartition(": ")
-            filename = named or output
+        if path is not None:
+            filename = os.fsdecode(path)
+        elif kind in _OUTPUT_KINDS:
+            filename = output
         number = code or _ERRNO_OF_KIND[kind]
         base = OSError(number, "", None)  # picks the subclass as OSError() does
         return _mixed(type(base))(kind, message, code, filename)
@@ -249,8 +243,8 @@ def _charset_named(result, iconv_name, charset):
     value, error = result
     if error is not None and error[0] in ("unknown_charset", "charset_not_ascii") and \
             iconv_name != charset:
-        kind, message, code = error
-        error = (kind, message.replace(repr(iconv_name), repr(charset)), code)
+        kind, message, *where = error
+        error = (kind, message.replace(repr(iconv_name), repr(charset)), *where)
     return value, error
 
 

@@ -10,12 +10,12 @@ std::unique_ptr<TextConverter> ConverterFor(Platform& platform, const std::strin
   // which a library call never takes unasked.
   std::unique_ptr<TextConverter> converter;
   if (charset.empty() || !platform.OpenConverter(charset, converter).ok()) {
-    error = {ErrorKind::kUnknownCharset, UnknownCharset(charset), 0};
+    error = {.kind = ErrorKind::kUnknownCharset, .message = UnknownCharset(charset)};
     return nullptr;
   }
   // As -e refuses them: separators and markup would not be ASCII.
   if (!converter->KeepsAscii()) {
-    error = {ErrorKind::kCharsetNotAscii, CharsetNotAscii(charset, true), 0};
+    error = {.kind = ErrorKind::kCharsetNotAscii, .message = CharsetNotAscii(charset, true)};
     return nullptr;
   }
   return converter;
