@@ -54,10 +54,12 @@ ctest --test-dir build --output-on-failure -j2
 # CMake tree is build/setuptools, kept from run to run), installed with no
 # index into a fresh venv that sees Debian's pytest, and the module's tests
 # run on that installed copy rather than the build tree's. ccache, where
-# there is one, spares the compiles of unchanged sources.
+# there is one, spares the compiles of unchanged sources, also those of
+# another clone.
 python=/usr/bin/python3
 wheel_env=(CMAKE_BUILD_PARALLEL_LEVEL=2)
-command -v ccache >/dev/null && wheel_env+=(CMAKE_CXX_COMPILER_LAUNCHER=ccache)
+command -v ccache >/dev/null &&
+  wheel_env+=(CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}")
 rm -rf build/wheel build/wheel-venv
 env "${wheel_env[@]}" "$python" -m build --no-isolation --wheel --outdir build/wheel .
 "$python" -m venv --system-site-packages build/wheel-venv
