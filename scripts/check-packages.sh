@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks what scripts/package.sh wrote into dist/: the .deb's control fields
 # and files, its vorlex run from an unpacked copy on the sample package, the
-# Python module's .deb likewise, the library's two .debs likewise, and the entries of the Windows zip and its
+# Python module's .deb likewise (with its metadata), the library's two .debs likewise, and the entries of the Windows zip and its
 # README.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -76,6 +76,25 @@ words=$(PYTHONPATH="$work/pyroot/$site" /usr/bin/python3 -c \
 expected_words=$("$work/root/usr/bin/vorlex" -z -p words "$root/samples/sample.dic" | tr -cd '\0' | wc -c)
 [ "$words" = "$expected_words" ] ||
   fail "the packaged module read $words words of samples/sample.dic, vorlex -p words $expected_words"
+# Its metadata, as pip would have written it, so that importlib.metadata
+# knows the module, with dpkg named as its installer; py.typed for type
+# checkers; then the module's own tests of its files and metadata, on the
+# unpacked copy.
+[ -f "$work/pyroot/$site/vorlex/py.typed" ] || fail "python3-vorlex has no $site/vorlex/py.typed"
+dist_info=$site/vorlex-$version.dist-info
+for file in METADATA top_level.txt INSTALLER; do
+  [ -f "$work/pyroot/$dist_info/$file" ] || fail "python3-vorlex has no $dist_info/$file"
+done
+[ "$(cat "$work/pyroot/$dist_info/INSTALLER" 2>/dev/null)" = debian ] ||
+  fail "python3-vorlex's $dist_info/INSTALLER does not say debian"
+metadata_version=$(PYTHONPATH="$work/pyroot/$site" /usr/bin/python3 -c \
+  'import importlib.metadata; print(importlib.metadata.version("vorlex"))') ||
+  fail "importlib.metadata does not know the packaged module"
+[ "$metadata_version" = "$version" ] ||
+  fail "importlib.metadata gives the packaged module version '$metadata_version', not $version"
+(cd "$work" && PYTHONPATH="$work/pyroot/$site" PYTHONDONTWRITEBYTECODE=1 \
+  /usr/bin/python3 -m pytest -q -p no:cacheprovider "$root/python/tests/test_metadata.py") ||
+  fail "the module's metadata tests fail on the packaged module"
 
 # The library's packages: their fields, their files, and a program built
 # against libvorlex-dev and run on libvorlex0, both unpacked in one root.

@@ -12,10 +12,12 @@ if [ "${1:-all}" != build ]; then
   # dpkg-dev: dpkg-source and make for the Windows build's libdeflate
   # (scripts/windows-libdeflate.sh), dpkg-shlibdeps for the .deb;
   # pkg-config for the test that builds a program against the installed
-  # library.
+  # library; python3-build, -setuptools, -wheel and -venv for the module's
+  # wheel, built and installed into a venv with no index.
   packages+=(libgtest-dev clang libclang-rt-14-dev time g++-mingw-w64-x86-64 libz-mingw-w64-dev
              wine libxml2-dev libxml2-utils locales groff-base dpkg-dev file unzip python3
-             python3-dev pybind11-dev python3-pytest tmux pkg-config)
+             python3-dev pybind11-dev python3-pytest tmux pkg-config
+             python3-build python3-setuptools python3-wheel python3-venv)
   packages+=(python3-mypy)  # the Python module's type stubs (test python_types)
 fi
 

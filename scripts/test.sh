@@ -4,7 +4,8 @@
 #   built from Debian's source), whose end-to-end tests run under wine in a
 #   fresh prefix beside the native ones;
 # - a normal build (inflating with libdeflate), with the Python module, whose
-#   tests run with pytest;
+#   tests run with pytest, on the build tree and again on the module built
+#   as a wheel and installed into a fresh venv;
 # - a build with AddressSanitizer and UndefinedBehaviorSanitizer (inflating
 #   with zlib; any report fails the run), the Python module's tests included,
 #   whose libvorlex is the static one;
@@ -49,6 +50,26 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLEX_WERROR=O
   -DVORLEX_PYTHON=ON -DVORLEX_WINDOWS_EXE="$root/build-windows/vorlex.exe"
 cmake --build build
 ctest --test-dir build --output-on-failure -j2
+
+# The module as pip installs it: a wheel built with setup.py (whose own
+# CMake tree is build/setuptools, kept from run to run), installed with no
+# index into a fresh venv that sees Debian's pytest, and the module's tests
+# run on that installed copy rather than the build tree's. ccache, where
+# there is one, spares the compiles of unchanged sources, also those of
+# another clone.
+python=/usr/bin/python3
+wheel_env=(CMAKE_BUILD_PARALLEL_LEVEL=2)
+command -v ccache >/dev/null &&
+  wheel_env+=(CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}")
+rm -rf build/wheel build/wheel-venv
+env "${wheel_env[@]}" "$python" -m build --no-isolation --wheel --outdir build/wheel .
+"$python" -m venv --system-site-packages build/wheel-venv
+build/wheel-venv/bin/pip install --no-index --no-deps --quiet build/wheel/vorlex-*.whl
+imported=$(cd / && "$root/build/wheel-venv/bin/python" -c 'import vorlex; print(vorlex.__file__)')
+[[ $imported == "$root/build/wheel-venv/"* ]] ||
+  { echo "the venv imports vorlex from $imported, not from its own site-packages"; exit 1; }
+(cd build/wheel-venv && VORLEX_BINARY="$root/build/vorlex" PYTHONDONTWRITEBYTECODE=1 \
+  bin/python -m pytest -q -p no:cacheprovider "$root/python/tests")
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORLEX_SANITIZE=ON \
   -DVORLEX_INFLATE=zlib -DVORLEX_WERROR=ON -DVORLEX_PYTHON=ON -DBUILD_SHARED_LIBS=OFF
