@@ -95,27 +95,28 @@ std::vector<Call> LongCalls(const PackageLayout& layout) {
   return calls;
 }
 
-// bytes holds the package, which reads them in place, while it is open.
-std::unique_ptr<Package> OpenLayout(const PackageLayout& layout, std::string& bytes) {
-  bytes = AsString(WritePackage(layout).bytes);
-  std::unique_ptr<Package> package;
-  const Error opened = Package::OpenBytes(bytes, "w.dic", package);
-  EXPECT_TRUE(opened.ok()) << opened.message;
-  return package;
-}
+// The package over several blocks, opened from bytes it reads in place.
+class LibraryObserver : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bytes_ = AsString(WritePackage(layout_).bytes);
+    const Error opened = Package::OpenBytes(bytes_, "w.dic", package_);
+    ASSERT_TRUE(opened.ok()) << opened.message;
+  }
 
-TEST(LibraryObserver, ProgressGoesUpByAtMostABlockToTheTotal) {
-  const PackageLayout layout = SeveralBlocks();
-  std::string bytes;
-  const std::unique_ptr<Package> package = OpenLayout(layout, bytes);
-  ASSERT_TRUE(package);
-  for (const Call& call : LongCalls(layout)) {
+  const PackageLayout layout_ = SeveralBlocks();
+  std::string bytes_;  // held while the package is open
+  std::unique_ptr<Package> package_;
+};
+
+TEST_F(LibraryObserver, ProgressGoesUpByAtMostABlockToTheTotal) {
+  for (const Call& call : LongCalls(layout_)) {
     SCOPED_TRACE(call.name);
     TemporaryDirectory parent;
     std::vector<std::pair<uint64_t, uint64_t>> reports;
     Observer observer;
     observer.progressed = [&](uint64_t done, uint64_t total) { reports.emplace_back(done, total); };
-    const Error error = call.run(*package, observer, parent.path());
+    const Error error = call.run(*package_, observer, parent.path());
     ASSERT_TRUE(error.ok()) << error.message;
     ASSERT_GT(reports.size(), 2u);
     EXPECT_EQ(reports.front(), std::make_pair(uint64_t{0}, call.total));
@@ -130,12 +131,8 @@ TEST(LibraryObserver, ProgressGoesUpByAtMostABlockToTheTotal) {
 
 // Cancelled once the first bytes are reported: nothing more is read, and
 // the call fails with its own kind.
-TEST(LibraryObserver, ACancelIsAnsweredWithinOneBlock) {
-  const PackageLayout layout = SeveralBlocks();
-  std::string bytes;
-  const std::unique_ptr<Package> package = OpenLayout(layout, bytes);
-  ASSERT_TRUE(package);
-  for (const Call& call : LongCalls(layout)) {
+TEST_F(LibraryObserver, ACancelIsAnsweredWithinOneBlock) {
+  for (const Call& call : LongCalls(layout_)) {
     SCOPED_TRACE(call.name);
     TemporaryDirectory parent;
     bool cancel = false;
@@ -150,7 +147,7 @@ TEST(LibraryObserver, ACancelIsAnsweredWithinOneBlock) {
       }
     };
     observer.cancelled = [&] { return cancel; };
-    const Error error = call.run(*package, observer, parent.path());
+    const Error error = call.run(*package_, observer, parent.path());
     EXPECT_EQ(error.kind, ErrorKind::kCancelled);
     EXPECT_EQ(error.message, "Cancelled");
     ASSERT_TRUE(cancel);
@@ -161,29 +158,25 @@ TEST(LibraryObserver, ACancelIsAnsweredWithinOneBlock) {
 // What is written stays, a data part cut where the call stopped, the word
 // list's temporary file gone: at the first check, what the tool leaves when
 // a signal stops it there.
-TEST(LibraryObserver, ACancelledExtractLeavesWhatAnInterruptedRunLeaves) {
-  const PackageLayout layout = SeveralBlocks();
-  std::string bytes;
-  const std::unique_ptr<Package> package = OpenLayout(layout, bytes);
-  ASSERT_TRUE(package);
+TEST_F(LibraryObserver, ACancelledExtractLeavesWhatAnInterruptedRunLeaves) {
   std::string xml;
-  ASSERT_TRUE(package->Xml(xml).ok());
+  ASSERT_TRUE(package_->Xml(xml).ok());
 
   TemporaryDirectory tool;
-  WriteFileBytes(tool.path() / "w.dic", AsString(WritePackage(layout).bytes));
+  WriteFileBytes(tool.path() / "w.dic", AsString(WritePackage(layout_).bytes));
   const BinaryRun run = RunBinary(VORLEX_BINARY, {"w.dic"}, tool.path(), {.pendingSignal = SIGINT});
   ASSERT_EQ(run.status, 128 + SIGINT);
   const std::map<std::string, std::string> interrupted = FilesIn(tool.path() / "w");
   EXPECT_EQ(interrupted, (std::map<std::string, std::string>{{"w.xml", xml}, {"w.da0", ""}}));
   std::map<std::string, std::string> firstBlock = interrupted;
-  firstBlock["w.da0"] = AsString(PartOf(layout.stream, layout.partSize, 0)).substr(0, kBlock);
+  firstBlock["w.da0"] = AsString(PartOf(layout_.stream, layout_.partSize, 0)).substr(0, kBlock);
 
   std::map<std::string, std::string> beforeTheWordList = {{"w.xml", xml}};
   uint64_t at = 0;
   for (uint32_t k = 0; k < 3; ++k) {
     beforeTheWordList["w.da" + std::to_string(k)] =
-        AsString(PartOf(layout.stream, layout.partSize, k));
-    at += layout.partSize[k];
+        AsString(PartOf(layout_.stream, layout_.partSize, k));
+    at += layout_.partSize[k];
   }
   const struct {
     const char* name;
@@ -202,7 +195,7 @@ TEST(LibraryObserver, ACancelledExtractLeavesWhatAnInterruptedRunLeaves) {
     options.observer.progressed = [&](uint64_t now, uint64_t) { done = now; };
     options.observer.cancelled = [&] { return c.after == 0 || done > c.after; };
     std::string directory;
-    const Error error = package->Extract(parent.path().string(), directory, options);
+    const Error error = package_->Extract(parent.path().string(), directory, options);
     EXPECT_EQ(error.kind, ErrorKind::kCancelled);
     EXPECT_EQ(FilesIn(parent.path() / "w"), c.left);
     EXPECT_TRUE(TemporaryFilesIn(parent.path() / "w").empty());
