@@ -12,6 +12,8 @@ unpacking it to files first::
         for word in package.words():    # the word list, one word at a time
             ...
         package.part(1)                 # data part 1, as bytes
+        with package.open_part(3) as part:  # or read as it is inflated
+            part.read(4096)
         package.extract("outdir")       # as `vorlex -d outdir words.dic`
         package.test()                  # as `vorlex -t words.dic`
 
@@ -22,16 +24,30 @@ with a charset other than UTF-8) gets a close letter or "?" for each, and
 a LostCharactersWarning says how many; with strict=True PackageError is
 raised instead. Reading
 and inflating run outside the GIL, on the tool's own worker threads.
+
+Long calls (test(), extract(), part(), reading words() and open_part())
+let Python's signal handlers run as they go: Ctrl-C raises
+KeyboardInterrupt within a fraction of a second, the call stopped where it
+was, leaving what an interrupted `vorlex` run leaves. test(), extract() and
+part() take progress=callable, called as progress(done, total) with the
+data parts' bytes, so that a progress bar (tqdm, a GUI) can follow them;
+an exception it raises stops the call and is raised from it.
+
+A word iterator (and a part reader) may be shared by threads: each word
+goes to one of them, in order. Used in a child process after os.fork(), one
+made before the fork raises RuntimeError, since the thread that reads ahead
+for it stayed in the parent.
 """
 
-import itertools
+import io
 import os
 
 from . import _vorlex
 
 import warnings
 
-__all__ = ["open", "Package", "PackageError", "LostCharactersWarning", "__version__"]
+__all__ = ["open", "Package", "PartReader", "PackageError", "LostCharactersWarning",
+           "__version__"]
 
 __version__ = _vorlex.__version__
 
@@ -99,6 +115,16 @@ def _checked(result):
     if error is not None:
         raise PackageError(*error)
     return value
+
+
+def _raise_error(error):
+    """Raises the error tuple of a word list that failed as it was read."""
+    _checked((None, error))
+
+
+def _part_number(part):
+    """The number of a data part as asked for."""
+    return part
 
 
 def open(source, name=None):
@@ -204,40 +230,64 @@ class Package:
             return text.decode("utf-8")
         return text
 
-    def part(self, part):
-        """Data part part (0 to 3) as bytes, byte for byte as stored."""
-        return _checked(self._native.part(part))
+    def part(self, part, progress=None):
+        """Data part part (0 to 3) as bytes, byte for byte as stored.
+
+        The whole part is held in memory twice over while it is read; to read
+        a long one a piece at a time, use open_part(). progress, as test()
+        takes it, follows the part's bytes.
+        """
+        return _checked(self._native.part(part, progress))
+
+    def open_part(self, part):
+        """Data part part (0 to 3) as a binary file object, read as it is
+        inflated.
+
+        Returns a PartReader (an io.BufferedIOBase, and a context manager),
+        whose reads wait for the inflation: memory stays the same however
+        long the part is, while read() with no size makes one bytes of the
+        rest at once. A damaged block raises PackageError from the read that
+        meets it, and from every read after it. Closing it (or dropping it)
+        stops the inflation. It reads on after the package is closed.
+        """
+        number = _part_number(part)
+        return PartReader(_checked(self._native.open_part(number)), "da%d" % number)
 
     def words(self):
         """The word list's words (data part 3), as str, in order.
 
         They are read as the loop asks for them: memory stays the same
         however long the list is. A damaged block raises PackageError at the
-        word where it is met, after every word before it was given.
+        word where it is met, after every word before it was given, and
+        again on every later next(); the iterator stops only at the list's
+        real end. Threads may share the iterator: each word goes to one of
+        them, in order. Ctrl-C while it waits for words raises
+        KeyboardInterrupt; iterating on goes on from where it was.
         """
-        batches = _checked(self._native.words())
+        return _checked(self._native.words(_raise_error))
 
-        def each_batch():
-            while True:
-                batch, error = batches.next()
-                if batch:
-                    yield batch
-                if error is not None:
-                    raise PackageError(*error)
-                if not batch:
-                    return
-
-        # Chained in C, so that a word costs no Python code of its own.
-        return itertools.chain.from_iterable(each_batch())
-
-    def test(self):
+    def test(self, progress=None):
         """Reads and checks the whole package, as `vorlex -t` does.
 
-        Returns None; raises PackageError at the first fault.
-        """
-        _checked((None, self._native.test()))
+        Returns None; raises PackageError at the first fault. progress, when
+        given, is called as progress(done, total) with the data parts' bytes
+        read so far and in all, as the tool's progress bar counts them: with
+        done 0 at the start, with done equal to total at the end when every
+        part was read whole, and at most every 0.1 s between, done never going
+        back; it is called on the calling thread with the GIL held. An
+        exception it raises stops the call, which raises it. So does Ctrl-C
+        (KeyboardInterrupt), within a fraction of a second::
 
-    def extract(self, directory, raw=False, force=False, charset="UTF-8", strict=False):
+            with tqdm.tqdm(unit="B", unit_scale=True) as bar:
+                def progress(done, total):
+                    bar.total = total
+                    bar.update(done - bar.n)
+                package.test(progress=progress)
+        """
+        _checked((None, self._native.test(progress)))
+
+    def extract(self, directory, raw=False, force=False, charset="UTF-8", strict=False,
+                progress=None):
         """Does what `vorlex -d directory PACKAGE` does.
 
         Makes directory (and its missing parents) and unpacks the package
@@ -252,9 +302,78 @@ class Package:
         strict fail the extraction as `vorlex --strict` does (PackageError
         "xml_characters_lost" or "word_characters_lost", the files left as
         after any failure). Returns the directory made.
+
+        progress is called as test() calls it. Stopped by it or by Ctrl-C,
+        the extraction leaves what an interrupted `vorlex` run leaves: the
+        files written so far, a data part cut where it stopped, and no
+        temporary file.
         """
         made, error, losses = self._native.extract(os.fsencode(os.fspath(directory)), raw, force,
-                                                   charset, strict)
+                                                   charset, strict, progress)
         _checked((None, error))
         _warn_losses(self._name, charset, losses)
         return os.fsdecode(made)
+
+
+class PartReader(io.BufferedIOBase):
+    """A data part read as it is inflated; made by Package.open_part().
+
+    A binary file object that reads forward only (seekable() is False):
+    read(size) returns size bytes unless the part ends first, read1() and
+    readinto1() what is there once some came. A thread of its own inflates
+    the part a block ahead of the reads; close() (or the end of a with
+    block) stops it. name is the part's name, "da0" to "da3".
+    """
+
+    def __init__(self, native, name):
+        super().__init__()
+        self._native = native
+        self.name = name
+
+    def __repr__(self):
+        return "<vorlex.PartReader %r>" % self.name
+
+    def _check_open(self):
+        if self.closed:
+            raise ValueError("I/O operation on closed file.")
+
+    def readable(self):
+        self._check_open()
+        return True
+
+    def seekable(self):
+        self._check_open()
+        return False
+
+    def tell(self):
+        self._check_open()
+        return self._native.tell()
+
+    def read(self, size=-1):
+        self._check_open()
+        data, error = self._native.read(-1 if size is None else size, True)
+        _checked((None, error))
+        return data
+
+    def read1(self, size=-1):
+        self._check_open()
+        data, error = self._native.read(1 << 16 if size is None or size < 0 else size, False)
+        _checked((None, error))
+        return data
+
+    def readinto(self, buffer):
+        self._check_open()
+        count, error = self._native.readinto(buffer, True)
+        _checked((None, error))
+        return count
+
+    def readinto1(self, buffer):
+        self._check_open()
+        count, error = self._native.readinto(buffer, False)
+        _checked((None, error))
+        return count
+
+    def close(self):
+        if not self.closed:
+            self._native.close()
+        super().close()
