@@ -692,10 +692,14 @@ def test_threads_share_a_word_iterator(big_package):
         expected = list(package.words())
         words = package.words()
         got = [[] for _ in range(4)]
+        started = threading.Barrier(4)
 
         def take(mine):
+            started.wait()
             for word in words:
                 mine.append(word)
+                if len(mine) % 5000 == 0:
+                    time.sleep(0.001)  # the others' turn, for sure
 
         takers = [threading.Thread(target=take, args=(mine,)) for mine in got]
         for taker in takers:

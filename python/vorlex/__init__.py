@@ -321,7 +321,7 @@ class PartReader(io.BufferedIOBase):
     A binary file object that reads forward only (seekable() is False):
     read(size) returns size bytes unless the part ends first, read1() and
     readinto1() what is there once some came. A thread of its own inflates
-    the part a block ahead of the reads; close() (or the end of a with
+    the part up to a megabyte ahead of the reads; close() (or the end of a with
     block) stops it. name is the part's name, "da0" to "da3".
     """
 
