@@ -652,8 +652,10 @@ done = [0]
 def progress(now, _):
     done[0] = now
 
+iterator = package.words()
+
 def words():
-    for word in package.words():
+    for word in iterator:
         done[0] += 32
 
 def open_part():
@@ -670,7 +672,9 @@ try:
     run()
     print(json.dumps({"interrupted": False}))
 except KeyboardInterrupt:
-    print(json.dumps({"interrupted": True, "done": done[0], "total": total}))
+    # The word iterator goes on from where it was.
+    resumed = call != "words" or next(iterator).startswith("w")
+    print(json.dumps({"interrupted": True, "done": done[0], "total": total, "resumed": resumed}))
 """
 
 
@@ -680,7 +684,7 @@ def test_ctrl_c_stops_a_long_call(long_package, tmp_path, call):
                           str(tmp_path)], capture_output=True, check=False, timeout=120)
     assert ran.returncode == 0, ran.stderr.decode()
     outcome = json.loads(ran.stdout)
-    assert outcome["interrupted"] and outcome["done"] < outcome["total"]
+    assert outcome["interrupted"] and outcome["done"] < outcome["total"] and outcome["resumed"]
     if call == "extract":
         assert sorted(os.listdir(tmp_path / "long")) == ["long.da0", "long.da1", "long.da2"]
 
