@@ -359,8 +359,9 @@ PyObject* ListOf(const Batch& batch) {
   py::list list(batch.ends.size());
   size_t start = 0;
   for (size_t i = 0; i < batch.ends.size(); ++i) {
-    PyObject* word = PyUnicode_DecodeUTF8(batch.text.data() + start,
-                                          static_cast<Py_ssize_t>(batch.ends[i] - start), "strict");
+    PyObject* word =
+        PyUnicode_DecodeUTF8(batch.text.data() + start,
+                             static_cast<Py_ssize_t>(batch.ends[i] - start), "strict");
     if (word == nullptr) throw py::error_already_set();
     PyList_SET_ITEM(list.ptr(), static_cast<Py_ssize_t>(i), word);
     start = batch.ends[i];
@@ -979,7 +980,8 @@ PYBIND11_MODULE(_vorlex, module) {
   module.def("open_bytes", &OpenBytes);
   module.def("open_reader", &OpenReader);
 
-  mainThread = py::module_::import("threading").attr("main_thread")().attr("ident").cast<unsigned long>();
+  mainThread =
+      py::module_::import("threading").attr("main_thread")().attr("ident").cast<unsigned long>();
   py::module_::import("os").attr("register_at_fork")(
       py::arg("after_in_child") = py::cpp_function([] {
         forks.fetch_add(1);

@@ -628,7 +628,8 @@ def test_an_exception_from_progress_stops_the_call(long_package, tmp_path, call)
     if call == "extract":
         # As an interrupted run leaves it: the empty parts written, no word
         # list, no temporary file.
-        assert sorted(os.listdir(tmp_path / "out" / "long")) == ["long.da0", "long.da1", "long.da2"]
+        assert sorted(os.listdir(tmp_path / "out" / "long")) == \
+            ["long.da0", "long.da1", "long.da2"]
 
 
 @pytest.fixture(scope="module")
