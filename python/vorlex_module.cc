@@ -460,7 +460,7 @@ PyType_Slot wordIteratorSlots[] = {
     {0, nullptr},
 };
 
-PyType_Spec wordIteratorSpec = {
+PyType_Spec wordIteratorLayout = {
     "vorlex._vorlex.WordIterator", sizeof(WordIterator), 0,
     Py_TPFLAGS_DEFAULT | Py_TPFLAGS_DISALLOW_INSTANTIATION, wordIteratorSlots,
 };
@@ -959,7 +959,7 @@ Opened OpenReader(const py::object& read, const std::string& name) {
 PYBIND11_MODULE(_vorlex, module) {
   module.doc() = "The native half of the vorlex package; use the vorlex module.";
   module.attr("__version__") = vorlex::Version();
-  wordIteratorType = reinterpret_cast<PyTypeObject*>(PyType_FromSpec(&wordIteratorSpec));
+  wordIteratorType = reinterpret_cast<PyTypeObject*>(PyType_FromSpec(&wordIteratorLayout));
   if (wordIteratorType == nullptr) throw py::error_already_set();
   module.add_object("WordIterator", reinterpret_cast<PyObject*>(wordIteratorType));
   py::class_<NativePart, std::shared_ptr<NativePart>>(module, "NativePart")
