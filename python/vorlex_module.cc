@@ -789,24 +789,48 @@ class NativePackage {
     return {py::bytes(text), AsTuple(error), AsTuple(losses)};
   }
 
-  std::pair<py::bytes, ErrorTuple> Part(uint32_t part, const py::object& progress) {
+  // The part is inflated straight into the bytes returned, made as soon as
+  // its size is told, so that it is held once.
+  std::pair<py::object, ErrorTuple> Part(uint32_t part, const py::object& progress) {
     const std::shared_ptr<const vorlex::Package> package = Held();
-    std::string bytes;
-    vorlex::Error error;
     CallWatch watch(progress);
+    vorlex::Observer observer = watch.observer();
+    py::object bytes;
+    size_t size = 0;
+    size_t filled = 0;
+    bool unmade = false;  // no bytes could be had: the part stops at its first piece
+    observer.progressed = [&, told = std::move(observer.progressed)](uint64_t done,
+                                                                       uint64_t total) {
+      if (!bytes && !unmade) {
+        GilTaken locked;
+        if (total <= PY_SSIZE_T_MAX) {
+          bytes = py::reinterpret_steal<py::object>(
+              PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(total)));
+        }
+        if (bytes) size = static_cast<size_t>(total);
+        unmade = !bytes;
+        PyErr_Clear();
+      }
+      if (told) told(done, total);
+    };
+    vorlex::Error error;
     {
       GilReleased unlocked;
       error = package->Part(
           part,
-          [&](const unsigned char* data, size_t size) {
-            bytes.append(reinterpret_cast<const char*>(data), size);
+          [&](const unsigned char* data, size_t count) {
+            if (count > size - filled) return false;
+            std::memcpy(PyBytes_AS_STRING(bytes.ptr()) + filled, data, count);
+            filled += count;
             return true;
           },
-          watch.observer());
+          observer);
     }
     watch.RaiseIfStopped();
     if (!error.ok()) return {py::bytes(), AsTuple(error)};
-    return {py::bytes(bytes), std::nullopt};
+    if (unmade || filled != size) throw std::bad_alloc();
+    if (!bytes) return {py::bytes(), std::nullopt};
+    return {std::move(bytes), std::nullopt};
   }
 
   // A reader of the part, begun: raises what keeps it from beginning.

@@ -564,6 +564,9 @@ def test_open_part_refuses_what_part_refuses(tmp_path, package_path):
     # A damaged block raises from the read that meets it, and from every
     # read after it: the part never looks whole.
     with vorlex.open(damaged_part_package(tmp_path)) as package:
+        with pytest.raises(vorlex.PackageError) as raised:
+            package.part(3)
+        assert raised.value.kind == "decompress_block"
         with package.open_part(3) as part:
             assert part.read(1024) == word_records("w%04d" % i for i in range(400))[:1024]
             for _ in range(3):

@@ -233,9 +233,9 @@ class Package:
     def part(self, part, progress=None):
         """Data part part (0 to 3) as bytes, byte for byte as stored.
 
-        The whole part is held in memory twice over while it is read; to read
-        a long one a piece at a time, use open_part(). progress, as test()
-        takes it, follows the part's bytes.
+        The part is inflated into the bytes returned, which hold it whole;
+        to read a long one a piece at a time, use open_part(). progress, as
+        test() takes it, follows the part's bytes.
         """
         return _checked(self._native.part(part, progress))
 
