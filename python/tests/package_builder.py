@@ -44,3 +44,23 @@ def build(parts, xml="", block_size=0x400, blocks=None):
         offsets.append(at + len(data))
         data += block
     return bytes(header) + xml_bytes + directory + bytes(data), offsets
+
+
+def write_repeated(path, block, count, block_size=0x10000):
+    """Writes a package whose word list (data part 3, the only one) is block,
+    a block_size of word records, count times over: a long list in a small
+    file, each block compressed once."""
+    assert len(block) == block_size
+    compressed = zlib.compress(block)
+    header = bytearray(HEADER_SIZE)
+    header[0:4] = b"LXPK"
+    directory_offset = HEADER_SIZE
+    fields = {0x1C: block_size * count, 0x20: block_size, 0x24: 0, 0x4C: HEADER_SIZE,
+              0x50: 0, 0x54: directory_offset, 0x58 + 8 * 3: block_size * count}
+    for at, value in fields.items():
+        struct.pack_into("<I", header, at, value)
+    with open(path, "wb") as out:
+        out.write(header)
+        out.write(struct.pack("<I", len(compressed)) * count)
+        for _ in range(count):
+            out.write(compressed)

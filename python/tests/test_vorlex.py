@@ -19,7 +19,7 @@ import zlib
 import pytest
 
 import vorlex
-from package_builder import build, word_records
+from package_builder import build, word_records, write_repeated
 
 TOOL = os.environ["VORLEX_BINARY"]
 
@@ -790,3 +790,265 @@ def test_the_stubs_name_the_whole_public_face():
                    if isinstance(node, ast.ClassDef) and node.name == "Package")
     stubbed = {node.name for node in package.body if isinstance(node, ast.FunctionDef)}
     assert {name for name in dir(vorlex.Package) if not name.startswith("_")} <= stubbed
+
+
+def damaged_part_package(tmp_path):
+    data, _ = damaged_in_word_list()
+    path = tmp_path / "damaged.dic"
+    path.write_bytes(data)
+    return path
+
+
+@pytest.mark.parametrize("reading", [
+    lambda part: part.read(),
+    lambda part: b"".join(iter(lambda: part.read(1000), b"")),
+    lambda part: b"".join(iter(lambda: part.read1(), b"")),
+    lambda part: b"".join(iter(lambda: part.read(100000) if part.tell() == 0 else part.read(7),
+                               b"")),
+    lambda part: bytes(readinto_all(part)),
+])
+@pytest.mark.parametrize("number", range(4))
+def test_open_part_reads_the_part(big_package, reading, number):
+    with vorlex.open(big_package) as package:
+        whole = package.part(number)
+        with package.open_part(number) as part:
+            assert (part.name, part.readable(), part.seekable()) == ("da%d" % number, True, False)
+            assert isinstance(part, io.BufferedIOBase)
+            assert reading(part) == whole
+            assert part.tell() == len(whole)
+            assert part.read() == b"" and part.read(10) == b""
+        with pytest.raises(ValueError, match="closed file"):
+            part.read()
+
+
+def readinto_all(part):
+    out = bytearray()
+    buffer = bytearray(4099)
+    while count := part.readinto(buffer):
+        out += buffer[:count]
+    return out
+
+
+def test_open_part_refuses_what_part_refuses(tmp_path, package_path):
+    with vorlex.open(package_path) as package:
+        for part in (4, -1, "da4"):
+            with pytest.raises(ValueError):
+                package.open_part(part)
+        with pytest.raises(TypeError):
+            package.open_part(1.0)
+    # A damaged block raises from the read that meets it, and from every
+    # read after it: the part never looks whole.
+    with vorlex.open(damaged_part_package(tmp_path)) as package:
+        with pytest.raises(vorlex.PackageError) as raised:
+            package.part(3)
+        assert raised.value.kind == "decompress_block"
+        with package.open_part(3) as part:
+            assert part.read(1024) == word_records("w%04d" % i for i in range(400))[:1024]
+            for _ in range(3):
+                with pytest.raises(vorlex.PackageError) as raised:
+                    part.read()
+                assert raised.value.kind == "decompress_block"
+
+
+def test_an_open_part_closed_early_stops(big_package):
+    with vorlex.open(big_package) as package:
+        running = threads()
+        descriptors = open_descriptors()
+        for _ in range(20):
+            part = package.open_part(3)
+            assert len(part.read(10)) == 10
+            part.close()
+            part.close()
+        for _ in range(20):
+            package.open_part(1).read(5)  # dropped at once
+        gc.collect()
+        assert (threads(), open_descriptors()) == (running, descriptors)
+        # It reads on after the package is closed, as word iterators do.
+        part = package.open_part(1)
+    assert part.read() == bytes(range(256)) * 32768
+
+
+def test_progress_follows_the_data_parts(big_package, tmp_path):
+    calls = {"test": lambda package, progress: package.test(progress=progress),
+             "extract": lambda package, progress: package.extract(tmp_path, progress=progress),
+             "part": lambda package, progress: package.part(1, progress=progress)}
+    with vorlex.open(big_package) as package:
+        sizes = [part["size"] for part in package.info["parts"]]
+        for name, call in calls.items():
+            told = []
+            call(package, lambda done, total: told.append((done, total)))
+            total = sizes[1] if name == "part" else sum(sizes)
+            assert told[0] == (0, total) and told[-1] == (total, total), name
+            assert all(a[0] <= b[0] for a, b in zip(told, told[1:])), name
+            assert {t for _, t in told} == {total}, name
+            assert told.count((total, total)) == 1, name
+
+
+class Stop(Exception):
+    pass
+
+
+@pytest.mark.parametrize("call", ["test", "extract", "part"])
+def test_an_exception_from_progress_stops_the_call(long_package, tmp_path, call):
+    told = []
+
+    def progress(done, total):
+        told.append(done)
+        if done:
+            raise Stop(done)
+
+    with vorlex.open(long_package) as package:
+        with pytest.raises(Stop):
+            {"test": lambda: package.test(progress=progress),
+             "extract": lambda: package.extract(tmp_path / "out", progress=progress),
+             "part": lambda: package.part(3, progress=progress)}[call]()
+    assert len(told) == 2 and 0 < told[1] < 16384 * 0x10000
+    if call == "extract":
+        # As an interrupted run leaves it: the empty parts written, no word
+        # list, no temporary file.
+        assert sorted(os.listdir(tmp_path / "out" / "long")) == \
+            ["long.da0", "long.da1", "long.da2"]
+
+
+@pytest.fixture(scope="module")
+def long_package(tmp_path_factory):
+    """A gigabyte word list of 33 million words in an 85 MB package, whose
+    calls take a second or more."""
+    path = tmp_path_factory.mktemp("long") / "long.dic"
+    write_repeated(path, word_records(["w%011d" % i for i in range(2048)]), 16384)
+    return path
+
+
+# Sends itself SIGINT a moment into a long call and tells, as JSON, how far
+# the call got when KeyboardInterrupt came.
+INTERRUPTED = """
+import json, os, signal, sys, threading, vorlex
+package = vorlex.open(sys.argv[1])
+call, out = sys.argv[2], sys.argv[3]
+total = package.info["unpacked_size"]
+done = [0]
+
+def progress(now, _):
+    done[0] = now
+
+iterator = package.words()
+
+def words():
+    for word in iterator:
+        done[0] += 32
+
+def open_part():
+    with package.open_part(3) as part:
+        while piece := part.read(1 << 16):
+            done[0] += len(piece)
+
+run = {"test": lambda: package.test(progress=progress),
+       "extract": lambda: package.extract(out, progress=progress),
+       "part": lambda: package.part(3, progress=progress),
+       "words": words, "open_part": open_part}[call]
+threading.Timer(0.3, os.kill, (os.getpid(), signal.SIGINT)).start()
+try:
+    run()
+    print(json.dumps({"interrupted": False}))
+except KeyboardInterrupt:
+    # The word iterator goes on from where it was.
+    resumed = call != "words" or next(iterator).startswith("w")
+    print(json.dumps({"interrupted": True, "done": done[0], "total": total, "resumed": resumed}))
+"""
+
+
+@pytest.mark.parametrize("call", ["test", "extract", "part", "words", "open_part"])
+def test_ctrl_c_stops_a_long_call(long_package, tmp_path, call):
+    ran = subprocess.run([sys.executable, "-c", INTERRUPTED, str(long_package), call,
+                          str(tmp_path)], capture_output=True, check=False, timeout=120)
+    assert ran.returncode == 0, ran.stderr.decode()
+    outcome = json.loads(ran.stdout)
+    assert outcome["interrupted"] and outcome["done"] < outcome["total"] and outcome["resumed"]
+    if call == "extract":
+        assert sorted(os.listdir(tmp_path / "long")) == ["long.da0", "long.da1", "long.da2"]
+
+
+def test_threads_share_a_word_iterator(big_package):
+    running = threading.enumerate()
+    descriptors = open_descriptors()
+    with vorlex.open(big_package) as package:
+        expected = list(package.words())
+        words = package.words()
+        got = [[] for _ in range(4)]
+        started = threading.Barrier(4)
+
+        def take(mine):
+            started.wait()
+            for word in words:
+                mine.append(word)
+                if len(mine) % 5000 == 0:
+                    time.sleep(0.001)  # the others' turn, for sure
+
+        takers = [threading.Thread(target=take, args=(mine,)) for mine in got]
+        for taker in takers:
+            taker.start()
+        for taker in takers:
+            taker.join()
+    # Each word went to one thread, each thread's in order.
+    assert sorted(word for mine in got for word in mine) == expected
+    assert all(mine == sorted(mine) for mine in got)
+    assert sum(1 for mine in got if mine) > 1
+    with pytest.raises(StopIteration):
+        next(words)
+    del words
+    gc.collect()
+    assert threading.enumerate() == running
+    assert open_descriptors() == descriptors
+
+
+def test_a_failed_word_list_keeps_raising(tmp_path):
+    with vorlex.open(damaged_part_package(tmp_path)) as package:
+        words = package.words()
+        with pytest.raises(vorlex.PackageError):
+            for _ in words:
+                pass
+        for _ in range(3):
+            with pytest.raises(vorlex.PackageError) as raised:
+                next(words)
+            assert raised.value.kind == "decompress_block"
+
+
+# Forks with a word iterator and a part reader half read; the child's exit
+# code tells what using them did, 0 when each raised RuntimeError.
+FORKED = """
+import gc, os, sys, time, vorlex
+package = vorlex.open(sys.argv[1])
+words = package.words()
+first = next(words)
+part = package.open_part(1)
+head = part.read(10)
+pid = os.fork()
+if pid == 0:
+    code = 0
+    for use in (lambda: next(words), lambda: part.read(10)):
+        try:
+            use()
+            code |= 1
+        except RuntimeError as raised:
+            if "fork" not in str(raised):
+                code |= 2
+    del words, part
+    gc.collect()
+    os._exit(code)
+deadline = time.monotonic() + 30
+while (ended := os.waitpid(pid, os.WNOHANG)) == (0, 0):
+    if time.monotonic() > deadline:
+        os.kill(pid, 9)
+        sys.exit(99)
+    time.sleep(0.01)
+# The parent's reads go on.
+assert [first, *words] == list(package.words())
+assert head + part.read() == package.part(1)
+sys.exit(os.waitstatus_to_exitcode(ended[1]))
+"""
+
+
+def test_a_child_after_fork_refuses_what_was_made_before(big_package):
+    ran = subprocess.run([sys.executable, "-c", FORKED, str(big_package)], capture_output=True,
+                         check=False, timeout=120)
+    assert ran.returncode == 0, ran.stderr.decode()

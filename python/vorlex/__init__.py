@@ -12,6 +12,8 @@ unpacking it to files first::
         for word in package.words():    # the word list, one word at a time
             ...
         package.part("da1")             # data part da1 (or 1), as bytes
+        with package.open_part("da3") as part:  # or read as it is inflated
+            part.read(4096)
         package.extract("outdir")       # as `vorlex -d outdir words.dic`
         package.test()                  # as `vorlex -t words.dic`
 
@@ -39,20 +41,33 @@ iconv knows. Text converted to a set that lacks some of its characters
 (xml_bytes() and extract() with a set other than UTF-8) gets a close letter
 or "?" for each, and a LostCharactersWarning says how many. Reading and
 inflating run outside the GIL, on the tool's own worker threads.
+
+Long calls (test(), extract(), part(), reading words() and open_part())
+let Python's signal handlers run as they go: Ctrl-C raises
+KeyboardInterrupt within a fraction of a second, the call stopped where it
+was, leaving what an interrupted `vorlex` run leaves. test(), extract() and
+part() take progress=callable, called as progress(done, total) with the
+data parts' bytes, so that a progress bar (tqdm, a GUI) can follow them;
+an exception it raises stops the call and is raised from it.
+
+A word iterator (and a part reader) may be shared by threads: each word
+goes to one of them, in order. Used in a child process after os.fork(), one
+made before the fork raises RuntimeError, since the thread that reads ahead
+for it stayed in the parent.
 """
 
 import codecs
 import errno as _errno
 import io
-import itertools
 import os
 
 from . import _vorlex
 
 import warnings
 
-__all__ = ["open", "Package", "Error", "PackageError", "BadPackage", "UnknownCharset",
-           "UnsuitableCharset", "CharactersLost", "Cancelled", "LostCharactersWarning",
+__all__ = ["open", "Package", "PartReader", "Error", "PackageError", "BadPackage",
+           "UnknownCharset", "UnsuitableCharset", "CharactersLost", "Cancelled",
+           "LostCharactersWarning",
            "__version__"]
 
 __version__ = _vorlex.__version__
@@ -319,6 +334,19 @@ def _charset(function, charset):
     return _ICONV_NAMES.get(name, name.upper().replace("_", "-"))
 
 
+def _part_number(function, part):
+    """The number of data part part, asked for by its name or number."""
+    if isinstance(part, str):
+        if part not in _PART_NAMES:
+            raise ValueError(f"no data part {part!r}: the parts are 'da0' to 'da3'")
+        return _PART_NAMES.index(part)
+    if isinstance(part, int) and not isinstance(part, bool):
+        if not 0 <= part <= 3:
+            raise ValueError(f"no data part {part}: the parts are 0 to 3")
+        return part
+    raise _type_error(function, "part", "str or int", part)
+
+
 def open(source, name=None):
     """Opens a dictionary package and reads its header and block directory.
 
@@ -464,60 +492,79 @@ class Package:
         _warn_losses(self._name, charset, losses)
         return text
 
-    def part(self, part):
+    def part(self, part, progress=None):
         """Data part part as bytes, byte for byte as stored.
 
         part is its name, "da0" to "da3", as the tool and info["parts"] name
         them, or its number, 0 to 3. Another name or number raises
-        ValueError; another type TypeError.
+        ValueError; another type TypeError. The part is inflated into the
+        bytes returned, which hold it whole; to read a long one a piece at a
+        time, use open_part(). progress, as test() takes it, follows the
+        part's bytes.
         """
-        if isinstance(part, str):
-            if part not in _PART_NAMES:
-                raise ValueError(f"no data part {part!r}: the parts are 'da0' to 'da3'")
-            number = _PART_NAMES.index(part)
-        elif isinstance(part, int) and not isinstance(part, bool):
-            if not 0 <= part <= 3:
-                raise ValueError(f"no data part {part}: the parts are 0 to 3")
-            number = part
-        else:
-            raise _type_error("part", "part", "str or int", part)
+        number = _part_number("part", part)
         self._check_open()
-        return _checked(self._native.part(number), self._path)
+        return _checked(self._native.part(number, progress), self._path)
+
+    def open_part(self, part):
+        """Data part part ("da0" to "da3", or 0 to 3) as a binary file
+        object, read as it is inflated.
+
+        Returns a PartReader (an io.BufferedIOBase, and a context manager),
+        whose reads wait for the inflation: memory stays the same however
+        long the part is, while read() with no size makes one bytes of the
+        rest at once. A damaged block raises BadPackage from the read that
+        meets it, and from every read after it. Closing it (or dropping it)
+        stops the inflation. It reads on after the package is closed.
+        """
+        number = _part_number("open_part", part)
+        self._check_open()
+        return PartReader(_checked(self._native.open_part(number), self._path),
+                          _PART_NAMES[number], self._path)
 
     def words(self):
         """The word list's words (data part da3), as str, in order.
 
         They are read as the loop asks for them: memory stays the same
         however long the list is. A damaged block raises BadPackage at the
-        word where it is met, after every word before it was given.
+        word where it is met, after every word before it was given, and
+        again on every later next(); the iterator stops only at the list's
+        real end. Threads may share the iterator: each word goes to one of
+        them, in order. Ctrl-C while it waits for words raises
+        KeyboardInterrupt; iterating on goes on from where it was.
         """
         self._check_open()
-        batches = _checked(self._native.words(), self._path)
         path = self._path
 
-        def each_batch():
-            while True:
-                batch, error = batches.next()
-                if batch:
-                    yield batch
-                if error is not None:
-                    raise _error(error, path)
-                if not batch:
-                    return
+        def raise_error(error):
+            raise _error(error, path)
 
-        # Chained in C, so that a word costs no Python code of its own.
-        return itertools.chain.from_iterable(each_batch())
+        return _checked(self._native.words(raise_error), path)
 
-    def test(self):
+    def test(self, progress=None):
         """Reads and checks the whole package, as `vorlex -t` does.
 
         Returns None; raises BadPackage (or, when the system fails to read,
-        an OSError subclass) at the first fault.
+        an OSError subclass) at the first fault. progress, when given, is
+        called as progress(done, total) with the data parts' bytes read so
+        far and in all, as the tool's progress bar counts them: with done 0
+        at the start, with done equal to total at the end when every part
+        was read whole, and at most every 0.1 s between, done never going
+        back; it is called on the calling thread with the GIL held. An
+        exception it raises stops the call, which raises it. So does Ctrl-C
+        (KeyboardInterrupt), within a fraction of a second::
+
+            with tqdm.tqdm(unit="B", unit_scale=True) as bar:
+                def progress(done, total):
+                    bar.total = total
+                    bar.update(done - bar.n)
+                package.test(progress=progress)
         """
         self._check_open()
-        _checked((None, self._native.test()), self._path)
+        _checked((None, self._native.test(progress)), self._path)
 
-    def extract(self, directory, raw=False, force=False, charset="UTF-8", strict=False):
+    def extract(self, directory, raw=False, force=False, charset="UTF-8", strict=False,
+                progress=None):
         """Does what `vorlex -d directory PACKAGE` does.
 
         Makes directory (str or os.PathLike, and its missing parents) and
@@ -538,6 +585,11 @@ class Package:
         `vorlex --strict` does (CharactersLost, kind "xml_characters_lost"
         or "word_characters_lost", the files left as after any failure).
         Returns the directory made.
+
+        progress is called as test() calls it. Stopped by it or by Ctrl-C,
+        the extraction leaves what an interrupted `vorlex` run leaves: the
+        files written so far, a data part cut where it stopped, and no
+        temporary file.
         """
         if not isinstance(directory, (str, bytes, os.PathLike)):
             raise _type_error("extract", "directory", "str or os.PathLike", directory)
@@ -548,8 +600,73 @@ class Package:
         self._check_open()
         parent = os.fspath(directory)
         made, error, losses = self._native.extract(os.fsencode(parent), raw, force, iconv_name,
-                                                   strict)
+                                                   strict, progress)
         _checked(_charset_named((None, error), iconv_name, charset), self._path,
                  os.fsdecode(parent))
         _warn_losses(self._name, charset, losses)
         return os.fsdecode(made)
+
+
+class PartReader(io.BufferedIOBase):
+    """A data part read as it is inflated; made by Package.open_part().
+
+    A binary file object that reads forward only (seekable() is False):
+    read(size) returns size bytes unless the part ends first, read1() and
+    readinto1() what is there once some came. A thread of its own inflates
+    the part up to a megabyte ahead of the reads; close() (or the end of a with
+    block) stops it. name is the part's name, "da0" to "da3".
+    """
+
+    def __init__(self, native, name, path=None):
+        super().__init__()
+        self._native = native
+        self._path = path  # the package's, named by a failure to read it
+        self.name = name
+
+    def __repr__(self):
+        return "<vorlex.PartReader %r>" % self.name
+
+    def _check_open(self):
+        if self.closed:
+            raise ValueError("I/O operation on closed file.")
+
+    def readable(self):
+        self._check_open()
+        return True
+
+    def seekable(self):
+        self._check_open()
+        return False
+
+    def tell(self):
+        self._check_open()
+        return self._native.tell()
+
+    def read(self, size=-1):
+        self._check_open()
+        data, error = self._native.read(-1 if size is None else size, True)
+        _checked((None, error), self._path)
+        return data
+
+    def read1(self, size=-1):
+        self._check_open()
+        data, error = self._native.read(1 << 16 if size is None or size < 0 else size, False)
+        _checked((None, error), self._path)
+        return data
+
+    def readinto(self, buffer):
+        self._check_open()
+        count, error = self._native.readinto(buffer, True)
+        _checked((None, error), self._path)
+        return count
+
+    def readinto1(self, buffer):
+        self._check_open()
+        count, error = self._native.readinto(buffer, False)
+        _checked((None, error), self._path)
+        return count
+
+    def close(self):
+        if not self.closed:
+            self._native.close()
+        super().close()
