@@ -1,6 +1,7 @@
 #include "package/inflate_pool.h"
 
 #include <algorithm>
+#include <memory>
 #include <system_error>
 
 #include "package/block_failure.h"
@@ -14,26 +15,34 @@ InflatePool::~InflatePool() {
     Publish(lock);
   }
   for (std::thread& worker : workers_) worker.join();
+  if (slots_ != nullptr) std::destroy_n(slots_, slotCount_);
 }
 
-Status InflatePool::Start(Platform& platform, uint32_t inputSize, uint32_t outputSize) {
+InflatePool::Layout InflatePool::LayoutFor(uint32_t threads, uint64_t slotSize) {
+  const uint32_t workers = threads > 1 ? threads - 1 : 0;
+  const uint64_t fits = kAheadBudget / std::max<uint64_t>(slotSize, 1);
+  const uint32_t ahead = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{2} * workers, fits));
+  return {.workers = std::min(workers, ahead), .slots = 1 + ahead};
+}
+
+Status InflatePool::Start(Platform& platform, uint32_t threads, uint32_t inputSize,
+                          uint32_t outputSize) {
   outputSize_ = outputSize;
-  // The block handed out, and ahead of it up to two per worker (one per
-  // further processor, at most two), as far as kAheadBudget goes: memory
-  // follows the block size, not the machine.
+  // Memory follows the block size and the budget, not the thread count.
   const uint64_t slotSize = uint64_t{inputSize} + outputSize;
-  uint32_t workers = std::min<uint32_t>(platform.ProcessorCount() - 1, kMaxWorkers);
-  const uint32_t ahead =
-      static_cast<uint32_t>(std::min<uint64_t>(2 * workers, kAheadBudget / slotSize));
-  workers = std::min(workers, ahead);
-  slotCount_ = 1 + ahead;
+  const Layout layout = LayoutFor(threads != 0 ? threads : platform.ProcessorCount(), slotSize);
+  slotCount_ = layout.slots;
+  slotBlock_ = HeapBlock(platform, slotCount_ * sizeof(Slot));
+  if (!slotBlock_) return slotBlock_.status();
+  slots_ = slotBlock_.get<Slot>();
+  std::uninitialized_value_construct_n(slots_, slotCount_);
   buffers_ = HeapBlock(platform, slotCount_ * slotSize);
   if (!buffers_) return buffers_.status();
   for (uint32_t i = 0; i < slotCount_; ++i) {
     slots_[i].job.input = buffers_.get() + i * slotSize;
     slots_[i].job.output = slots_[i].job.input + inputSize;
   }
-  for (uint32_t i = 0; i < workers; ++i) {
+  for (uint32_t i = 0; i < layout.workers; ++i) {
     try {
       workers_.emplace_back([this] { Work(); });
     } catch (const std::system_error&) {

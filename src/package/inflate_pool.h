@@ -27,7 +27,7 @@ struct BlockJob {
 };
 
 // Every read happens on the calling thread, a few visits ahead of the one
-// handed out; when the process may use several processors, worker threads
+// handed out; when more than one thread is to inflate, worker threads
 // inflate ahead too. A block that cannot be had is handed out, failure and
 // all, when its turn comes, so its user sees what visiting the blocks one by
 // one would show; nothing is read after a block whose read failed.
@@ -45,12 +45,22 @@ class InflatePool {
     ~Source() = default;
   };
 
-  static constexpr uint32_t kMaxWorkers = 2;
-  static constexpr uint32_t kMaxSlots = 1 + 2 * kMaxWorkers;
   // How many times a thread waiting for a change yields before it sleeps.
   static constexpr uint32_t kSpins = 256;
   // What the blocks read ahead of the one handed out may take.
   static constexpr uint64_t kAheadBudget = uint64_t{64} << 20;
+
+  // How a thread count becomes workers and slots.
+  struct Layout {
+    uint32_t workers = 0;
+    uint32_t slots = 1;  // the one handed out, then those read ahead
+  };
+  // threads inflate, the calling thread among them, so threads - 1 are
+  // workers (none for 0 or 1); ahead of the block handed out two slots a
+  // worker, so that each has the next block waiting while it inflates, as
+  // far as kAheadBudget goes for slots of slotSize bytes. A worker without
+  // a slot ahead to fill would only wait, so there are no more than those.
+  static Layout LayoutFor(uint32_t threads, uint64_t slotSize);
 
   explicit InflatePool(Source& source) : source_(source) {}
   ~InflatePool();
@@ -58,8 +68,10 @@ class InflatePool {
   InflatePool& operator=(const InflatePool&) = delete;
 
   // Allocates the slots, each holding a read of inputSize bytes and an
-  // inflation of outputSize, and starts the workers. Once, before Advance.
-  Status Start(Platform& platform, uint32_t inputSize, uint32_t outputSize);
+  // inflation of outputSize, and starts the workers for threads inflating
+  // threads (0: one per processor the process may use). Once, before
+  // Advance.
+  Status Start(Platform& platform, uint32_t threads, uint32_t inputSize, uint32_t outputSize);
   // The job handed out last; null before the first Advance.
   const BlockJob* Current() const {
     return handedOut_ ? &slots_[current_ % slotCount_].job : nullptr;
@@ -128,7 +140,8 @@ class InflatePool {
   uint32_t outputSize_ = 0;
   uint32_t slotCount_ = 1;
   HeapBlock buffers_;
-  Slot slots_[kMaxSlots];
+  HeapBlock slotBlock_;     // where slots_ live
+  Slot* slots_ = nullptr;  // slotCount_ of them, made by Start
   uint64_t nextRead_ = 0;  // visit number of the next block to read
   uint64_t current_ = 0;   // visit number of the block handed out
   bool handedOut_ = false;
