@@ -12,7 +12,7 @@ InflatePool::~InflatePool() {
   {
     std::unique_lock<std::mutex> lock(mutex_);
     stopping_ = true;
-    Publish(lock);
+    Publish(lock, idleWorkers_, true);
   }
   for (std::thread& worker : workers_) worker.join();
   if (slots_ != nullptr) std::destroy_n(slots_, slotCount_);
@@ -30,7 +30,9 @@ Status InflatePool::Start(Platform& platform, uint32_t threads, uint32_t inputSi
   outputSize_ = outputSize;
   // Memory follows the block size and the budget, not the thread count.
   const uint64_t slotSize = uint64_t{inputSize} + outputSize;
-  const Layout layout = LayoutFor(threads != 0 ? threads : platform.ProcessorCount(), slotSize);
+  const uint32_t processors = platform.ProcessorCount();
+  const Layout layout = LayoutFor(threads != 0 ? threads : processors, slotSize);
+  spins_ = layout.workers < processors ? kSpins : 0;
   slotCount_ = layout.slots;
   slotBlock_ = HeapBlock(platform, slotCount_ * sizeof(Slot));
   if (!slotBlock_) return slotBlock_.status();
@@ -61,7 +63,7 @@ void InflatePool::ReadAhead() {
     readFailed_ = !slot.job.failure.ok();
     std::unique_lock<std::mutex> lock(mutex_);
     slot.state = readFailed_ ? State::kDone : State::kReady;
-    Publish(lock);
+    Publish(lock, readFailed_ ? caller_ : idleWorkers_);
   }
 }
 
@@ -84,38 +86,43 @@ const BlockJob& InflatePool::Advance() {
   while (slot.state != State::kDone) {
     Slot* next = slot.state == State::kReady ? &slot : FindReady();
     if (next == nullptr) {
-      AwaitChange(lock);
+      AwaitChange(lock, caller_);
       continue;
     }
     next->state = State::kInflating;
     lock.unlock();
     Inflate(next->job, inflater_);
     lock.lock();
-    next->state = State::kDone;
-    Publish(lock);
-    lock.lock();
+    next->state = State::kDone;  // no other thread waits for it
   }
   return slot.job;
 }
 
-void InflatePool::Publish(std::unique_lock<std::mutex>& lock) {
+void InflatePool::Publish(std::unique_lock<std::mutex>& lock, Sleepers& sleepers, bool all) {
   changes_.fetch_add(1, std::memory_order_release);
-  const bool wake = sleepers_ > 0;
+  const bool wake = sleepers.count > 0;
   lock.unlock();
-  if (wake) changed_.notify_all();
+  if (!wake) return;
+  if (all) {
+    sleepers.changed.notify_all();
+  } else {
+    sleepers.changed.notify_one();
+  }
 }
 
-void InflatePool::AwaitChange(std::unique_lock<std::mutex>& lock) {
+void InflatePool::AwaitChange(std::unique_lock<std::mutex>& lock, Sleepers& sleepers) {
   const uint64_t seen = changes_.load(std::memory_order_relaxed);
-  lock.unlock();
-  for (uint32_t i = 0; i < kSpins && changes_.load(std::memory_order_acquire) == seen; ++i) {
-    std::this_thread::yield();
+  if (spins_ > 0) {
+    lock.unlock();
+    for (uint32_t i = 0; i < spins_ && changes_.load(std::memory_order_acquire) == seen; ++i) {
+      std::this_thread::yield();
+    }
+    lock.lock();
+    if (changes_.load(std::memory_order_relaxed) != seen) return;
   }
-  lock.lock();
-  if (changes_.load(std::memory_order_relaxed) != seen) return;
-  ++sleepers_;
-  changed_.wait(lock);
-  --sleepers_;
+  ++sleepers.count;
+  sleepers.changed.wait(lock);
+  --sleepers.count;
 }
 
 // The first block waiting to be inflated after the one the caller needs
@@ -136,7 +143,7 @@ void InflatePool::Work() {
   Inflater inflater;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    while (!stopping_ && FindReady() == nullptr) AwaitChange(lock);
+    while (!stopping_ && FindReady() == nullptr) AwaitChange(lock, idleWorkers_);
     if (stopping_) return;
     Slot& slot = *FindReady();
     slot.state = State::kInflating;
@@ -144,7 +151,7 @@ void InflatePool::Work() {
     Inflate(slot.job, inflater);
     lock.lock();
     slot.state = State::kDone;
-    Publish(lock);
+    Publish(lock, caller_);
     lock.lock();
   }
 }

@@ -45,7 +45,9 @@ class InflatePool {
     ~Source() = default;
   };
 
-  // How many times a thread waiting for a change yields before it sleeps.
+  // How many times a thread waiting for a change yields before it sleeps,
+  // when each thread has a processor of its own; with more threads than
+  // processors a yielding thread would only hold up one with work to do.
   static constexpr uint32_t kSpins = 256;
   // What the blocks read ahead of the one handed out may take.
   static constexpr uint64_t kAheadBudget = uint64_t{64} << 20;
@@ -113,9 +115,9 @@ class InflatePool {
   //               the job back. No worker looks past state.
   //
   // current_ is written by the calling thread under the mutex, which the
-  // workers read it under; stopping_ is under the mutex. outputSize_ and
-  // slotCount_ are set by Start before any worker runs, and stay. The rest
-  // of the pool is the calling thread's.
+  // workers read it under; stopping_ and the sleepers' counts are under the
+  // mutex. spins_, outputSize_ and slotCount_ are set by Start before any
+  // worker runs, and stay. The rest of the pool is the calling thread's.
   enum class State { kEmpty, kReady, kInflating, kDone };
   struct Slot {
     BlockJob job;
@@ -123,16 +125,25 @@ class InflatePool {
     State state = State::kEmpty;
   };
 
+  // Who waits for what: the calling thread for a block to be done, the
+  // workers for one to inflate. Each sleeps on its own condition, so that
+  // a block read wakes one worker, not all of them and the calling thread.
+  struct Sleepers {
+    std::condition_variable changed;
+    uint32_t count = 0;  // asleep in AwaitChange, under the mutex
+  };
+
   void ReadAhead();
   void Inflate(BlockJob& job, Inflater& inflater);
-  // Counts a change of state made under lock, releases lock and wakes the
-  // threads asleep for a change.
-  void Publish(std::unique_lock<std::mutex>& lock);
+  // Counts a change of state made under lock, releases lock and wakes one
+  // of sleepers asleep for a change, or all of them.
+  void Publish(std::unique_lock<std::mutex>& lock, Sleepers& sleepers, bool all = false);
   // Returns, lock held again, once a change is published after the call
-  // (or spuriously): yields for a while first and sleeps only after that,
-  // since a sleep and its wake cost a round trip to the server under wine,
-  // longer than most waits here last.
-  void AwaitChange(std::unique_lock<std::mutex>& lock);
+  // (or spuriously, or when another sleeper was woken for it): yields for a
+  // while first and sleeps only after that, since a sleep and its wake cost
+  // a round trip to the server under wine, longer than most waits here
+  // last.
+  void AwaitChange(std::unique_lock<std::mutex>& lock, Sleepers& sleepers);
   Slot* FindReady();
   void Work();
 
@@ -149,10 +160,11 @@ class InflatePool {
   Inflater inflater_;  // the calling thread's
 
   std::mutex mutex_;
-  std::condition_variable changed_;
+  Sleepers caller_;       // the calling thread, for its block
+  Sleepers idleWorkers_;  // the workers, for a block to inflate
   // Changes published so far: written under the mutex, read anywhere.
   std::atomic<uint64_t> changes_{0};
-  uint32_t sleepers_ = 0;  // threads asleep in AwaitChange, under the mutex
+  uint32_t spins_ = 0;  // set by Start before any worker runs
   bool stopping_ = false;
   std::vector<std::thread> workers_;
 };
