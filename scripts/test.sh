@@ -64,7 +64,7 @@ cmake --build build-tsan
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j2
 # The tool's own processes, where the system's threads and processor count
 # are real, at each count; the in-process tests take the counts themselves.
-# The end-to-end tests alone: about 15 seconds a count.
+# The end-to-end tests alone: about 2 seconds a count, under 10 in all.
 for threads in 1 2 7 16; do
   VORLEX_THREADS=$threads TSAN_OPTIONS=halt_on_error=1 \
     ctest --test-dir build-tsan --output-on-failure -j2 -R 'EndToEnd|StandardInputBinary'
