@@ -5,6 +5,8 @@
 // values refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -130,6 +132,7 @@ TEST(ThreadCount, IsReadFromTheOptionOrTheEnvironmentAndRefusedWhenNotACount) {
     std::string errors;  // the usage error's line, when the run is refused
   };
   const std::string hint = "Try 'vorlex --help' for more information.\n";
+  const std::string range = " (0 to 1024; 0: one per processor)\n";
   const Case cases[] = {
       {{"-T", "0", "-t", "p.dic"}, "", 0, ""},
       {{"--threads=1024", "-t", "p.dic"}, "", 0, ""},
@@ -137,16 +140,16 @@ TEST(ThreadCount, IsReadFromTheOptionOrTheEnvironmentAndRefusedWhenNotACount) {
       {{"-t", "p.dic"}, "5", 0, ""},
       {{"-t", "p.dic"}, "0", 0, ""},
       {{"-T", "-1", "-t", "p.dic"}, "",
-       2, "vorlex: invalid thread count '-1' for '-T' (0 to 1024; 0: one per processor)\n"},
+       2, "vorlex: invalid thread count '-1' for '-T'" + range},
       {{"--threads", "1025", "-t", "p.dic"}, "",
-       2, "vorlex: invalid thread count '1025' for '--threads' (0 to 1024; 0: one per processor)\n"},
+       2, "vorlex: invalid thread count '1025' for '--threads'" + range},
       {{"-T", "two", "-t", "p.dic"}, "",
-       2, "vorlex: invalid thread count 'two' for '-T' (0 to 1024; 0: one per processor)\n"},
+       2, "vorlex: invalid thread count 'two' for '-T'" + range},
       {{"-T", "99999999999", "-t", "p.dic"}, "",
-       2, "vorlex: invalid thread count '99999999999' for '-T' (0 to 1024; 0: one per processor)\n"},
+       2, "vorlex: invalid thread count '99999999999' for '-T'" + range},
       {{"-t", "-T"}, "", 2, "vorlex: option '-T' needs a value\n"},
       {{"-t", "p.dic"}, " 4",
-       2, "vorlex: invalid thread count ' 4' for 'VORLEX_THREADS' (0 to 1024; 0: one per processor)\n"},
+       2, "vorlex: invalid thread count ' 4' for 'VORLEX_THREADS'" + range},
       // The classic form has no message of its own for it: it runs.
       {{"p.dic"}, "many", 0, ""},
   };
@@ -159,6 +162,67 @@ TEST(ThreadCount, IsReadFromTheOptionOrTheEnvironmentAndRefusedWhenNotACount) {
     if (c.status == 2) {
       EXPECT_EQ(seen.errors, c.errors + hint);
     }
+  }
+}
+
+// The threads of this process while a run's data parts pass: the test's
+// own, and the pool's workers.
+class ThreadWatch final : public RunObserver {
+ public:
+  void Reached(RunStage) override {}
+  void Progressed(uint64_t, uint64_t) override {
+    size_t now = 0;
+    for ([[maybe_unused]] const auto& task :
+         std::filesystem::directory_iterator("/proc/self/task")) {
+      ++now;
+    }
+    most = std::max(most, now);
+  }
+  size_t most = 0;
+};
+
+size_t MostThreads(std::vector<std::string> arguments, const std::string& variable) {
+  MemoryPlatform platform;
+  platform.AddFile("p.dic", Package().whole);
+  if (!variable.empty()) platform.SetEnvironmentVariable("VORLEX_THREADS", variable);
+  arguments.insert(arguments.begin(), "vorlex");
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  ArgumentTable table;
+  const int32_t count = TakeSplitArguments(static_cast<int>(argv.size()), argv.data(), table);
+  ThreadWatch watch;
+  EXPECT_EQ(RunExtraction(platform, table, count, &watch), 0);
+  return watch.most;
+}
+
+// The count reaches the pool from each place it may be given: a run at 16
+// threads has 15 workers more than one at 1 (the blocks are many enough for
+// all of them to have slots).
+TEST(ThreadCount, TheCountGivenIsTheCountThatInflates) {
+  if (!std::filesystem::exists("/proc/self/task")) GTEST_SKIP() << "no /proc/self/task";
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;  // the count's place: "N"
+    bool inVariable;
+  };
+  const Case cases[] = {
+      {"-T", {"-T", "N", "-t", "p.dic"}, false},
+      {"--threads, extracting", {"--threads=N", "-r", "p.dic", "out"}, false},
+      {"VORLEX_THREADS, options", {"-t", "p.dic"}, true},
+      {"VORLEX_THREADS, classic", {"p.dic"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto at = [&](const std::string& threads) {
+      std::vector<std::string> arguments = c.arguments;
+      for (std::string& argument : arguments) {
+        if (const size_t n = argument.find('N'); n != std::string::npos && !c.inVariable) {
+          argument.replace(n, 1, threads);
+        }
+      }
+      return MostThreads(arguments, c.inVariable ? threads : "");
+    };
+    EXPECT_EQ(at("16"), at("1") + 15);
   }
 }
 

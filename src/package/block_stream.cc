@@ -37,7 +37,8 @@ StageResult BlockStream::Start() {
       std::min({uint64_t{header_.blockSize}, uint64_t{header_.unpackedSize},
                 InflateBound(inputSize)}),
       1));
-  if (const Status started = pool_.Start(platform_, threads_, inputSize, outputSize); !started.ok()) {
+  if (const Status started = pool_.Start(platform_, threads_, inputSize, outputSize);
+      !started.ok()) {
     startResult_ = BlockFailure(Failure::kNotEnoughMemory, started.code());
   }
   return startResult_;
