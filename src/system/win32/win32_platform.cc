@@ -538,7 +538,7 @@ class Win32Platform final : public Platform {
   }
 
   std::string EnvironmentVariable(const char* name) override {
-    const std::wstring wide(name, name + std::strlen(name));  // ASCII names only
+    const std::wstring wide = Wide(name);
     const DWORD length = ::GetEnvironmentVariableW(wide.c_str(), nullptr, 0);
     if (length == 0) return "";
     std::wstring value(length, L'\0');
