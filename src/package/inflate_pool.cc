@@ -32,7 +32,9 @@ Status InflatePool::Start(Platform& platform, uint32_t threads, uint32_t inputSi
   const uint64_t slotSize = uint64_t{inputSize} + outputSize;
   const uint32_t processors = platform.ProcessorCount();
   const Layout layout = LayoutFor(threads != 0 ? threads : processors, slotSize);
-  spins_ = layout.workers < processors ? kSpins : 0;
+  const bool oversubscribed = layout.workers >= processors;
+  spins_ = oversubscribed ? 0 : kSpins;
+  mostInflating_ = oversubscribed ? std::max<uint32_t>(processors - 1, 1) : layout.workers;
   slotCount_ = layout.slots;
   slotBlock_ = HeapBlock(platform, slotCount_ * sizeof(Slot));
   if (!slotBlock_) return slotBlock_.status();
@@ -100,7 +102,10 @@ const BlockJob& InflatePool::Advance() {
 
 void InflatePool::Publish(std::unique_lock<std::mutex>& lock, Sleepers& sleepers, bool all) {
   changes_.fetch_add(1, std::memory_order_release);
-  const bool wake = sleepers.count > 0;
+  // A worker woken while those inflating take every turn would only sleep
+  // again; one of them takes the block once it is done.
+  const bool wake = sleepers.count > 0 && (&sleepers != &idleWorkers_ || stopping_ ||
+                                           inflating_ < mostInflating_);
   lock.unlock();
   if (!wake) return;
   if (all) {
@@ -143,13 +148,19 @@ void InflatePool::Work() {
   Inflater inflater;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    while (!stopping_ && FindReady() == nullptr) AwaitChange(lock, idleWorkers_);
+    // A worker that finishes looks for the next block itself, so one kept
+    // waiting by the others inflating is never the only one that could.
+    while (!stopping_ && (inflating_ >= mostInflating_ || FindReady() == nullptr)) {
+      AwaitChange(lock, idleWorkers_);
+    }
     if (stopping_) return;
     Slot& slot = *FindReady();
     slot.state = State::kInflating;
+    ++inflating_;
     lock.unlock();
     Inflate(slot.job, inflater);
     lock.lock();
+    --inflating_;
     slot.state = State::kDone;
     Publish(lock, caller_);
     lock.lock();

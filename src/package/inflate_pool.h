@@ -116,8 +116,9 @@ class InflatePool {
   //
   // current_ is written by the calling thread under the mutex, which the
   // workers read it under; stopping_ and the sleepers' counts are under the
-  // mutex. spins_, outputSize_ and slotCount_ are set by Start before any
-  // worker runs, and stay. The rest of the pool is the calling thread's.
+  // mutex, and so is inflating_. spins_, mostInflating_, outputSize_ and
+  // slotCount_ are set by Start before any worker runs, and stay. The rest
+  // of the pool is the calling thread's.
   enum class State { kEmpty, kReady, kInflating, kDone };
   struct Slot {
     BlockJob job;
@@ -165,6 +166,12 @@ class InflatePool {
   // Changes published so far: written under the mutex, read anywhere.
   std::atomic<uint64_t> changes_{0};
   uint32_t spins_ = 0;  // set by Start before any worker runs
+  // Workers inflating at once, under the mutex, and how many may: with more
+  // threads than processors, one fewer than the processors, so that the
+  // calling thread, which alone reads and writes, keeps one of its own
+  // rather than a share among them all while they inflate far ahead.
+  uint32_t inflating_ = 0;
+  uint32_t mostInflating_ = 0;
   bool stopping_ = false;
   std::vector<std::thread> workers_;
 };
