@@ -3,7 +3,10 @@
 // real words' records to UTF-8 in memory:
 //   vorlex_bench <work directory> [runs] [real words, UTF-8, one a line]
 // With "memory" for runs, only the timing in memory (of the real words'
-// list left by an earlier run, else made anew).
+// list left by an earlier run, else made anew). With "threads" (then the
+// runs, then the real words), only the thread counts: -T 1, 2 and 8 in
+// pairs against each other and one libdeflate process, and peak memory at
+// -T 64 (ThreadCounts).
 // Times on a shared machine drift; the ratios within one invocation count.
 #include <sched.h>
 #include <sys/resource.h>
@@ -244,6 +247,89 @@ void TimeInMemory(const fs::path& wordList, int rounds) {
                                    static_cast<unsigned long long>(icu));
 }
 
+
+// Runs taken in turn, A B A B ..., each ratio within a pair, so that a
+// change in the shared machine's speed moves both sides alike; the median.
+double InPairs(int pairs, const std::function<Measure()>& a, const std::function<Measure()>& b) {
+  std::vector<double> ratios;
+  for (int i = 0; i < pairs; ++i) {
+    const double first = a().seconds;
+    ratios.push_back(first / b().seconds);
+  }
+  std::sort(ratios.begin(), ratios.end());
+  return ratios[ratios.size() / 2];
+}
+
+// The thread count's pairs on the 64 KiB and real-words packages, raw and
+// converted, and the peak memory of -T 64 on blocks of 64 KiB, 1 MiB and
+// 16 MiB: the read-ahead budget, not the count, bounds it.
+void ThreadCounts(const fs::path& work, int pairs, const std::vector<std::u16string>& realWords) {
+  struct Package {
+    const char* name;
+    uint64_t size;
+    uint32_t blockSize;
+  };
+  std::vector<Package> packages = {{"p64k", 256ull << 20, 64 << 10},
+                                   {"p1m", 256ull << 20, 1 << 20},
+                                   {"p16m", 128ull << 20, 16 << 20}};
+  if (!realWords.empty()) packages.push_back({"preal", 256ull << 20, 64 << 10});
+  for (const Package& package : packages) {
+    const fs::path path = work / (std::string(package.name) + ".dic");
+    if (fs::exists(path)) continue;  // the same seed writes the same bytes
+    std::printf("generating %s (%llu MiB, %u KiB blocks)\n", package.name,
+                static_cast<unsigned long long>(package.size >> 20), package.blockSize >> 10);
+    std::fflush(stdout);
+    const bool real = std::string(package.name) == "preal";
+    vorlex::bench::WriteBenchPackage(path.string(), package.size, package.blockSize, 7, "",
+                                     real ? &realWords : nullptr);
+  }
+  const std::string out = (work / "out").string();
+  auto clean = [&] { fs::remove_all(out); fs::remove(work / "out.bin"); };
+  auto vorlex = [&](const char* package, int threads, bool raw) {
+    return [=, &clean] {
+      clean();
+      std::vector<std::string> argv = {VORLEX_BINARY, "--no-progress", "-T",
+                                       std::to_string(threads)};
+      if (raw) argv.push_back("-r");
+      argv.push_back((work / (std::string(package) + ".dic")).string());
+      argv.push_back(out);
+      return Run(argv, false);
+    };
+  };
+  auto libdeflate = [&](const char* package) {
+    return [=, &clean] {
+      clean();
+      return Run({VORLEX_BASELINE, "libdeflate", (work / (std::string(package) + ".dic")).string(),
+                  (work / "out.bin").string()},
+                 true);
+    };
+  };
+  std::printf("\nthread counts, medians of %d pairs (lower is faster)\n", pairs);
+  for (const char* package : {"p64k", "preal"}) {
+    if (!fs::exists(work / (std::string(package) + ".dic"))) continue;
+    std::printf("  %s, raw:     -T 1 / (b) %.2f (target <= 1.05)   -T 2 / (b) %.2f"
+                " (two processes: 0.50)   -T 8 / -T 2 %.2f (target <= 1.05)\n",
+                package, InPairs(pairs, vorlex(package, 1, true), libdeflate(package)),
+                InPairs(pairs, vorlex(package, 2, true), libdeflate(package)),
+                InPairs(pairs, vorlex(package, 8, true), vorlex(package, 2, true)));
+    std::fflush(stdout);
+    std::printf("  %s, default: -T 1 / raw %.2f   -T 2 / -T 1 %.2f   -T 8 / -T 2 %.2f"
+                " (target <= 1.05)\n",
+                package, InPairs(pairs, vorlex(package, 1, false), vorlex(package, 1, true)),
+                InPairs(pairs, vorlex(package, 2, false), vorlex(package, 1, false)),
+                InPairs(pairs, vorlex(package, 8, false), vorlex(package, 2, false)));
+    std::fflush(stdout);
+  }
+  std::printf("\npeak memory (max RSS), default\n");
+  for (const char* package : {"p64k", "p1m", "p16m"}) {
+    for (const int threads : {1, 2, 64}) {
+      std::printf("  %-5s -T %-2d %7.1f MiB\n", package, threads,
+                  vorlex(package, threads, false)().peakKiB / 1024.0);
+    }
+  }
+  clean();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -253,6 +339,13 @@ int main(int argc, char** argv) {
   }
   const fs::path work = argv[1];
   const bool memoryOnly = argc > 2 && std::string(argv[2]) == "memory";
+  if (argc > 2 && std::string(argv[2]) == "threads") {
+    fs::create_directories(work);
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    ThreadCounts(work, argc > 3 ? std::atoi(argv[3]) : 9,
+                 argc > 4 ? vorlex::bench::ReadWords(argv[4]) : std::vector<std::u16string>());
+    return 0;
+  }
   const int runs = memoryOnly ? 5 : argc > 2 ? std::atoi(argv[2]) : 5;
   const std::vector<std::u16string> realWords =
       argc > 3 ? vorlex::bench::ReadWords(argv[3]) : std::vector<std::u16string>();
@@ -398,16 +491,8 @@ int main(int argc, char** argv) {
               medians["vorlex /raw, both cores, 1 GiB, 64 KiB"].peakKiB / 1024.0,
               medians["vorlex /raw, both cores, 64 KiB"].peakKiB / 1024.0);
   if (realWords.empty()) return 0;
-  // Runs taken in turn, A B A B ..., each ratio within a pair, so that a
-  // change in the shared machine's speed moves both sides alike.
   auto inPairs = [&](const std::function<Measure()>& a, const std::function<Measure()>& b) {
-    std::vector<double> ratios;
-    for (int i = 0; i < std::max(runs, 15); ++i) {
-      const double first = a().seconds;
-      ratios.push_back(first / b().seconds);
-    }
-    std::sort(ratios.begin(), ratios.end());
-    return ratios[ratios.size() / 2];
+    return InPairs(std::max(runs, 15), a, b);
   };
   std::printf("  default / /raw, real words, both cores, in pairs: %.2f   (target <= 1.20)\n",
               inPairs(vorlex("preal", false, false), vorlex("preal", false)));

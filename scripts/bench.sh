@@ -3,7 +3,10 @@
 # packages (256 MiB with 64 KiB and 1 MiB blocks, 1 GiB, and 256 MiB of real
 # words from Debian's word lists) in build-bench/data, each run several times
 # (default 5), medians, ratios, peak memory and the in-memory conversion rate;
-# then the Python module's pass over every word of the real words.
+# then the Python module's pass over every word of the real words; then the
+# thread counts (-T 1, 2 and 8 in pairs, peak memory at -T 64).
+#   bash scripts/bench.sh [runs]          all of it
+#   bash scripts/bench.sh threads [pairs] the thread counts alone
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -45,7 +48,14 @@ if [ ! -s "$words" ]; then
   mv "$words.part" "$words"
 fi
 
+if [ "${1:-}" = threads ]; then
+  build-bench/bench/vorlex_bench build-bench/data threads "${2:-9}" "$words"
+  exit
+fi
+
 build-bench/bench/vorlex_bench build-bench/data "${1:-5}" "$words"
 
 # The Python module on the real words: every word against vorlex -p words.
 /usr/bin/python3 bench/python_words.py build-bench build-bench/data/preal.dic "${1:-5}"
+
+build-bench/bench/vorlex_bench build-bench/data threads "${1:-9}" "$words"

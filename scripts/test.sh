@@ -9,7 +9,9 @@
 # - a build with AddressSanitizer and UndefinedBehaviorSanitizer (inflating
 #   with zlib; any report fails the run), the Python module's tests included,
 #   whose libvorlex is the static one;
-# - a build with ThreadSanitizer, whose sweep runs two inflating workers;
+# - a build with ThreadSanitizer, whose pool and sweep tests run at 1, 2, 7
+#   and 16 threads, and whose end-to-end tests run the tool again at each of
+#   those counts (VORLEX_THREADS);
 # - each fuzz target for a short while (FUZZ_SECONDS each, default 20).
 # Every build treats warnings as errors.
 set -euo pipefail
@@ -82,5 +84,12 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLEX_THR
   -DVORLEX_WERROR=ON
 cmake --build build-tsan
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j2
+# The tool's own processes, where the system's threads and processor count
+# are real, at each count; the in-process tests take the counts themselves.
+# The end-to-end tests alone: about 2 seconds a count, under 10 in all.
+for threads in 1 2 7 16; do
+  VORLEX_THREADS=$threads TSAN_OPTIONS=halt_on_error=1 \
+    ctest --test-dir build-tsan --output-on-failure -j2 -R 'EndToEnd|StandardInputBinary'
+done
 
 bash scripts/fuzz.sh "${FUZZ_SECONDS:-20}"

@@ -1,6 +1,7 @@
 // The inflate pool: blocks come back in visit order however many workers
-// inflate ahead, reads run ahead only as far as the slots go, and a block
-// that cannot be had is handed out in its turn.
+// inflate ahead, reads run ahead only as far as the slots go, which the
+// budget bounds at any thread count, and a block that cannot be had is
+// handed out in its turn.
 #include "package/inflate_pool.h"
 
 #include <gtest/gtest.h>
@@ -64,16 +65,20 @@ class MadeUpBlocks final : public InflatePool::Source {
 TEST(InflatePool, HandsBackEachBlockInVisitOrderReadingAheadAsFarAsItsSlots) {
   struct Case {
     const char* name;
+    uint32_t threads;     // 0: the processors'
     uint32_t processors;
     uint32_t inputSize;  // 0: the largest block's
     uint32_t slots;      // the one handed out, and those read ahead of it
   };
   const Case cases[] = {
-      {"one processor: no worker, nothing ahead", 1, 0, 1},
-      {"one worker, two ahead", 2, 0, 3},
-      {"two workers, four ahead", 3, 0, 5},
-      {"never more than two workers", 8, 0, 5},
-      {"no more ahead than the budget holds", 8, 33u << 20, 2},
+      {"one thread: no worker, nothing ahead", 1, 4, 0, 1},
+      {"two threads: one worker, two ahead", 2, 1, 0, 3},
+      {"three threads: two workers, four ahead", 3, 1, 0, 5},
+      {"seven threads: six workers, twelve ahead", 7, 2, 0, 13},
+      {"sixteen threads, more slots than visits", 16, 2, 0, 31},
+      {"no count: one thread a processor", 0, 3, 0, 5},
+      {"no count, one processor", 0, 1, 0, 1},
+      {"no more ahead than the budget holds", 8, 8, 33u << 20, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -82,7 +87,7 @@ TEST(InflatePool, HandsBackEachBlockInVisitOrderReadingAheadAsFarAsItsSlots) {
     MadeUpBlocks blocks;
     InflatePool pool(blocks);
     const uint32_t inputSize = c.inputSize != 0 ? c.inputSize : blocks.largest;
-    ASSERT_TRUE(pool.Start(platform, inputSize, kBlockLength).ok());
+    ASSERT_TRUE(pool.Start(platform, c.threads, inputSize, kBlockLength).ok());
     EXPECT_EQ(pool.Current(), nullptr);
 
     std::vector<uint64_t> readDuring;
@@ -100,30 +105,55 @@ TEST(InflatePool, HandsBackEachBlockInVisitOrderReadingAheadAsFarAsItsSlots) {
   }
 }
 
+// However many threads are asked for, the slots read ahead stay within the
+// budget: a slot holds a block as read, up to twice the block size (the
+// largest the directory accepts), and as inflated.
+TEST(InflatePool, ReadsAheadWithinTheBudgetAtEveryThreadCountAndBlockSize) {
+  const uint32_t threadCounts[] = {1, 2, 7, 16, 64, 1024};
+  const uint64_t blockSizes[] = {0x100, 64 << 10, 1 << 20, 11 << 20, 22 << 20, 64 << 20,
+                                 UINT32_MAX};
+  for (const uint32_t threads : threadCounts) {
+    for (const uint64_t blockSize : blockSizes) {
+      SCOPED_TRACE(::testing::Message() << threads << " threads, blocks of " << blockSize);
+      const uint64_t slotSize = 3 * blockSize;
+      const InflatePool::Layout layout = InflatePool::LayoutFor(threads, slotSize);
+      const uint64_t ahead = layout.slots - 1;
+      EXPECT_LE(ahead * slotSize, InflatePool::kAheadBudget);
+      EXPECT_LE(ahead, 2 * uint64_t{threads - 1});
+      // Every worker has a slot ahead to fill, and the budget is used.
+      EXPECT_LE(layout.workers, ahead);
+      EXPECT_EQ(layout.workers, std::min<uint64_t>(threads - 1, ahead));
+      EXPECT_EQ(ahead, std::min<uint64_t>(2 * uint64_t{threads - 1},
+                                          InflatePool::kAheadBudget / slotSize));
+    }
+  }
+}
+
 TEST(InflatePool, HandsOutABlockThatCannotBeHadInItsTurn) {
   struct Case {
     const char* name;
-    uint32_t processors;
+    uint32_t threads;
     uint32_t unreadable;
     uint32_t damaged;
   };
   const Case cases[] = {
       {"the first block unreadable", 3, 0, kNone},
       {"a block read ahead unreadable", 3, 4, kNone},
+      {"a block read far ahead unreadable", 16, 20, kNone},
       {"a block unreadable, read alone", 1, 4, kNone},
       {"the first block damaged", 3, kNone, 0},
       {"a block inflated ahead damaged", 3, kNone, 5},
+      {"a block inflated far ahead damaged", 16, kNone, 20},
       {"a block damaged, inflated alone", 1, kNone, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MemoryPlatform platform;
-    platform.SetProcessorCount(c.processors);
     MadeUpBlocks blocks;
     blocks.unreadable = c.unreadable;
     blocks.damaged = c.damaged;
     InflatePool pool(blocks);
-    ASSERT_TRUE(pool.Start(platform, blocks.largest, kBlockLength).ok());
+    ASSERT_TRUE(pool.Start(platform, c.threads, blocks.largest, kBlockLength).ok());
 
     for (uint32_t v = 0; v < kVisits; ++v) {
       SCOPED_TRACE(v);

@@ -300,6 +300,30 @@ TEST(LibraryPackage, ReadsBytesInPlaceAsItReadsAFile) {
 
 // A reader that cannot read fails the read it was asked for, as a file that
 // cannot be read does; what was read before it stays good.
+// The thread count changes how the calls inflate, never what they give, a
+// damaged block's failure included; it is the package's, for every call.
+TEST(LibraryPackage, EveryThreadCountGivesWhatOneThreadGives) {
+  const SamplePackage sample = MakeSamplePackage();
+  for (const bool damaged : {false, true}) {
+    SCOPED_TRACE(damaged ? "a damaged block" : "whole");
+    BuiltPackage built = WritePackage(sample.layout);
+    ASSERT_GT(built.blockOffsets.size(), 2u);
+    if (damaged) built.bytes[built.blockOffsets[1] + 3] ^= 0x55;
+    TemporaryDirectory directory;
+    std::unique_ptr<Package> package;
+    ASSERT_TRUE(Package::Open(WritePackageFile(directory, built.bytes).string(), package).ok());
+    EXPECT_EQ(package->threads(), 0u);
+    package->SetThreads(1);
+    const std::string one = Transcript(*package, directory.path() / "1");
+    for (const uint32_t threads : {2u, 7u, 16u, 0u}) {
+      SCOPED_TRACE(threads);
+      package->SetThreads(threads);
+      EXPECT_EQ(package->threads(), threads);
+      EXPECT_EQ(Transcript(*package, directory.path() / std::to_string(threads)), one);
+    }
+  }
+}
+
 TEST(LibraryPackage, AReaderThatFailsFailsTheRead) {
   const SamplePackage sample = MakeSamplePackage();
   const BuiltPackage built = WritePackage(sample.layout);

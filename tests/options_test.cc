@@ -18,6 +18,7 @@ void PrintTo(const Options& o, std::ostream* out) {
        << static_cast<int>(o.pipe) << " progress " << static_cast<int>(o.progress);
   if (o.directory) *out << " directory '" << *o.directory << "'";
   if (o.charset) *out << " charset '" << *o.charset << "'";
+  if (o.threads) *out << " threads " << *o.threads;
   *out << " operands";
   for (const std::string& operand : o.operands) *out << " '" << operand << "'";
   *out << "}";
@@ -186,6 +187,21 @@ TEST(Options, ReadsEveryFormAndRefusesWhatDoesNotFit) {
             .operands = {"a.dic"}}),
       Runs({"-t", "--strict", "a.dic"},
            {.mode = Mode::kTest, .classic = false, .strict = true, .operands = {"a.dic"}}),
+      // The thread count: any mode, the last one given.
+      Runs({"-T", "0", "a.dic"}, {.classic = false, .threads = 0, .operands = {"a.dic"}}),
+      Runs({"-T7", "-l", "a.dic"},
+           {.mode = Mode::kList, .classic = false, .threads = 7, .operands = {"a.dic"}}),
+      Runs({"--threads=1024", "-T", "2", "a.dic"},
+           {.classic = false, .threads = 2, .operands = {"a.dic"}}),
+      Runs({"-qT", "16", "a.dic", "/raw"},
+           {.classic = false, .raw = true, .quiet = true, .threads = 16, .operands = {"a.dic"}}),
+      Refuses({"-T", "1025", "a.dic"},
+              "invalid thread count '1025' for '-T' (0 to 1024; 0: one per processor)"),
+      Refuses({"--threads=+4", "a.dic"},
+              "invalid thread count '+4' for '--threads' (0 to 1024; 0: one per processor)"),
+      Refuses({"-T", "4x", "--help"},
+              "invalid thread count '4x' for '-T' (0 to 1024; 0: one per processor)"),
+      Refuses({"--threads=", "a.dic"}, "option '--threads' needs a value"),
       // The progress display: the last of the two wins; --no-progress goes
       // with any mode, --progress only where blocks are counted.
       Runs({"--progress", "a.dic"},

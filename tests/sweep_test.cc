@@ -112,16 +112,17 @@ void ExpectSoundOutcome(const MemoryPlatform& platform, int status, const FullPa
   }
 }
 
-// With one processor the run inflates alone; with four, two workers inflate
-// ahead of it (the other runs have one worker).
+// With one thread the run inflates alone; with more, workers inflate ahead
+// of it, as many as there are blocks at 7 and 16 (the other runs have one
+// worker, one per further processor).
 TEST(Sweep, EveryTruncatedLengthEndsSoundly) {
   const FullPackage package = MakeFullPackage(true);
-  for (uint32_t processors : {1u, 4u}) {
+  for (const char* threads : {"1", "2", "7", "16"}) {
     int completed = 0;
     for (size_t length = 0; length <= package.bytes.size(); ++length) {
-      SCOPED_TRACE(::testing::Message() << processors << " processors, " << length << " bytes");
+      SCOPED_TRACE(::testing::Message() << threads << " threads, " << length << " bytes");
       MemoryPlatform platform;
-      platform.SetProcessorCount(processors);
+      platform.SetEnvironmentVariable("VORLEX_THREADS", threads);
       platform.AddFile("p.dic", Bytes(package.bytes.begin(), package.bytes.begin() + length));
       const int status = RunInMemory(platform, {"p.dic"});
       ExpectSoundOutcome(platform, status, package);

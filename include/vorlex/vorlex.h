@@ -260,6 +260,16 @@ class VORLEX_EXPORT Package {
   Error Test() const;
   Error Test(const Observer& observer) const;
 
+  // How many threads inflate the data parts' blocks in the calls that
+  // read them (Test, Extract, Part, Words), the calling thread among them,
+  // as `vorlex -T` counts them: 1 inflates on the calling thread alone, 0
+  // (the default) gives one thread per processor the process may use. A
+  // count above the processors is used as given, within the memory the
+  // blocks read ahead may take (64 MiB). Each call takes the count set
+  // when it starts; the output is the same at every count.
+  void SetThreads(uint32_t threads);
+  uint32_t threads() const;
+
   struct ExtractOptions {
     bool raw = false;    // data part 3 stays as it is stored
     bool force = false;  // an existing output directory is used

@@ -43,7 +43,13 @@ int RunClassic(Platform& platform, const ParsedCommandLine& parsed, RunObserver*
   FileOutputs outputs(platform, *converter, *names, {.raw = options.raw});
   ProgressLine line(platform);
   BothObservers observers(&line, watcher);
-  const StageResult result = UnpackPackage(platform, *converter, package, outputs, &observers);
+  // Its command line is fixed, so the count comes from the environment
+  // alone; one that cannot be read is passed over, as this form prints no
+  // message of its own.
+  const uint32_t threads =
+      ReadThreadCount(platform.EnvironmentVariable(kThreadsVariable)).value_or(0);
+  const StageResult result =
+      UnpackPackage(platform, *converter, package, outputs, &observers, threads);
   if (!result.ok()) {
     ReportClassic(platform, result);
     return FailedStatus(platform);

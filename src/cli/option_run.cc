@@ -76,7 +76,8 @@ int Extract(Platform& platform, TextConverter& converter, const Options& options
                          .written = &written, .package = package,
                          .losses = &losses});
     const StageResult result =
-        UnpackPackage(platform, converter, SourceOfOperand(package), outputs, &observers);
+        UnpackPackage(platform, converter, SourceOfOperand(package), outputs, &observers,
+                      options.threads.value_or(0));
     if (options.json) {
       lines.Message(ExtractionJsonLine(platform, package, &outputs, result, &losses));
       return result.ok();
@@ -112,11 +113,20 @@ int RunWithOptions(Platform& platform, const ParsedCommandLine& parsed, RunObser
   if (parsed.outcome == ParsedCommandLine::Outcome::kUsageError) {
     return UsageError(platform, parsed.error);
   }
-  const Options& options = parsed.options;
-  switch (options.mode) {
+  switch (parsed.options.mode) {
     case Mode::kHelp: return WriteOut(platform, kHelpText);
     case Mode::kVersion: return WriteOut(platform, VersionText());
     default: break;
+  }
+  Options options = parsed.options;
+  if (!options.threads) {
+    // Set for every run of a shell, so a slip in it is told rather than
+    // silently run with another count.
+    const std::string variable = platform.EnvironmentVariable(kThreadsVariable);
+    options.threads = variable.empty() ? 0 : ReadThreadCount(variable);
+    if (!options.threads) {
+      return UsageError(platform, InvalidThreadCount(variable, kThreadsVariable));
+    }
   }
   // The one converter of the run, to -e's set or the locale's.
   std::unique_ptr<TextConverter> converter;

@@ -212,6 +212,12 @@ class Parser {
       case OptionId::kStrict:
         options_.strict = true;
         return;
+      case OptionId::kThreads:
+        // The last one wins, as with --progress: the count changes no
+        // output, so an alias's -T may be overridden.
+        options_.threads = ReadThreadCount(value);
+        if (!options_.threads) lexicalError_ = InvalidThreadCount(value, spelling);
+        return;
     }
   }
 
@@ -338,6 +344,17 @@ class Parser {
 };
 
 }  // namespace
+
+std::optional<uint32_t> ReadThreadCount(std::string_view text) {
+  if (text.empty() || text.size() > 9) return std::nullopt;  // 9 digits cannot overflow
+  uint32_t count = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    count = count * 10 + static_cast<uint32_t>(c - '0');
+  }
+  if (count > kMaxThreads) return std::nullopt;
+  return count;
+}
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   return Parser(arguments).Run();

@@ -1,6 +1,7 @@
 // The command line read into a plain value: what to do, with which packages.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,10 @@ struct Options {
   PipeItem pipe = PipeItem::kXml;       // -p PART, in pipe mode only
   std::optional<std::string> directory = std::nullopt;  // -d DIR
   std::optional<std::string> charset = std::nullopt;    // -e NAME; the run checks it
+  // -T N, the last one given: how many threads inflate, the calling thread
+  // among them; 0 for one per processor the process may use. Absent, the
+  // run takes VORLEX_THREADS (ThreadCountOfVariable).
+  std::optional<uint32_t> threads = std::nullopt;
   // The packages, then, for extraction without -d, the optional output
   // directory.
   std::vector<std::string> operands = {};
@@ -70,6 +75,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 enum class OptionId {
   kHelp, kVersion, kList, kTest, kJson, kPipe,
   kRaw, kQuiet, kForce, kDirectory, kCharset, kNull, kProgress, kNoProgress, kStrict,
+  kThreads,
 };
 struct OptionSpelling {
   OptionId id;
@@ -93,7 +99,21 @@ inline constexpr OptionSpelling kOptionSpellings[] = {
     {OptionId::kProgress, '\0', "progress", ""},
     {OptionId::kNoProgress, '\0', "no-progress", ""},
     {OptionId::kStrict, '\0', "strict", ""},
+    {OptionId::kThreads, 'T', "threads", "N"},
 };
+
+// The most threads -T and VORLEX_THREADS take: far above any processor
+// count a run could use, low enough that a slip of the keyboard does not
+// ask the system for a million threads.
+inline constexpr uint32_t kMaxThreads = 1024;
+// The environment variable that gives the thread count when -T does not;
+// the only way to give one to the classic form, whose command line is
+// fixed.
+inline constexpr char kThreadsVariable[] = "VORLEX_THREADS";
+
+// A thread count as -T and VORLEX_THREADS write it: decimal digits alone,
+// 0 to kMaxThreads. nullopt for anything else.
+std::optional<uint32_t> ReadThreadCount(std::string_view text);
 
 // Arguments with a meaning of their own besides the table above.
 inline constexpr char kHelpSwitch[] = "/?";          // anywhere before "--"

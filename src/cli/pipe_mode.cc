@@ -16,7 +16,8 @@ namespace {
 // The XML alone, or the directory and one part: the words through the
 // converter, with a line (or a zero byte) after each text.
 StageResult PipeItemOf(Platform& platform, TextConverter& converter, const std::string& path,
-                       PipeItem item, bool null, Destination& output, TextLosses& losses) {
+                       PipeItem item, bool null, Destination& output, TextLosses& losses,
+                       uint32_t threads) {
   OpenedPackage package(platform);
   const PackageSource source = SourceOfOperand(path);
   if (item == PipeItem::kXml) {
@@ -35,7 +36,8 @@ StageResult PipeItemOf(Platform& platform, TextConverter& converter, const std::
                            .losses = &losses});
   OneOutput outputs(item == PipeItem::kWords ? static_cast<Destination&>(words) : output);
   return RunPackage(platform, nullptr, package, source,
-                    {.open = true, .directory = true, .parts = 1u << part}, outputs, nullptr);
+                    {.open = true, .directory = true, .parts = 1u << part, .threads = threads},
+                    outputs, nullptr);
 }
 
 }  // namespace
@@ -45,7 +47,8 @@ int PipePackage(Platform& platform, TextConverter& converter, const Options& opt
   StandardOutputDestination output(platform, Failure::kWriteStandardOutput);
   TextLosses losses{.strict = options.strict};
   const StageResult result =
-      PipeItemOf(platform, converter, package, options.pipe, options.null, output, losses);
+      PipeItemOf(platform, converter, package, options.pipe, options.null, output, losses,
+                 options.threads.value_or(0));
   if (result.ok()) {
     // After the output, as a line of its own: nothing else goes to standard error.
     ReportLosses(platform, converter, package, losses);

@@ -44,10 +44,11 @@ struct CheckResult {
 };
 
 CheckResult Check(Platform& platform, TextConverter& converter, const std::string& package,
-                  RunObserver& observers, TextLosses& losses) {
+                  RunObserver& observers, TextLosses& losses, uint32_t threads) {
   CheckResult result;
   CheckOutputs outputs(platform, converter, &result.damage, &losses);
-  result.stop = UnpackPackage(platform, converter, SourceOfOperand(package), outputs, &observers);
+  result.stop = UnpackPackage(platform, converter, SourceOfOperand(package), outputs, &observers,
+                              threads);
   if (result.stop.place.known()) result.damage.Add(result.stop);
   return result;
 }
@@ -89,7 +90,8 @@ int TestPackages(Platform& platform, TextConverter& converter, const Options& op
                         [&](const std::string& package, PackageLines& lines) {
     progress.Begin(package);
     TextLosses losses{.strict = options.strict};
-    const CheckResult result = Check(platform, converter, package, observers, losses);
+    const CheckResult result = Check(platform, converter, package, observers, losses,
+                                     options.threads.value_or(0));
     if (options.json) {
       lines.Message(AsJson(platform, package, result, losses));
     } else if (!result.ok()) {

@@ -25,6 +25,11 @@ inline std::string UnknownPart(std::string_view part, std::string_view spelling)
   return "unknown part " + Quoted(part) + " for " + Quoted(spelling) +
          " (xml, da0, da1, da2, da3 or words)";
 }
+// value for -T, or VORLEX_THREADS's (spelling then names the variable).
+inline std::string InvalidThreadCount(std::string_view value, std::string_view spelling) {
+  return "invalid thread count " + Quoted(value) + " for " + Quoted(spelling) +
+         " (0 to 1024; 0: one per processor)";
+}
 inline std::string GivenTwice(std::string_view spelling) { return Quoted(spelling) + " given twice"; }
 inline std::string CannotBeUsedWith(std::string_view spelling, std::string_view other) {
   return Quoted(spelling) + " cannot be used with " + Quoted(other);

@@ -28,7 +28,7 @@ StageResult ExtractCountedPart(BlockStream& blocks, uint32_t part, Destination& 
 StageResult RunDataParts(Platform& platform, const OpenedPackage& package, const RunPlan& plan,
                          PackageOutputs& outputs, RunObserver* observer, RunStop* stop,
                          uint32_t& reached) {
-  BlockStream blocks(platform, package, plan.parts, stop);
+  BlockStream blocks(platform, package, plan.parts, stop, plan.threads);
   uint64_t done = 0, total = 0;
   for (uint32_t k = 0; k < kPartCount; ++k) {
     if (Wants(plan, k)) total += package.parts()[k].size;
@@ -50,8 +50,8 @@ StageResult RunDataParts(Platform& platform, const OpenedPackage& package, const
 // again, as it is, into what the outputs keep it in.
 StageResult RunWordListAsExtracted(Platform& platform, const OpenedPackage& package,
                                    PackageOutputs& outputs, Destination& asExtracted,
-                                   RunStop* stop) {
-  BlockStream blocks(platform, package, 1u << kWordListPart, stop);
+                                   RunStop* stop, uint32_t threads) {
+  BlockStream blocks(platform, package, 1u << kWordListPart, stop, threads);
   return ExtractDataPart(blocks, kWordListPart, asExtracted, outputs.Damage());
 }
 
@@ -98,7 +98,8 @@ StageResult RunStages(Platform& platform, TextConverter* converter, OpenedPackag
   }
   Destination* asExtracted = outputs.WordListAsExtracted();
   if (asExtracted == nullptr) return result;
-  if (StageResult r = RunWordListAsExtracted(platform, package, outputs, *asExtracted, stop);
+  if (StageResult r = RunWordListAsExtracted(platform, package, outputs, *asExtracted, stop,
+                                              plan.threads);
       !r.ok()) {
     return r;
   }

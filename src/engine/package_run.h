@@ -31,10 +31,11 @@ StageResult RunPackage(Platform& platform, TextConverter* converter, OpenedPacka
 // part stage reads them.
 class PulledPart {
  public:
-  // The package's directory has been read. stop as RunPackage takes it.
+  // The package's directory has been read. stop as RunPackage takes it,
+  // threads as RunPlan does.
   PulledPart(Platform& platform, const OpenedPackage& package, uint32_t part,
-             RunStop* stop = nullptr)
-      : blocks_(platform, package, 1u << part, stop), part_(part) {}
+             RunStop* stop = nullptr, uint32_t threads = 0)
+      : blocks_(platform, package, 1u << part, stop, threads), part_(part) {}
   // Refuses a part that reaches past the unpacked stream, then gets the
   // buffers and starts the workers.
   StageResult Start() {

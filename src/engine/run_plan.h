@@ -23,16 +23,20 @@ struct RunPlan {
   uint32_t parts = 0;
   bool wordListAsExtracted = false;
   bool complete = false;
+  // How many threads inflate the parts' blocks, the calling thread among
+  // them; 0 for one per processor the process may use.
+  uint32_t threads = 0;
 
   // Every output, from the outputs' preparation on; convertsWordList as
   // the outputs say (PackageOutputs::ConvertsWordList).
-  static RunPlan Unpack(bool convertsWordList) {
+  static RunPlan Unpack(bool convertsWordList, uint32_t threads = 0) {
     return {.prepareOutputs = true,
             .xml = true,
             .directory = true,
             .parts = kAllParts,
             .wordListAsExtracted = convertsWordList,
-            .complete = true};
+            .complete = true,
+            .threads = threads};
   }
 };
 

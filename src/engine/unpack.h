@@ -16,15 +16,17 @@ namespace vorlex {
 // four data parts to outputs, stage by stage (RunPlan::Unpack); stops at
 // the first failure. observer, unless null, is told of each stage reached,
 // of the data parts' bytes as they pass, and, last, that the run ended.
+// threads as RunPlan takes it.
 StageResult UnpackPackage(Platform& platform, TextConverter& converter,
                           const PackageSource& source, PackageOutputs& outputs,
-                          RunObserver* observer);
+                          RunObserver* observer, uint32_t threads = 0);
 
 // The same for a package already open (its directory may have been read
 // too), from the outputs' preparation on; observer and stop as RunPackage
 // takes them.
 StageResult UnpackOpenedPackage(Platform& platform, TextConverter& converter,
                                 OpenedPackage& package, PackageOutputs& outputs,
-                                RunObserver* observer = nullptr, RunStop* stop = nullptr);
+                                RunObserver* observer = nullptr, RunStop* stop = nullptr,
+                                uint32_t threads = 0);
 
 }  // namespace vorlex

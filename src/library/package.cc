@@ -171,8 +171,9 @@ Error Package::Part(uint32_t part, const ByteSink& sink, const Observer& observe
   SinkDestination destination(sink);
   OneOutput outputs(destination);
   CallObserver call(observer);
-  return ErrorOf(platform, RunPackage(platform, nullptr, state_->package, {}, {.parts = 1u << part},
-                                      outputs, &call, &call));
+  return ErrorOf(platform, RunPackage(platform, nullptr, state_->package, {},
+                                      {.parts = 1u << part, .threads = threads()}, outputs,
+                                      &call, &call));
 }
 
 Error Package::Part(uint32_t part, std::string& bytes) const {
@@ -192,7 +193,7 @@ Error Package::Words(std::unique_ptr<WordStream>& words, const Observer& observe
   std::unique_ptr<TextConverter> converter = ConverterFor(state_->platform, "UTF-8", error);
   if (!converter) return error;
   auto state = std::make_unique<WordStream::State>(state_->platform, std::move(converter),
-                                                   state_->package, observer);
+                                                   state_->package, observer, threads());
   if (error = state->Begin(); !error.ok()) return error;
   words.reset(new WordStream(std::move(state)));
   return {};
@@ -208,7 +209,8 @@ Error Package::Test(const Observer& observer) const {
   CheckOutputs outputs(platform, *converter);
   CallObserver call(observer);
   return ErrorOf(platform,
-                 UnpackOpenedPackage(platform, *converter, state_->package, outputs, &call, &call));
+                 UnpackOpenedPackage(platform, *converter, state_->package, outputs, &call, &call,
+                                     threads()));
 }
 
 Error Package::Extract(const std::string& parent, std::string& directory,
@@ -233,12 +235,19 @@ Error Package::Extract(const std::string& parent, std::string& directory,
                       {.raw = options.raw, .force = options.force, .losses = &counted});
   CallObserver call(options.observer);
   const StageResult result =
-      UnpackOpenedPackage(platform, *converter, state_->package, outputs, &call, &call);
+      UnpackOpenedPackage(platform, *converter, state_->package, outputs, &call, &call,
+                          threads());
   losses = LossesOf(counted);
   if (!result.ok()) return ErrorOf(platform, result);
   directory = names->directory();
   return {};
 }
+
+void Package::SetThreads(uint32_t threads) {
+  state_->threads.store(threads, std::memory_order_relaxed);
+}
+
+uint32_t Package::threads() const { return state_->threads.load(std::memory_order_relaxed); }
 
 const char* Version() { return VersionNumber(); }
 

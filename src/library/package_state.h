@@ -1,6 +1,8 @@
 // What a Package holds: the open package and the platform that opened it.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -29,6 +31,8 @@ struct Package::State {
   Platform& platform;
   OpenedPackage package;
   std::string name;  // the path, or the name given with the bytes
+  // SetThreads's count, read as each call starts.
+  std::atomic<uint32_t> threads{0};
 };
 
 }  // namespace vorlex

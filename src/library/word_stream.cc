@@ -4,9 +4,11 @@
 namespace vorlex {
 
 WordStream::State::State(Platform& platform, std::unique_ptr<TextConverter> utf8,
-                         const OpenedPackage& package, const Observer& observer)
+                         const OpenedPackage& package, const Observer& observer,
+                         uint32_t threads)
     : platform(platform), converter(std::move(utf8)), observer(observer),
-      blocks(platform, package, kWordListPart, &call), total(package.parts()[kWordListPart].size) {}
+      blocks(platform, package, kWordListPart, &call, threads),
+      total(package.parts()[kWordListPart].size) {}
 
 Error WordStream::State::Begin() {
   capacity = uint64_t{kMaxTextLength / 2} * converter->MaxBytesPerUnit() + 1;

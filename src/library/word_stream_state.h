@@ -21,9 +21,10 @@ namespace vorlex {
 // it; the pool inflates the blocks ahead on its worker threads.
 struct WordStream::State {
   // utf8 converts to UTF-8; observer is told of the list's bytes as they
-  // are pulled, and asked before each piece.
+  // are pulled, and asked before each piece; threads inflate the list's
+  // blocks (0: one per processor).
   State(Platform& platform, std::unique_ptr<TextConverter> utf8, const OpenedPackage& package,
-        const Observer& observer);
+        const Observer& observer, uint32_t threads);
   // Gets the buffers and starts the workers; tells the observer of none
   // read yet.
   Error Begin();

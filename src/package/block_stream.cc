@@ -8,8 +8,8 @@
 namespace vorlex {
 
 BlockStream::BlockStream(Platform& platform, const OpenedPackage& package,
-                         uint32_t wantedParts, RunStop* stop)
-    : platform_(platform), stop_(stop), header_(package.header()),
+                         uint32_t wantedParts, RunStop* stop, uint32_t threads)
+    : platform_(platform), stop_(stop), threads_(threads), header_(package.header()),
       plan_(package.parts(), header_.blockSize, header_.unpackedSize, wantedParts),
       reader_(platform, package), pool_(*this), blockCount_(package.directory().blockCount) {}
 
@@ -37,7 +37,8 @@ StageResult BlockStream::Start() {
       std::min({uint64_t{header_.blockSize}, uint64_t{header_.unpackedSize},
                 InflateBound(inputSize)}),
       1));
-  if (const Status started = pool_.Start(platform_, inputSize, outputSize); !started.ok()) {
+  if (const Status started = pool_.Start(platform_, threads_, inputSize, outputSize);
+      !started.ok()) {
     startResult_ = BlockFailure(Failure::kNotEnoughMemory, started.code());
   }
   return startResult_;

@@ -22,17 +22,18 @@ struct PartBytes {
 
 // The parts' bytes, part after part: the plan says which blocks to visit,
 // the reader reads each on the calling thread, which makes every platform
-// call, and the pool inflates them a few ahead, on worker threads when the
-// process may use several processors. A failure is handed out when its
+// call, and the pool inflates them a few ahead, on worker threads when more
+// than one thread is to inflate. A failure is handed out when its
 // block's turn comes, so the parts see exactly what visiting the blocks one
 // by one would show.
 class BlockStream : private InflatePool::Source {
  public:
   // Only the parts whose bits are set in wantedParts (bit k for part k) are
   // read; BeginPart takes those alone. The package's directory has been read.
-  // stop, unless null, is asked besides the signal.
+  // stop, unless null, is asked besides the signal. threads inflate, the
+  // calling thread among them (0: one per processor the process may use).
   BlockStream(Platform& platform, const OpenedPackage& package,
-              uint32_t wantedParts = kAllParts, RunStop* stop = nullptr);
+              uint32_t wantedParts = kAllParts, RunStop* stop = nullptr, uint32_t threads = 0);
   BlockStream(const BlockStream&) = delete;
   BlockStream& operator=(const BlockStream&) = delete;
 
@@ -57,6 +58,7 @@ class BlockStream : private InflatePool::Source {
 
   Platform& platform_;
   RunStop* stop_;
+  uint32_t threads_;
   const PackageHeader& header_;
   BlockPlan plan_;
   BlockReader reader_;

@@ -1,6 +1,7 @@
 #include "package/inflate_pool.h"
 
 #include <algorithm>
+#include <memory>
 #include <system_error>
 
 #include "package/block_failure.h"
@@ -11,29 +12,41 @@ InflatePool::~InflatePool() {
   {
     std::unique_lock<std::mutex> lock(mutex_);
     stopping_ = true;
-    Publish(lock);
+    Publish(lock, idleWorkers_, true);
   }
   for (std::thread& worker : workers_) worker.join();
+  if (slots_ != nullptr) std::destroy_n(slots_, slotCount_);
 }
 
-Status InflatePool::Start(Platform& platform, uint32_t inputSize, uint32_t outputSize) {
+InflatePool::Layout InflatePool::LayoutFor(uint32_t threads, uint64_t slotSize) {
+  const uint32_t workers = threads > 1 ? threads - 1 : 0;
+  const uint64_t fits = kAheadBudget / std::max<uint64_t>(slotSize, 1);
+  const uint32_t ahead = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{2} * workers, fits));
+  return {.workers = std::min(workers, ahead), .slots = 1 + ahead};
+}
+
+Status InflatePool::Start(Platform& platform, uint32_t threads, uint32_t inputSize,
+                          uint32_t outputSize) {
   outputSize_ = outputSize;
-  // The block handed out, and ahead of it up to two per worker (one per
-  // further processor, at most two), as far as kAheadBudget goes: memory
-  // follows the block size, not the machine.
+  // Memory follows the block size and the budget, not the thread count.
   const uint64_t slotSize = uint64_t{inputSize} + outputSize;
-  uint32_t workers = std::min<uint32_t>(platform.ProcessorCount() - 1, kMaxWorkers);
-  const uint32_t ahead =
-      static_cast<uint32_t>(std::min<uint64_t>(2 * workers, kAheadBudget / slotSize));
-  workers = std::min(workers, ahead);
-  slotCount_ = 1 + ahead;
+  const uint32_t processors = platform.ProcessorCount();
+  const Layout layout = LayoutFor(threads != 0 ? threads : processors, slotSize);
+  const bool oversubscribed = layout.workers >= processors;
+  spins_ = oversubscribed ? 0 : kSpins;
+  mostInflating_ = oversubscribed ? std::max<uint32_t>(processors - 1, 1) : layout.workers;
+  slotCount_ = layout.slots;
+  slotBlock_ = HeapBlock(platform, slotCount_ * sizeof(Slot));
+  if (!slotBlock_) return slotBlock_.status();
+  slots_ = slotBlock_.get<Slot>();
+  std::uninitialized_value_construct_n(slots_, slotCount_);
   buffers_ = HeapBlock(platform, slotCount_ * slotSize);
   if (!buffers_) return buffers_.status();
   for (uint32_t i = 0; i < slotCount_; ++i) {
     slots_[i].job.input = buffers_.get() + i * slotSize;
     slots_[i].job.output = slots_[i].job.input + inputSize;
   }
-  for (uint32_t i = 0; i < workers; ++i) {
+  for (uint32_t i = 0; i < layout.workers; ++i) {
     try {
       workers_.emplace_back([this] { Work(); });
     } catch (const std::system_error&) {
@@ -52,7 +65,7 @@ void InflatePool::ReadAhead() {
     readFailed_ = !slot.job.failure.ok();
     std::unique_lock<std::mutex> lock(mutex_);
     slot.state = readFailed_ ? State::kDone : State::kReady;
-    Publish(lock);
+    Publish(lock, readFailed_ ? caller_ : idleWorkers_);
   }
 }
 
@@ -75,38 +88,46 @@ const BlockJob& InflatePool::Advance() {
   while (slot.state != State::kDone) {
     Slot* next = slot.state == State::kReady ? &slot : FindReady();
     if (next == nullptr) {
-      AwaitChange(lock);
+      AwaitChange(lock, caller_);
       continue;
     }
     next->state = State::kInflating;
     lock.unlock();
     Inflate(next->job, inflater_);
     lock.lock();
-    next->state = State::kDone;
-    Publish(lock);
-    lock.lock();
+    next->state = State::kDone;  // no other thread waits for it
   }
   return slot.job;
 }
 
-void InflatePool::Publish(std::unique_lock<std::mutex>& lock) {
+void InflatePool::Publish(std::unique_lock<std::mutex>& lock, Sleepers& sleepers, bool all) {
   changes_.fetch_add(1, std::memory_order_release);
-  const bool wake = sleepers_ > 0;
+  // A worker woken while those inflating take every turn would only sleep
+  // again; one of them takes the block once it is done.
+  const bool wake = sleepers.count > 0 && (&sleepers != &idleWorkers_ || stopping_ ||
+                                           inflating_ < mostInflating_);
   lock.unlock();
-  if (wake) changed_.notify_all();
+  if (!wake) return;
+  if (all) {
+    sleepers.changed.notify_all();
+  } else {
+    sleepers.changed.notify_one();
+  }
 }
 
-void InflatePool::AwaitChange(std::unique_lock<std::mutex>& lock) {
+void InflatePool::AwaitChange(std::unique_lock<std::mutex>& lock, Sleepers& sleepers) {
   const uint64_t seen = changes_.load(std::memory_order_relaxed);
-  lock.unlock();
-  for (uint32_t i = 0; i < kSpins && changes_.load(std::memory_order_acquire) == seen; ++i) {
-    std::this_thread::yield();
+  if (spins_ > 0) {
+    lock.unlock();
+    for (uint32_t i = 0; i < spins_ && changes_.load(std::memory_order_acquire) == seen; ++i) {
+      std::this_thread::yield();
+    }
+    lock.lock();
+    if (changes_.load(std::memory_order_relaxed) != seen) return;
   }
-  lock.lock();
-  if (changes_.load(std::memory_order_relaxed) != seen) return;
-  ++sleepers_;
-  changed_.wait(lock);
-  --sleepers_;
+  ++sleepers.count;
+  sleepers.changed.wait(lock);
+  --sleepers.count;
 }
 
 // The first block waiting to be inflated after the one the caller needs
@@ -127,15 +148,21 @@ void InflatePool::Work() {
   Inflater inflater;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    while (!stopping_ && FindReady() == nullptr) AwaitChange(lock);
+    // A worker that finishes looks for the next block itself, so one kept
+    // waiting by the others inflating is never the only one that could.
+    while (!stopping_ && (inflating_ >= mostInflating_ || FindReady() == nullptr)) {
+      AwaitChange(lock, idleWorkers_);
+    }
     if (stopping_) return;
     Slot& slot = *FindReady();
     slot.state = State::kInflating;
+    ++inflating_;
     lock.unlock();
     Inflate(slot.job, inflater);
     lock.lock();
+    --inflating_;
     slot.state = State::kDone;
-    Publish(lock);
+    Publish(lock, caller_);
     lock.lock();
   }
 }

@@ -27,7 +27,7 @@ struct BlockJob {
 };
 
 // Every read happens on the calling thread, a few visits ahead of the one
-// handed out; when the process may use several processors, worker threads
+// handed out; when more than one thread is to inflate, worker threads
 // inflate ahead too. A block that cannot be had is handed out, failure and
 // all, when its turn comes, so its user sees what visiting the blocks one by
 // one would show; nothing is read after a block whose read failed.
@@ -45,12 +45,24 @@ class InflatePool {
     ~Source() = default;
   };
 
-  static constexpr uint32_t kMaxWorkers = 2;
-  static constexpr uint32_t kMaxSlots = 1 + 2 * kMaxWorkers;
-  // How many times a thread waiting for a change yields before it sleeps.
+  // How many times a thread waiting for a change yields before it sleeps,
+  // when each thread has a processor of its own; with more threads than
+  // processors a yielding thread would only hold up one with work to do.
   static constexpr uint32_t kSpins = 256;
   // What the blocks read ahead of the one handed out may take.
   static constexpr uint64_t kAheadBudget = uint64_t{64} << 20;
+
+  // How a thread count becomes workers and slots.
+  struct Layout {
+    uint32_t workers = 0;
+    uint32_t slots = 1;  // the one handed out, then those read ahead
+  };
+  // threads inflate, the calling thread among them, so threads - 1 are
+  // workers (none for 0 or 1); ahead of the block handed out two slots a
+  // worker, so that each has the next block waiting while it inflates, as
+  // far as kAheadBudget goes for slots of slotSize bytes. A worker without
+  // a slot ahead to fill would only wait, so there are no more than those.
+  static Layout LayoutFor(uint32_t threads, uint64_t slotSize);
 
   explicit InflatePool(Source& source) : source_(source) {}
   ~InflatePool();
@@ -58,8 +70,10 @@ class InflatePool {
   InflatePool& operator=(const InflatePool&) = delete;
 
   // Allocates the slots, each holding a read of inputSize bytes and an
-  // inflation of outputSize, and starts the workers. Once, before Advance.
-  Status Start(Platform& platform, uint32_t inputSize, uint32_t outputSize);
+  // inflation of outputSize, and starts the workers for threads inflating
+  // threads (0: one per processor the process may use). Once, before
+  // Advance.
+  Status Start(Platform& platform, uint32_t threads, uint32_t inputSize, uint32_t outputSize);
   // The job handed out last; null before the first Advance.
   const BlockJob* Current() const {
     return handedOut_ ? &slots_[current_ % slotCount_].job : nullptr;
@@ -101,7 +115,8 @@ class InflatePool {
   //               the job back. No worker looks past state.
   //
   // current_ is written by the calling thread under the mutex, which the
-  // workers read it under; stopping_ is under the mutex. outputSize_ and
+  // workers read it under; stopping_ and the sleepers' counts are under the
+  // mutex, and so is inflating_. spins_, mostInflating_, outputSize_ and
   // slotCount_ are set by Start before any worker runs, and stay. The rest
   // of the pool is the calling thread's.
   enum class State { kEmpty, kReady, kInflating, kDone };
@@ -111,16 +126,25 @@ class InflatePool {
     State state = State::kEmpty;
   };
 
+  // Who waits for what: the calling thread for a block to be done, the
+  // workers for one to inflate. Each sleeps on its own condition, so that
+  // a block read wakes one worker, not all of them and the calling thread.
+  struct Sleepers {
+    std::condition_variable changed;
+    uint32_t count = 0;  // asleep in AwaitChange, under the mutex
+  };
+
   void ReadAhead();
   void Inflate(BlockJob& job, Inflater& inflater);
-  // Counts a change of state made under lock, releases lock and wakes the
-  // threads asleep for a change.
-  void Publish(std::unique_lock<std::mutex>& lock);
+  // Counts a change of state made under lock, releases lock and wakes one
+  // of sleepers asleep for a change, or all of them.
+  void Publish(std::unique_lock<std::mutex>& lock, Sleepers& sleepers, bool all = false);
   // Returns, lock held again, once a change is published after the call
-  // (or spuriously): yields for a while first and sleeps only after that,
-  // since a sleep and its wake cost a round trip to the server under wine,
-  // longer than most waits here last.
-  void AwaitChange(std::unique_lock<std::mutex>& lock);
+  // (or spuriously, or when another sleeper was woken for it): yields for a
+  // while first and sleeps only after that, since a sleep and its wake cost
+  // a round trip to the server under wine, longer than most waits here
+  // last.
+  void AwaitChange(std::unique_lock<std::mutex>& lock, Sleepers& sleepers);
   Slot* FindReady();
   void Work();
 
@@ -128,7 +152,8 @@ class InflatePool {
   uint32_t outputSize_ = 0;
   uint32_t slotCount_ = 1;
   HeapBlock buffers_;
-  Slot slots_[kMaxSlots];
+  HeapBlock slotBlock_;     // where slots_ live
+  Slot* slots_ = nullptr;  // slotCount_ of them, made by Start
   uint64_t nextRead_ = 0;  // visit number of the next block to read
   uint64_t current_ = 0;   // visit number of the block handed out
   bool handedOut_ = false;
@@ -136,10 +161,17 @@ class InflatePool {
   Inflater inflater_;  // the calling thread's
 
   std::mutex mutex_;
-  std::condition_variable changed_;
+  Sleepers caller_;       // the calling thread, for its block
+  Sleepers idleWorkers_;  // the workers, for a block to inflate
   // Changes published so far: written under the mutex, read anywhere.
   std::atomic<uint64_t> changes_{0};
-  uint32_t sleepers_ = 0;  // threads asleep in AwaitChange, under the mutex
+  uint32_t spins_ = 0;  // set by Start before any worker runs
+  // Workers inflating at once, under the mutex, and how many may: with more
+  // threads than processors, one fewer than the processors, so that the
+  // calling thread, which alone reads and writes, keeps one of its own
+  // rather than a share among them all while they inflate far ahead.
+  uint32_t inflating_ = 0;
+  uint32_t mostInflating_ = 0;
   bool stopping_ = false;
   std::vector<std::thread> workers_;
 };

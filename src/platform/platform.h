@@ -219,8 +219,11 @@ class Platform {
   // for redrawing no more often than a person can read.
   virtual uint64_t Milliseconds() = 0;
 
-  // How many processors this process may run on (at least 1).
+  // How many processors this process may run on (at least 1): its affinity
+  // mask's, not the machine's.
   virtual uint32_t ProcessorCount() = 0;
+  // The environment variable name's value; empty when it is not set.
+  virtual std::string EnvironmentVariable(const char* name) = 0;
   // The system's own words for an error code ("No such file or directory").
   virtual std::string DescribeError(SystemError code) = 0;
   // Text the system gave (a path, DescribeError's words) in UTF-8, for output

@@ -94,6 +94,10 @@ class MemoryPlatform : public Platform {
   void SetCharset(const std::string& charsetName);
   // Two by default, so that runs inflate on a worker thread too.
   void SetProcessorCount(uint32_t count) { processors_ = count; }
+  // None is set unless set here.
+  void SetEnvironmentVariable(const std::string& name, const std::string& value) {
+    environment_[name] = value;
+  }
   // Neither stream is a terminal unless set so.
   void SetTerminal(Stream stream, bool terminal) {
     (stream == Stream::kOutput ? outputTerminal_ : errorTerminal_) = terminal;
@@ -188,6 +192,10 @@ class MemoryPlatform : public Platform {
   // Each reading moves the clock on by the step set, after returning it.
   uint64_t Milliseconds() override { return std::exchange(clock_, clock_ + clockStep_); }
   uint32_t ProcessorCount() override { return processors_; }
+  std::string EnvironmentVariable(const char* name) override {
+    const auto found = environment_.find(name);
+    return found != environment_.end() ? found->second : "";
+  }
   int InterruptSignal() override;
 
  private:
@@ -238,6 +246,7 @@ class MemoryPlatform : public Platform {
   std::vector<std::pair<std::string, uint64_t>> reads_;
   std::string charsetName_;
   uint32_t processors_ = 2;
+  std::map<std::string, std::string> environment_;
   bool outputTerminal_ = false;
   bool errorTerminal_ = false;
   uint32_t outputColumns_ = 0;

@@ -388,6 +388,11 @@ class PosixPlatform final : public Platform {
     return count > 0 ? static_cast<uint32_t>(count) : 1;
   }
 
+  std::string EnvironmentVariable(const char* name) override {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+  }
+
  private:
   // Linux closes the descriptor even when close reports an error, so it is
   // never retried; EINTR there means only that the report was cut short.

@@ -537,6 +537,15 @@ class Win32Platform final : public Platform {
     return count > 0 ? count : 1;
   }
 
+  std::string EnvironmentVariable(const char* name) override {
+    const std::wstring wide = Wide(name);
+    const DWORD length = ::GetEnvironmentVariableW(wide.c_str(), nullptr, 0);
+    if (length == 0) return "";
+    std::wstring value(length, L'\0');
+    const DWORD got = ::GetEnvironmentVariableW(wide.c_str(), value.data(), length);
+    return got != 0 && got < length ? Utf8(value.data(), got) : "";
+  }
+
   int InterruptSignal() override { return interruptSignal.load(); }
 
  private:
