@@ -27,6 +27,8 @@ PYBIND11_MODULE(_vorlex, module) {
       .def("tell", &NativePart::Position);
   py::class_<NativePackage, std::shared_ptr<NativePackage>>(module, "NativePackage")
       .def("close", &NativePackage::Close)
+      .def("set_threads", &NativePackage::SetThreads)
+      .def("threads", &NativePackage::Threads)
       .def("info", &NativePackage::Info)
       .def("xml", &NativePackage::Xml)
       .def("part", &NativePackage::Part)

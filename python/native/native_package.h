@@ -26,6 +26,10 @@ class NativePackage {
 
   void Close() { package_.reset(); }
 
+  // The package's thread count (vorlex::Package::SetThreads).
+  void SetThreads(uint32_t threads) { Held()->SetThreads(threads); }
+  uint32_t Threads() const { return Held()->threads(); }
+
   std::pair<py::object, ErrorTuple> Info();
 
   std::tuple<py::bytes, ErrorTuple, LossTuple> Xml(const std::string& charset, bool strict);

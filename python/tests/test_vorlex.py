@@ -1052,3 +1052,36 @@ def test_a_child_after_fork_refuses_what_was_made_before(big_package):
     ran = subprocess.run([sys.executable, "-c", FORKED, str(big_package)], capture_output=True,
                          check=False, timeout=120)
     assert ran.returncode == 0, ran.stderr.decode()
+
+
+def thread_count():
+    return len(os.listdir("/proc/self/task"))
+
+
+@pytest.mark.parametrize("threads", [1, 2, 7])
+def test_the_thread_count_inflates_on_as_many_threads_and_gives_the_same(big_package, tmp_path,
+                                                                          threads):
+    with vorlex.open(big_package) as package:
+        expected = (package.part("da1"), list(package.words()))
+    before = thread_count()
+    seen = []
+    with vorlex.open(big_package, threads=threads) as package:
+        assert package.threads == threads
+        package.test(progress=lambda done, total: seen.append(thread_count()))
+        # The calling thread is one of them: threads - 1 workers.
+        assert max(seen) - before == threads - 1
+        assert (package.part("da1"), list(package.words())) == expected
+        package.threads = 0
+        assert package.threads == 0
+
+
+@pytest.mark.parametrize("threads, error", [
+    (-1, ValueError), (1025, ValueError), (1.0, TypeError), ("2", TypeError), (True, TypeError),
+])
+def test_a_thread_count_out_of_range_or_type_is_refused(package_path, threads, error):
+    with pytest.raises(error):
+        vorlex.open(package_path, threads=threads)
+    with vorlex.open(package_path) as package:
+        with pytest.raises(error):
+            package.threads = threads
+        assert package.threads == 0

@@ -347,7 +347,7 @@ def _part_number(function, part):
     raise _type_error(function, "part", "str or int", part)
 
 
-def open(source, name=None):
+def open(source, name=None, threads=0):
     """Opens a dictionary package and reads its header and block directory.
 
     source is a path (str or os.PathLike), the package's bytes
@@ -360,7 +360,8 @@ def open(source, name=None):
     closed. name (str) stands
     for such a package where a name is needed (info["package"], the
     directory extract() makes); by default the file object's name, else
-    "package.dic".
+    "package.dic". threads is how many threads inflate the package's
+    blocks in its calls (Package.threads).
 
     Returns a Package, which is also a context manager that closes it.
     Raises BadPackage when it is no package, an OSError subclass that is a
@@ -369,15 +370,17 @@ def open(source, name=None):
     """
     if name is not None and not isinstance(name, str):
         raise _type_error("open", "name", "str or None", name)
+    threads = _thread_count("open", threads)
     if isinstance(source, (str, os.PathLike)):
         path = os.fspath(source)
         if not isinstance(path, (str, bytes)):
             raise _type_error("open", "source", "a path, bytes or a binary file", source)
         native = _checked(_vorlex.open_path(os.fsencode(path)), path)
-        return Package(native, os.fsdecode(path), path)
+        return Package(native, os.fsdecode(path), path, threads)
     if isinstance(source, (bytes, bytearray, memoryview)):
         label = name or "package.dic"
-        return Package(_checked(_vorlex.open_bytes(source, os.fsencode(label))), label)
+        return Package(_checked(_vorlex.open_bytes(source, os.fsencode(label))), label,
+                       threads=threads)
     if isinstance(source, io.TextIOBase):
         raise TypeError("vorlex.open() needs a binary file (opened with 'rb'), not a text file")
     if hasattr(source, "read"):
@@ -392,11 +395,22 @@ def open(source, name=None):
                                 "whose read() returns bytes, not str")
             return piece if isinstance(piece, bytes) else bytes(piece)
 
-        return Package(_checked(_vorlex.open_reader(read, os.fsencode(label))), label)
+        return Package(_checked(_vorlex.open_reader(read, os.fsencode(label))), label,
+                       threads=threads)
     raise _type_error("open", "source", "a path, bytes or a binary file", source)
 
 
 _PART_NAMES = ("da0", "da1", "da2", "da3")
+# As many as `vorlex -T` takes.
+_MAX_THREADS = 1024
+
+
+def _thread_count(function, threads):
+    if not isinstance(threads, int) or isinstance(threads, bool):
+        raise _type_error(function, "threads", "int", threads)
+    if not 0 <= threads <= _MAX_THREADS:
+        raise ValueError(f"{function}(): threads must be 0 to {_MAX_THREADS}, not {threads}")
+    return threads
 
 
 class Package:
@@ -408,12 +422,31 @@ class Package:
     made after it raise ValueError, as a closed file's do.
     """
 
-    def __init__(self, native, name, path=None):
+    def __init__(self, native, name, path=None, threads=0):
         self._native = native
         self._name = name
         self._path = path  # None for bytes and file objects
         self._info = None
         self._closed = False
+        native.set_threads(threads)
+
+    @property
+    def threads(self):
+        """How many threads inflate the blocks in the calls that read them
+        (test(), extract(), part(), open_part(), words()), the calling
+        thread among them, as `vorlex -T` counts them: 1 inflates on the
+        calling thread alone; 0, the default, one thread per processor the
+        process may use. A count above the processors is used as given.
+        Each call takes the count set when it begins; the output is the same
+        at every count. An int from 0 to 1024."""
+        self._check_open()
+        return self._native.threads()
+
+    @threads.setter
+    def threads(self, threads):
+        threads = _thread_count("threads", threads)
+        self._check_open()
+        self._native.set_threads(threads)
 
     def __enter__(self):
         return self
