@@ -39,7 +39,7 @@ struct Options {
   std::optional<std::string> charset = std::nullopt;    // -e NAME; the run checks it
   // -T N, the last one given: how many threads inflate, the calling thread
   // among them; 0 for one per processor the process may use. Absent, the
-  // run takes VORLEX_THREADS (ThreadCountOfVariable).
+  // run takes VORLEX_THREADS (kThreadsVariable).
   std::optional<uint32_t> threads = std::nullopt;
   // The packages, then, for extraction without -d, the optional output
   // directory.
