@@ -200,6 +200,10 @@ size_t MostThreads(std::vector<std::string> arguments, const std::string& variab
 // all of them to have slots).
 TEST(ThreadCount, TheCountGivenIsTheCountThatInflates) {
   if (!std::filesystem::exists("/proc/self/task")) GTEST_SKIP() << "no /proc/self/task";
+#if defined(__SANITIZE_THREAD__)
+  // Its runtime starts threads of its own as the run's grow in number.
+  GTEST_SKIP() << "ThreadSanitizer's threads are counted too";
+#endif
   struct Case {
     const char* name;
     std::vector<std::string> arguments;  // the count's place: "N"
