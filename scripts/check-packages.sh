@@ -10,6 +10,8 @@ root=$(pwd)
 bash scripts/install-deps.sh
 
 version=$(sed -n 's/^project(vorlex VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+soversion=$(sed -n 's/^set(VORLEX_SOVERSION \([0-9]*\)).*/\1/p' CMakeLists.txt)
+library=libvorlex$soversion
 deb=dist/vorlex_${version}_amd64.deb
 zip=dist/vorlex-${version}-windows-x86_64.zip
 failures=0
@@ -97,25 +99,25 @@ metadata_version=$(PYTHONPATH="$work/pyroot/$site" /usr/bin/python3 -c \
   fail "the module's metadata tests fail on the packaged module"
 
 # The library's packages: their fields, their files, and a program built
-# against libvorlex-dev and run on libvorlex0, both unpacked in one root.
-libdeb=dist/libvorlex0_${version}_amd64.deb
+# against libvorlex-dev and run on the library's package, both unpacked in one root.
+libdeb=dist/${library}_${version}_amd64.deb
 devdeb=dist/libvorlex-dev_${version}_amd64.deb
 for package in "$libdeb" "$devdeb"; do
   [ -f "$package" ] || { echo "FAIL: $package is missing; run scripts/package.sh"; exit 1; }
 done
 dpkg-deb -I "$libdeb" | tee "$work/libinfo"
-for field in "Package: libvorlex0" "Version: $version" "Architecture: amd64" "Section: libs" \
+for field in "Package: ${library}" "Version: $version" "Architecture: amd64" "Section: libs" \
              "Maintainer: " "Description: " "Depends: .*libc6" "Depends: .*libstdc\+\+6" \
              "Depends: .*libdeflate" "Depends: .*libicu"; do
-  grep -Eq "^ $field" "$work/libinfo" || fail "libvorlex0: dpkg-deb -I shows no '$field'"
+  grep -Eq "^ $field" "$work/libinfo" || fail "${library}: dpkg-deb -I shows no '$field'"
 done
 # Its shlibs file tells dpkg-shlibdeps of the programs built against it.
-dpkg-deb -I "$libdeb" shlibs | grep -q '^libvorlex 0 libvorlex0' ||
-  fail "libvorlex0 has no shlibs file naming libvorlex 0"
+dpkg-deb -I "$libdeb" shlibs | grep -q "^libvorlex $soversion $library" ||
+  fail "$library has no shlibs file naming libvorlex $soversion"
 dpkg-deb -I "$devdeb" | tee "$work/devinfo"
 for field in "Package: libvorlex-dev" "Version: $version" "Architecture: amd64" \
              "Section: libdevel" "Maintainer: " "Description: " \
-             "Depends: libvorlex0 \(= $version\)"; do
+             "Depends: ${library} \(= $version\)"; do
   grep -Eq "^ $field" "$work/devinfo" || fail "libvorlex-dev: dpkg-deb -I shows no '$field'"
 done
 dpkg-deb -x "$libdeb" "$work/libroot"
@@ -123,11 +125,11 @@ dpkg-deb -x "$libdeb" "$work/devroot"
 dpkg-deb -x "$devdeb" "$work/devroot"
 libdir=usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 [ "$(cd "$work/libroot" && find . -type f -o -type l | sort)" = "$(printf '%s\n' \
-  "./$libdir/libvorlex.so.0" "./$libdir/libvorlex.so.$version" \
-  ./usr/share/doc/libvorlex0/copyright)" ] ||
-  fail "libvorlex0 holds $(cd "$work/libroot" && find . -type f -o -type l | sort | xargs)"
+  "./$libdir/libvorlex.so.${soversion}" "./$libdir/libvorlex.so.$version" \
+  ./usr/share/doc/${library}/copyright)" ] ||
+  fail "${library} holds $(cd "$work/libroot" && find . -type f -o -type l | sort | xargs)"
 [ "$(readelf -d "$work/libroot/$libdir/libvorlex.so.$version" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')" \
-  = libvorlex.so.0 ] || fail "libvorlex0's library has no SONAME libvorlex.so.0"
+  = libvorlex.so.${soversion} ] || fail "${library}'s library has no SONAME libvorlex.so.${soversion}"
 for file in usr/include/vorlex/vorlex.h usr/include/vorlex/export.h usr/include/vorlex/version.h \
             "$libdir/libvorlex.so" "$libdir/cmake/vorlex/vorlexConfig.cmake" \
             "$libdir/cmake/vorlex/vorlexConfigVersion.cmake" \
@@ -135,8 +137,8 @@ for file in usr/include/vorlex/vorlex.h usr/include/vorlex/export.h usr/include/
             usr/share/doc/libvorlex-dev/copyright; do
   [ -e "$work/devroot/$file" ] || fail "libvorlex-dev has no $file"
 done
-[ "$(readlink "$work/devroot/$libdir/libvorlex.so")" = libvorlex.so.0 ] ||
-  fail "libvorlex-dev's libvorlex.so does not link to libvorlex.so.0"
+[ "$(readlink "$work/devroot/$libdir/libvorlex.so")" = libvorlex.so.${soversion} ] ||
+  fail "libvorlex-dev's libvorlex.so does not link to libvorlex.so.${soversion}"
 grep -qx 'prefix=/usr' "$work/devroot/$libdir/pkgconfig/vorlex.pc" ||
   fail "vorlex.pc does not name the prefix /usr"
 c++ -std=c++20 -I"$work/devroot/usr/include" "$root/tests/consumer/main.cc" \

@@ -3,7 +3,7 @@
 # - vorlex_<version>_amd64.deb and python3-vorlex_<version>_amd64.deb (the
 #   Python module) from a native build (build-package), their dependencies
 #   found by dpkg-shlibdeps;
-# - libvorlex0_<version>_amd64.deb (the shared library) and
+# - libvorlex<N>_<version>_amd64.deb (the shared library, N its SONAME's number) and
 #   libvorlex-dev_<version>_amd64.deb (its headers, development link, CMake
 #   package and pkg-config file) from the same build;
 # - vorlex-<version>-windows-x86_64.zip from the mingw-w64 build
