@@ -919,34 +919,42 @@ def long_package(tmp_path_factory):
     return path
 
 
-# Sends itself SIGINT a moment into a long call and tells, as JSON, how far
-# the call got when KeyboardInterrupt came.
+# Sends itself SIGINT a moment after a long call has begun (however fast
+# the build reads) and tells, as JSON, how far the call got when
+# KeyboardInterrupt came.
 INTERRUPTED = """
 import json, os, signal, sys, threading, vorlex
 package = vorlex.open(sys.argv[1])
 call, out = sys.argv[2], sys.argv[3]
 total = package.info["unpacked_size"]
 done = [0]
+timer = threading.Timer(0.05, os.kill, (os.getpid(), signal.SIGINT))
+
+def begun():
+    if not timer.is_alive() and not timer.finished.is_set():
+        timer.start()
 
 def progress(now, _):
+    begun()
     done[0] = now
 
 iterator = package.words()
 
 def words():
     for word in iterator:
+        begun()
         done[0] += 32
 
 def open_part():
     with package.open_part(3) as part:
         while piece := part.read(1 << 16):
+            begun()
             done[0] += len(piece)
 
 run = {"test": lambda: package.test(progress=progress),
        "extract": lambda: package.extract(out, progress=progress),
        "part": lambda: package.part(3, progress=progress),
        "words": words, "open_part": open_part}[call]
-threading.Timer(0.3, os.kill, (os.getpid(), signal.SIGINT)).start()
 try:
     run()
     print(json.dumps({"interrupted": False}))
