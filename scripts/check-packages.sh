@@ -126,7 +126,7 @@ dpkg-deb -x "$devdeb" "$work/devroot"
 libdir=usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 [ "$(cd "$work/libroot" && find . -type f -o -type l | sort)" = "$(printf '%s\n' \
   "./$libdir/libvorlex.so.${soversion}" "./$libdir/libvorlex.so.$version" \
-  ./usr/share/doc/${library}/copyright)" ] ||
+  ./usr/share/doc/${library}/copyright | sort)" ] ||
   fail "${library} holds $(cd "$work/libroot" && find . -type f -o -type l | sort | xargs)"
 [ "$(readelf -d "$work/libroot/$libdir/libvorlex.so.$version" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')" \
   = libvorlex.so.${soversion} ] || fail "${library}'s library has no SONAME libvorlex.so.${soversion}"
