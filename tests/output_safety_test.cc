@@ -228,9 +228,14 @@ TEST_P(OutputSafetyOnDisk, ConcurrentRunsOfTwoPackagesNeverMixTheirOutputs) {
     WriteFileBytes(dir() / packages[p], AsString(WritePackage(layout).bytes));
   }
   fs::create_directory(dir() / "co");
-  const int trials = GetParam()->windows() ? 4 : 20;
+  // Natively the runs meet in most trials (a refusal shows they did); under
+  // wine the start of each process varies more than a run lasts, so they
+  // meet in some only, and the trials there go on until they have met once.
+  const bool wine = GetParam()->windows();
+  const int trials = wine ? 4 : 20;
+  const int mostTrials = wine ? 40 : trials;
   int refused = 0;
-  for (int trial = 0; trial < trials; ++trial) {
+  for (int trial = 0; trial < mostTrials && (trial < trials || refused == 0); ++trial) {
     SCOPED_TRACE(trial);
     BinaryRun runs[2];
     std::thread second([&] { runs[1] = Vorlex({"-q", "-f", packages[1], "co"}); });
@@ -257,12 +262,6 @@ TEST_P(OutputSafetyOnDisk, ConcurrentRunsOfTwoPackagesNeverMixTheirOutputs) {
                   "vorlex: " + packages[p] + ": co: Directory is in use by another run\n");
       }
     }
-  }
-  // Natively the runs meet in most trials (a refusal shows they did); under
-  // wine the start of each process varies more than a run lasts, so they
-  // meet in some only.
-  if (!GetParam()->windows()) {
-    EXPECT_GT(refused, 0);
   }
   // Otherwise the runs never met, and nothing was shown.
   EXPECT_GT(refused, 0);
