@@ -646,9 +646,12 @@ def resident_kib():
 def test_releases_everything(package_path):
     data = package_path.read_bytes()
 
+    # Two threads on any machine: AddressSanitizer's runtime keeps some
+    # hundred bytes of every thread it has seen, so one per processor would
+    # measure the machine (11 MiB a thousand cycles on 15 processors).
     def cycle():
         for source in (package_path, data):
-            with vorlex.open(source) as package:
+            with vorlex.open(source, threads=2) as package:
                 words = package.words()
                 next(words)  # a stream left half read
                 package.part(3)
