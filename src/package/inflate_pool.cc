@@ -65,6 +65,7 @@ void InflatePool::ReadAhead() {
     readFailed_ = !slot.job.failure.ok();
     std::unique_lock<std::mutex> lock(mutex_);
     slot.state = readFailed_ ? State::kDone : State::kReady;
+    if (!readFailed_) ++ready_;
     Publish(lock, readFailed_ ? caller_ : idleWorkers_);
   }
 }
@@ -92,6 +93,7 @@ const BlockJob& InflatePool::Advance() {
       continue;
     }
     next->state = State::kInflating;
+    --ready_;
     lock.unlock();
     Inflate(next->job, inflater_);
     lock.lock();
@@ -104,8 +106,9 @@ void InflatePool::Publish(std::unique_lock<std::mutex>& lock, Sleepers& sleepers
   changes_.fetch_add(1, std::memory_order_release);
   // A worker woken while those inflating take every turn would only sleep
   // again; one of them takes the block once it is done.
-  const bool wake = sleepers.count > 0 && (&sleepers != &idleWorkers_ || stopping_ ||
-                                           inflating_ < mostInflating_);
+  const bool wake = sleepers.count > 0 &&
+                    (&sleepers != &idleWorkers_ || stopping_ ||
+                     (inflating_ < mostInflating_ && ready_ > sleepers.spinning));
   lock.unlock();
   if (!wake) return;
   if (all) {
@@ -118,11 +121,13 @@ void InflatePool::Publish(std::unique_lock<std::mutex>& lock, Sleepers& sleepers
 void InflatePool::AwaitChange(std::unique_lock<std::mutex>& lock, Sleepers& sleepers) {
   const uint64_t seen = changes_.load(std::memory_order_relaxed);
   if (spins_ > 0) {
+    ++sleepers.spinning;
     lock.unlock();
     for (uint32_t i = 0; i < spins_ && changes_.load(std::memory_order_acquire) == seen; ++i) {
       std::this_thread::yield();
     }
     lock.lock();
+    --sleepers.spinning;
     if (changes_.load(std::memory_order_relaxed) != seen) return;
   }
   ++sleepers.count;
@@ -156,6 +161,7 @@ void InflatePool::Work() {
     if (stopping_) return;
     Slot& slot = *FindReady();
     slot.state = State::kInflating;
+    --ready_;
     ++inflating_;
     lock.unlock();
     Inflate(slot.job, inflater);

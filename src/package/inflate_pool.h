@@ -116,7 +116,7 @@ class InflatePool {
   //
   // current_ is written by the calling thread under the mutex, which the
   // workers read it under; stopping_ and the sleepers' counts are under the
-  // mutex, and so is inflating_. spins_, mostInflating_, outputSize_ and
+  // mutex, and so are inflating_ and ready_. spins_, mostInflating_, outputSize_ and
   // slotCount_ are set by Start before any worker runs, and stay. The rest
   // of the pool is the calling thread's.
   enum class State { kEmpty, kReady, kInflating, kDone };
@@ -131,7 +131,8 @@ class InflatePool {
   // a block read wakes one worker, not all of them and the calling thread.
   struct Sleepers {
     std::condition_variable changed;
-    uint32_t count = 0;  // asleep in AwaitChange, under the mutex
+    uint32_t count = 0;     // asleep in AwaitChange, under the mutex
+    uint32_t spinning = 0;  // yielding in AwaitChange before they sleep, likewise
   };
 
   void ReadAhead();
@@ -172,6 +173,12 @@ class InflatePool {
   // rather than a share among them all while they inflate far ahead.
   uint32_t inflating_ = 0;
   uint32_t mostInflating_ = 0;
+  // Slots kReady, under the mutex. A worker asleep is woken only for a
+  // block that no worker yielding in AwaitChange will take: where reading
+  // and writing on the calling thread set the pace, a few workers keep up
+  // and the rest stay asleep rather than each being woken, and yielding,
+  // for a block another takes first.
+  uint32_t ready_ = 0;
   bool stopping_ = false;
   std::vector<std::thread> workers_;
 };
