@@ -124,8 +124,10 @@ TEST(ExtractionFaults, EachFailureReportsItselfAndReleasesEverything) {
       {{Op::kCreate, "words.da2"},
        ProgressTo(15) + "\nERROR: Cannot create data file!\n\nERROR=13\n", true, xml,
        {0x20, 0x120, kAbsent, kAbsent}},
+      // A part smaller than the writes' alignment is written in one piece
+      // at its end.
       {{Op::kWrite, "words.da2"}, ProgressTo(15) + "\nERROR: Cannot write block file!\n\nERROR=28\n",
-       true, xml, {0x20, 0x120, 0x60, kAbsent}},
+       true, xml, {0x20, 0x120, 0x70, kAbsent}},
       // A failure that the file system reports only when the file closes.
       {{Op::kClose, "words.xml"}, ProgressTo(2) + "\nERROR: Cannot write xml file!\nERROR=122\n",
        true, xml, kNoData},

@@ -1,5 +1,7 @@
 #include "output/destinations.h"
 
+#include <cstring>
+
 namespace vorlex {
 
 StageResult FileDestination::Open() {
@@ -23,15 +25,41 @@ StageResult FileDestination::Open() {
 
 StageResult FileDestination::Write(const unsigned char* data, size_t size) {
   if (size == 0) return StageResult::Success();
-  const Status written = platform_.WriteAt(file_, written_, data, size);
+  const uint64_t start = written_ - heldSize_;
+  const uint64_t end = (written_ + size) / kAlignment * kAlignment;
+  if (end == start) {
+    std::memcpy(held_.data() + heldSize_, data, size);
+    heldSize_ += size;
+    written_ += size;
+    return StageResult::Success();
+  }
+  const size_t taken = static_cast<size_t>(end - written_);
+  const WritePiece pieces[] = {{held_.data(), heldSize_}, {data, taken}};
+  const Status written = platform_.WritePiecesAt(file_, start, pieces);
   if (!written.ok()) {
     return StageResult::Failed(failures_.write, written.code());
   }
+  heldSize_ = size - taken;
+  std::memcpy(held_.data(), data + taken, heldSize_);
   written_ += size;
   return StageResult::Success();
 }
 
+StageResult FileDestination::WriteHeld() {
+  if (heldSize_ == 0) return StageResult::Success();
+  const Status written = platform_.WriteAt(file_, written_ - heldSize_, held_.data(), heldSize_);
+  if (!written.ok()) return StageResult::Failed(failures_.write, written.code());
+  heldSize_ = 0;
+  return StageResult::Success();
+}
+
+StageResult FileDestination::Fail(const StageResult& failure) {
+  if (StageResult r = WriteHeld(); !r.ok()) return r;
+  return failure;
+}
+
 StageResult FileDestination::Finish() {
+  if (StageResult r = WriteHeld(); !r.ok()) return r;
   if (unnamed_) return StageResult::Success();
   const Status closed = file_.Close();
   if (!closed.ok()) return StageResult::Failed(failures_.write, closed.code());
@@ -39,6 +67,7 @@ StageResult FileDestination::Finish() {
 }
 
 void FileDestination::Discard() {
+  heldSize_ = 0;
   if (!created_) return;
   (void)file_.Close();
   created_ = false;

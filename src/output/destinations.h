@@ -1,6 +1,8 @@
 // The destinations that hand bytes on unchanged.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -21,7 +23,9 @@ struct FileFailures {
 // kTemporary the file is one to Place under its final name once whole:
 // unnamed until then where the system can, so that nothing of it stays
 // however the process ends, else under a name that no file there has yet,
-// starting with name.
+// starting with name. Each write begins and ends at a multiple of
+// kAlignment in the file: the bytes past the last one are held back, to go
+// first in the next write, or in Finish or Fail.
 class FileDestination final : public Destination {
  public:
   enum class Naming { kExact, kTemporary };
@@ -32,12 +36,20 @@ class FileDestination final : public Destination {
         name_(std::move(name)),
         failures_(failures),
         naming_(naming) {}
+  // Linux's page cache keeps a file in folios of up to 64 KiB where writes
+  // fill them whole; a write across their bounds makes it take pages one by
+  // one, which costs a third more (ext4).
+  static constexpr size_t kAlignment = size_t{64} << 10;
+
   StageResult Open() override;
   StageResult Write(const unsigned char* data, size_t size) override;
-  // Closes the file; a failure the system reports only then is a write's.
-  // An unnamed file stays open for Place, which closes it.
+  // Writes what is held back and closes the file; a failure the system
+  // reports only then is a write's. An unnamed file stays open for Place,
+  // which closes it.
   StageResult Finish() override;
   void Discard() override;
+  // Writes what is held back, so that the file holds every byte given.
+  StageResult Fail(const StageResult& failure) override;
   // After Finish, for kTemporary: the file takes the place of the one called
   // name in directory; replace is the failure when it cannot.
   StageResult Place(const std::string& name, Failure replace);
@@ -45,10 +57,12 @@ class FileDestination final : public Destination {
   const std::string& name() const { return name_; }
   // Whether the file is there: made by Open and not removed by Discard.
   bool created() const { return created_; }
-  // The bytes written to it so far.
+  // The bytes given to it so far.
   uint64_t written() const { return written_; }
 
  private:
+  StageResult WriteHeld();
+
   Platform& platform_;
   const Directory& directory_;
   std::string name_;
@@ -56,6 +70,10 @@ class FileDestination final : public Destination {
   Naming naming_;
   File file_;
   uint64_t written_ = 0;
+  // The bytes given past the last multiple of kAlignment, which they
+  // follow: the object is made on the heap.
+  std::array<unsigned char, kAlignment> held_;
+  size_t heldSize_ = 0;
   bool created_ = false;
   bool unnamed_ = false;
 };

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -103,6 +104,12 @@ struct TerminalCharacter {
   bool control = false;
 };
 
+// Bytes that go to a file in one write with others, one after another.
+struct WritePiece {
+  const void* data = nullptr;
+  size_t count = 0;
+};
+
 // Paths and names are bytes as the system gives them on POSIX, and UTF-8 on
 // Windows, whose implementation converts them at each call.
 class Platform {
@@ -147,6 +154,10 @@ class Platform {
   // Writes all count bytes at offset.
   virtual Status WriteAt(const File& file, uint64_t offset, const void* data,
                          size_t count) = 0;
+  // Writes all the pieces' bytes, one after another, at offset: in one call
+  // where the system gathers them.
+  virtual Status WritePiecesAt(const File& file, uint64_t offset,
+                               std::span<const WritePiece> pieces) = 0;
   virtual Status Size(const File& file, uint64_t& size) = 0;
   virtual Status Identify(const Handle& handle, FileIdentity& identity) = 0;
   // What stands at name in directory; a symbolic link is itself, not what

@@ -329,12 +329,22 @@ Status MemoryPlatform::WriteAt(const File& file, uint64_t offset, const void* da
   if (handle == nullptr || handle->node == nullptr || !handle->writable) {
     return Status::Failure(EBADF);
   }
+  writes_.push_back({handle->path, offset, count});
   const bool injected = Injected(Op::kWrite, handle->path);
   const size_t put = injected ? count / 2 : count;
   Bytes& bytes = *handle->node;
   if (bytes.size() < offset + put) bytes.resize(offset + put);
   if (put != 0) std::memcpy(bytes.data() + offset, data, put);
   return injected ? Status::Failure(InjectedError(Op::kWrite)) : Status::Ok();
+}
+
+Status MemoryPlatform::WritePiecesAt(const File& file, uint64_t offset,
+                                     std::span<const WritePiece> pieces) {
+  std::string joined;
+  for (const WritePiece& piece : pieces) {
+    joined.append(static_cast<const char*>(piece.data), piece.count);
+  }
+  return WriteAt(file, offset, joined.data(), joined.size());
 }
 
 Status MemoryPlatform::Size(const File& file, uint64_t& size) {

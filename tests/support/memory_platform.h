@@ -126,6 +126,13 @@ class MemoryPlatform : public Platform {
   void FailCall(long nth) { failCall_ = nth; }
   // The kind of every failable call so far, in order.
   const std::vector<Op>& CallLog() const { return callLog_; }
+  // Where each write to a file went, in order.
+  struct WriteCall {
+    std::string path;
+    uint64_t offset = 0;
+    size_t count = 0;
+  };
+  const std::vector<WriteCall>& Writes() const { return writes_; }
   long CallCount() const { return static_cast<long>(callLog_.size()); }
 
   // Every later write to standard output fails with code (EPIPE: its
@@ -154,6 +161,9 @@ class MemoryPlatform : public Platform {
   Status ReadAt(const File& file, uint64_t offset, void* buffer, size_t count,
                 size_t& got) override;
   Status WriteAt(const File& file, uint64_t offset, const void* data, size_t count) override;
+  // One write of the pieces joined: a fault fails it as it fails WriteAt.
+  Status WritePiecesAt(const File& file, uint64_t offset,
+                       std::span<const WritePiece> pieces) override;
   Status Size(const File& file, uint64_t& size) override;
   Status Identify(const Handle& handle, FileIdentity& identity) override;
   Status IdentifyIn(const Directory& directory, const std::string& name,
@@ -255,6 +265,7 @@ class MemoryPlatform : public Platform {
   uint64_t clockStep_ = 0;
 
   std::vector<Op> callLog_;
+  std::vector<WriteCall> writes_;
   long failCall_ = 0;
   Fault fault_ = {Op::kCount, {}, {}, 0};
   long matchingCalls_ = 0;

@@ -6,11 +6,13 @@
 #include <sys/ioctl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <time.h>
 #include <unicode/uvernum.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <clocale>
 #include <atomic>
@@ -198,6 +200,38 @@ class PosixPlatform final : public Platform {
       bytes += put;
       offset += static_cast<uint64_t>(put);
       count -= static_cast<size_t>(put);
+    }
+    return Status::Ok();
+  }
+
+  Status WritePiecesAt(const File& file, uint64_t offset,
+                       std::span<const WritePiece> pieces) override {
+    // Left to write: the pieces from first on, but the first's done bytes.
+    size_t first = 0;
+    size_t done = 0;
+    while (first < pieces.size()) {
+      std::array<iovec, 16> vectors;
+      size_t count = 0;
+      size_t wanted = 0;
+      for (size_t i = first; i < pieces.size() && count < vectors.size(); ++i) {
+        const size_t skip = i == first ? done : 0;
+        vectors[count++] = {static_cast<char*>(const_cast<void*>(pieces[i].data)) + skip,
+                            pieces[i].count - skip};
+        wanted += pieces[i].count - skip;
+      }
+      const ssize_t put = ::pwritev(Fd(file), vectors.data(), static_cast<int>(count),
+                                    static_cast<off_t>(offset));
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0) return LastError();
+      if (put == 0 && wanted != 0) return Status::Failure(EIO);
+      size_t left = static_cast<size_t>(put);
+      offset += left;
+      while (first < pieces.size() && left >= pieces[first].count - done) {
+        left -= pieces[first].count - done;
+        ++first;
+        done = 0;
+      }
+      done += left;
     }
     return Status::Ok();
   }

@@ -293,6 +293,16 @@ class Win32Platform final : public Platform {
     return Status::Ok();
   }
 
+  // Windows gathers only writes that bypass its cache: piece after piece.
+  Status WritePiecesAt(const File& file, uint64_t offset,
+                       std::span<const WritePiece> pieces) override {
+    for (const WritePiece& piece : pieces) {
+      if (Status s = WriteAt(file, offset, piece.data, piece.count); !s.ok()) return s;
+      offset += piece.count;
+    }
+    return Status::Ok();
+  }
+
   Status Size(const File& file, uint64_t& size) override {
     LARGE_INTEGER value;
     if (!::GetFileSizeEx(HandleOf(file), &value)) return LastError();
