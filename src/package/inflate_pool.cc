@@ -108,7 +108,7 @@ void InflatePool::Publish(std::unique_lock<std::mutex>& lock, Sleepers& sleepers
   // again; one of them takes the block once it is done.
   const bool wake = sleepers.count > 0 &&
                     (&sleepers != &idleWorkers_ || stopping_ ||
-                     (inflating_ < mostInflating_ && ready_ > sleepers.spinning));
+                     (inflating_ < mostInflating_ && ready_ > sleepers.yielding));
   lock.unlock();
   if (!wake) return;
   if (all) {
@@ -120,14 +120,14 @@ void InflatePool::Publish(std::unique_lock<std::mutex>& lock, Sleepers& sleepers
 
 void InflatePool::AwaitChange(std::unique_lock<std::mutex>& lock, Sleepers& sleepers) {
   const uint64_t seen = changes_.load(std::memory_order_relaxed);
-  if (spins_ > 0) {
-    ++sleepers.spinning;
+  if (spins_ > 0 && sleepers.yielding < kMostYielding) {
+    ++sleepers.yielding;
     lock.unlock();
     for (uint32_t i = 0; i < spins_ && changes_.load(std::memory_order_acquire) == seen; ++i) {
       std::this_thread::yield();
     }
     lock.lock();
-    --sleepers.spinning;
+    --sleepers.yielding;
     if (changes_.load(std::memory_order_relaxed) != seen) return;
   }
   ++sleepers.count;

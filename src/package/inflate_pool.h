@@ -49,6 +49,11 @@ class InflatePool {
   // when each thread has a processor of its own; with more threads than
   // processors a yielding thread would only hold up one with work to do.
   static constexpr uint32_t kSpins = 256;
+  // How many idle workers yield at once; the others sleep at once. A few
+  // take every block the calling thread reads as soon as it is read,
+  // however many threads there are; more would only take processor time
+  // from it.
+  static constexpr uint32_t kMostYielding = 4;
   // What the blocks read ahead of the one handed out may take.
   static constexpr uint64_t kAheadBudget = uint64_t{64} << 20;
 
@@ -132,7 +137,7 @@ class InflatePool {
   struct Sleepers {
     std::condition_variable changed;
     uint32_t count = 0;     // asleep in AwaitChange, under the mutex
-    uint32_t spinning = 0;  // yielding in AwaitChange before they sleep, likewise
+    uint32_t yielding = 0;  // yielding in AwaitChange before they sleep, likewise
   };
 
   void ReadAhead();
@@ -142,9 +147,9 @@ class InflatePool {
   void Publish(std::unique_lock<std::mutex>& lock, Sleepers& sleepers, bool all = false);
   // Returns, lock held again, once a change is published after the call
   // (or spuriously, or when another sleeper was woken for it): yields for a
-  // while first and sleeps only after that, since a sleep and its wake cost
-  // a round trip to the server under wine, longer than most waits here
-  // last.
+  // while first, unless kMostYielding others do, and sleeps only after
+  // that, since a sleep and its wake cost a round trip to the server under
+  // wine, longer than most waits here last.
   void AwaitChange(std::unique_lock<std::mutex>& lock, Sleepers& sleepers);
   Slot* FindReady();
   void Work();
