@@ -33,7 +33,8 @@ Status InflatePool::Start(Platform& platform, uint32_t threads, uint32_t inputSi
   const uint32_t processors = platform.ProcessorCount();
   const Layout layout = LayoutFor(threads != 0 ? threads : processors, slotSize);
   const bool oversubscribed = layout.workers >= processors;
-  spins_ = oversubscribed ? 0 : kSpins;
+  spins_ = processors > 1 ? kSpins : 0;
+  processors_ = processors;
   mostInflating_ = oversubscribed ? std::max<uint32_t>(processors - 1, 1) : layout.workers;
   slotCount_ = layout.slots;
   slotBlock_ = HeapBlock(platform, slotCount_ * sizeof(Slot));
@@ -120,7 +121,10 @@ void InflatePool::Publish(std::unique_lock<std::mutex>& lock, Sleepers& sleepers
 
 void InflatePool::AwaitChange(std::unique_lock<std::mutex>& lock, Sleepers& sleepers) {
   const uint64_t seen = changes_.load(std::memory_order_relaxed);
-  if (spins_ > 0 && sleepers.yielding < kMostYielding) {
+  const bool yields = spins_ > 0 && (&sleepers == &caller_ ||
+                                     (sleepers.yielding < kMostYielding &&
+                                      1 + inflating_ + sleepers.yielding < processors_));
+  if (yields) {
     ++sleepers.yielding;
     lock.unlock();
     for (uint32_t i = 0; i < spins_ && changes_.load(std::memory_order_acquire) == seen; ++i) {

@@ -45,9 +45,9 @@ class InflatePool {
     ~Source() = default;
   };
 
-  // How many times a thread waiting for a change yields before it sleeps,
-  // when each thread has a processor of its own; with more threads than
-  // processors a yielding thread would only hold up one with work to do.
+  // How many times a thread waiting for a change yields before it sleeps.
+  // A worker yields only on a processor that neither the calling thread nor
+  // an inflating worker needs, where it would hold up one with work to do.
   static constexpr uint32_t kSpins = 256;
   // How many idle workers yield at once; the others sleep at once. A few
   // take every block the calling thread reads as soon as it is read,
@@ -121,9 +121,9 @@ class InflatePool {
   //
   // current_ is written by the calling thread under the mutex, which the
   // workers read it under; stopping_ and the sleepers' counts are under the
-  // mutex, and so are inflating_ and ready_. spins_, mostInflating_, outputSize_ and
-  // slotCount_ are set by Start before any worker runs, and stay. The rest
-  // of the pool is the calling thread's.
+  // mutex, and so are inflating_ and ready_. spins_, processors_,
+  // mostInflating_, outputSize_ and slotCount_ are set by Start before any
+  // worker runs, and stay. The rest of the pool is the calling thread's.
   enum class State { kEmpty, kReady, kInflating, kDone };
   struct Slot {
     BlockJob job;
@@ -171,7 +171,8 @@ class InflatePool {
   Sleepers idleWorkers_;  // the workers, for a block to inflate
   // Changes published so far: written under the mutex, read anywhere.
   std::atomic<uint64_t> changes_{0};
-  uint32_t spins_ = 0;  // set by Start before any worker runs
+  uint32_t spins_ = 0;
+  uint32_t processors_ = 1;
   // Workers inflating at once, under the mutex, and how many may: with more
   // threads than processors, one fewer than the processors, so that the
   // calling thread, which alone reads and writes, keeps one of its own
