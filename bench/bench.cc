@@ -5,8 +5,8 @@
 // With "memory" for runs, only the timing in memory (of the real words'
 // list left by an earlier run, else made anew). With "threads" (then the
 // runs, then the real words), only the thread counts: -T 1, 2 and 8 in
-// pairs against each other and one libdeflate process, and peak memory at
-// -T 64 (ThreadCounts).
+// pairs against each other and one libdeflate process, -T 64 against the
+// default, and peak memory at -T 64 (ThreadCounts).
 // Times on a shared machine drift; the ratios within one invocation count.
 #include <sched.h>
 #include <sys/resource.h>
@@ -318,6 +318,12 @@ void ThreadCounts(const fs::path& work, int pairs, const std::vector<std::u16str
                 package, InPairs(pairs, vorlex(package, 1, false), vorlex(package, 1, true)),
                 InPairs(pairs, vorlex(package, 2, false), vorlex(package, 1, false)),
                 InPairs(pairs, vorlex(package, 8, false), vorlex(package, 2, false)));
+    std::fflush(stdout);
+    // Every processor (the default) against far more threads than any
+    // machine here has.
+    std::printf("  %s, -T 64 / -T 0: raw %.2f   default %.2f (target <= 1.05)\n", package,
+                InPairs(pairs, vorlex(package, 64, true), vorlex(package, 0, true)),
+                InPairs(pairs, vorlex(package, 64, false), vorlex(package, 0, false)));
     std::fflush(stdout);
   }
   std::printf("\npeak memory (max RSS), default\n");
