@@ -27,8 +27,9 @@ std::string Numbered(size_t count, size_t from) {
 enum class End { kFinish, kFail };
 
 struct Given {
-  std::string file;   // what was given, in order
-  StageResult ended;  // what Finish or Fail returned
+  std::string file;      // what was given, in order
+  StageResult ended;     // what Finish or Fail returned
+  uint64_t written = 0;  // what the destination says the file holds then
 };
 
 // Writes pieces of the sizes given to /out/f, then ends it as end says.
@@ -45,9 +46,9 @@ Given WritePieces(MemoryPlatform& platform, const std::vector<size_t>& sizes, En
         file.Write(reinterpret_cast<const unsigned char*>(piece.data()), piece.size()).ok());
     given.file += piece;
   }
-  EXPECT_EQ(file.written(), given.file.size());
   given.ended = end == End::kFinish ? file.Finish()
                                     : file.Fail(StageResult::Failed(Failure::kDecompressBlock));
+  given.written = file.written();
   return given;
 }
 
@@ -75,6 +76,7 @@ TEST(FileDestination, WritesWholeMultiplesOfItsAlignmentAndEndsWithEveryByte) {
       EXPECT_EQ(given.ended.failure,
                 end == End::kFinish ? Failure::kNone : Failure::kDecompressBlock);
       EXPECT_EQ(platform.FileText("/out/f"), given.file);
+      EXPECT_EQ(given.written, given.file.size());
       ASSERT_EQ(platform.Writes().size(), c.writes);
       uint64_t at = 0;
       for (size_t i = 0; i < c.writes; ++i) {
@@ -102,6 +104,9 @@ TEST(FileDestination, AFailedWriteOfTheHeldBytesIsReported) {
     EXPECT_EQ(given.ended.failure, Failure::kWriteBlockFile);
     EXPECT_EQ(given.ended.code, MemoryPlatform::InjectedError(MemoryPlatform::Op::kWrite));
     EXPECT_EQ(platform.Writes().size(), 2u);
+    // What was held is not counted as written, as the JSON report's sizes
+    // take it.
+    EXPECT_EQ(given.written, kAlignment);
     ExpectReleased(platform);
   }
 }

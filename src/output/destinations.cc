@@ -25,15 +25,15 @@ StageResult FileDestination::Open() {
 
 StageResult FileDestination::Write(const unsigned char* data, size_t size) {
   if (size == 0) return StageResult::Success();
-  const uint64_t start = written_ - heldSize_;
-  const uint64_t end = (written_ + size) / kAlignment * kAlignment;
+  const uint64_t start = given_ - heldSize_;
+  const uint64_t end = (given_ + size) / kAlignment * kAlignment;
   if (end == start) {
     std::memcpy(held_.data() + heldSize_, data, size);
     heldSize_ += size;
-    written_ += size;
+    given_ += size;
     return StageResult::Success();
   }
-  const size_t taken = static_cast<size_t>(end - written_);
+  const size_t taken = static_cast<size_t>(end - given_);
   const WritePiece pieces[] = {{held_.data(), heldSize_}, {data, taken}};
   const Status written = platform_.WritePiecesAt(file_, start, pieces);
   if (!written.ok()) {
@@ -41,13 +41,13 @@ StageResult FileDestination::Write(const unsigned char* data, size_t size) {
   }
   heldSize_ = size - taken;
   std::memcpy(held_.data(), data + taken, heldSize_);
-  written_ += size;
+  given_ += size;
   return StageResult::Success();
 }
 
 StageResult FileDestination::WriteHeld() {
   if (heldSize_ == 0) return StageResult::Success();
-  const Status written = platform_.WriteAt(file_, written_ - heldSize_, held_.data(), heldSize_);
+  const Status written = platform_.WriteAt(file_, given_ - heldSize_, held_.data(), heldSize_);
   if (!written.ok()) return StageResult::Failed(failures_.write, written.code());
   heldSize_ = 0;
   return StageResult::Success();

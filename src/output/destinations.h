@@ -57,8 +57,9 @@ class FileDestination final : public Destination {
   const std::string& name() const { return name_; }
   // Whether the file is there: made by Open and not removed by Discard.
   bool created() const { return created_; }
-  // The bytes given to it so far.
-  uint64_t written() const { return written_; }
+  // The bytes in the file so far: those held back are not, until they are
+  // written.
+  uint64_t written() const { return given_ - heldSize_; }
 
  private:
   StageResult WriteHeld();
@@ -69,7 +70,7 @@ class FileDestination final : public Destination {
   FileFailures failures_;
   Naming naming_;
   File file_;
-  uint64_t written_ = 0;
+  uint64_t given_ = 0;  // to Write
   // The bytes given past the last multiple of kAlignment, which they
   // follow: the object is made on the heap.
   std::array<unsigned char, kAlignment> held_;
