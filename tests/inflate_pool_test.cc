@@ -69,15 +69,17 @@ TEST(InflatePool, HandsBackEachBlockInVisitOrderReadingAheadAsFarAsItsSlots) {
     uint32_t processors;
     uint32_t inputSize;  // 0: the largest block's
     uint32_t slots;      // the one handed out, and those read ahead of it
+    uint64_t blocks = kVisits;  // the package's
   };
   const Case cases[] = {
       {"one thread: no worker, nothing ahead", 1, 4, 0, 1},
-      {"two threads: one worker, two ahead", 2, 1, 0, 3},
-      {"three threads: two workers, four ahead", 3, 1, 0, 5},
-      {"seven threads: six workers, twelve ahead", 7, 2, 0, 13},
-      {"sixteen threads, more slots than visits", 16, 2, 0, 31},
-      {"no count: one thread a processor", 0, 3, 0, 5},
+      {"two threads: one worker, the least ahead", 2, 1, 0, 17},
+      {"seven threads: six workers, the least ahead", 7, 2, 0, 17},
+      {"sixteen threads: two ahead a worker, more slots than visits", 16, 2, 0, 31},
+      {"no count: one thread a processor", 0, 3, 0, 17},
       {"no count, one processor", 0, 1, 0, 1},
+      {"large blocks: the least ahead only as far as its budget goes", 2, 1, 1u << 20, 4},
+      {"a package of few blocks: the least ahead only as far as they go", 2, 1, 0, 6, 5},
       {"no more ahead than the budget holds", 8, 8, 33u << 20, 2},
   };
   for (const Case& c : cases) {
@@ -87,7 +89,7 @@ TEST(InflatePool, HandsBackEachBlockInVisitOrderReadingAheadAsFarAsItsSlots) {
     MadeUpBlocks blocks;
     InflatePool pool(blocks);
     const uint32_t inputSize = c.inputSize != 0 ? c.inputSize : blocks.largest;
-    ASSERT_TRUE(pool.Start(platform, c.threads, inputSize, kBlockLength).ok());
+    ASSERT_TRUE(pool.Start(platform, c.threads, inputSize, kBlockLength, c.blocks).ok());
     EXPECT_EQ(pool.Current(), nullptr);
 
     std::vector<uint64_t> readDuring;
@@ -116,15 +118,23 @@ TEST(InflatePool, ReadsAheadWithinTheBudgetAtEveryThreadCountAndBlockSize) {
     for (const uint64_t blockSize : blockSizes) {
       SCOPED_TRACE(::testing::Message() << threads << " threads, blocks of " << blockSize);
       const uint64_t slotSize = 3 * blockSize;
-      const InflatePool::Layout layout = InflatePool::LayoutFor(threads, slotSize);
+      const InflatePool::Layout layout = InflatePool::LayoutFor(threads, slotSize, UINT32_MAX);
       const uint64_t ahead = layout.slots - 1;
+      const uint64_t workers = threads - 1;
       EXPECT_LE(ahead * slotSize, InflatePool::kAheadBudget);
-      EXPECT_LE(ahead, 2 * uint64_t{threads - 1});
-      // Every worker has a slot ahead to fill, and the budget is used.
+      // Two a worker as far as the budget goes, and more only within the
+      // small allowance that few workers get.
+      EXPECT_GE(ahead, std::min<uint64_t>(2 * workers, InflatePool::kAheadBudget / slotSize));
+      if (ahead > 2 * workers) {
+        EXPECT_LE(ahead, InflatePool::kLeastAhead);
+        EXPECT_LE(ahead * slotSize, InflatePool::kLeastAheadBudget);
+      }
+      if (workers == 0) {
+        EXPECT_EQ(ahead, 0u);
+      }
+      // Every worker has a slot ahead to fill.
       EXPECT_LE(layout.workers, ahead);
-      EXPECT_EQ(layout.workers, std::min<uint64_t>(threads - 1, ahead));
-      EXPECT_EQ(ahead, std::min<uint64_t>(2 * uint64_t{threads - 1},
-                                          InflatePool::kAheadBudget / slotSize));
+      EXPECT_EQ(layout.workers, std::min<uint64_t>(workers, ahead));
     }
   }
 }
@@ -153,7 +163,7 @@ TEST(InflatePool, HandsOutABlockThatCannotBeHadInItsTurn) {
     blocks.unreadable = c.unreadable;
     blocks.damaged = c.damaged;
     InflatePool pool(blocks);
-    ASSERT_TRUE(pool.Start(platform, c.threads, blocks.largest, kBlockLength).ok());
+    ASSERT_TRUE(pool.Start(platform, c.threads, blocks.largest, kBlockLength, kVisits).ok());
 
     for (uint32_t v = 0; v < kVisits; ++v) {
       SCOPED_TRACE(v);

@@ -193,14 +193,14 @@ TEST(ProgressDisplay, ClearsItsLineBeforeAFailureIsReported) {
     std::string message;
   } cases[] = {
       {"unreadable block", {"-d", "out", "b.dic", "a.dic"},
-       MemoryPlatform::Fault{Op::kRead, "b.dic", RunStage::kPart1Finished}, false,
-       "vorlex: b.dic: block 18 of 32 (da2, bytes 4,608-4,863): cannot read"},
+       MemoryPlatform::Fault{Op::kRead, "b.dic", RunStage::kPart0Finished}, false,
+       "vorlex: b.dic: block 24 of 32 (da3, bytes 6,144-6,399): cannot read"},
       {"failed write", {"-f", "a.dic", "out"},
        MemoryPlatform::Fault{Op::kWrite, "out.da1"}, false,
        "vorlex: a.dic: out/out.da1: Cannot write block file"},
       {"test of an unreadable package", {"-t", "b.dic", "a.dic"},
        MemoryPlatform::Fault{Op::kRead, "b.dic", RunStage::kPart0Finished}, false,
-       "vorlex: b.dic: block 10 of 32 (da1, bytes 2,560-2,815): cannot read"},
+       "vorlex: b.dic: block 24 of 32 (da3, bytes 6,144-6,399): cannot read"},
       {"interrupt", {"-t", "a.dic", "b.dic"}, std::nullopt, true,
        "vorlex: a.dic: Interrupted"},
   };

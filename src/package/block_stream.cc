@@ -37,7 +37,7 @@ StageResult BlockStream::Start() {
       std::min({uint64_t{header_.blockSize}, uint64_t{header_.unpackedSize},
                 InflateBound(inputSize)}),
       1));
-  if (const Status started = pool_.Start(platform_, threads_, inputSize, outputSize);
+  if (const Status started = pool_.Start(platform_, threads_, inputSize, outputSize, blockCount_);
       !started.ok()) {
     startResult_ = BlockFailure(Failure::kNotEnoughMemory, started.code());
   }

@@ -18,20 +18,24 @@ InflatePool::~InflatePool() {
   if (slots_ != nullptr) std::destroy_n(slots_, slotCount_);
 }
 
-InflatePool::Layout InflatePool::LayoutFor(uint32_t threads, uint64_t slotSize) {
+InflatePool::Layout InflatePool::LayoutFor(uint32_t threads, uint64_t slotSize,
+                                           uint64_t blocks) {
   const uint32_t workers = threads > 1 ? threads - 1 : 0;
-  const uint64_t fits = kAheadBudget / std::max<uint64_t>(slotSize, 1);
-  const uint32_t ahead = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{2} * workers, fits));
+  const uint64_t size = std::max<uint64_t>(slotSize, 1);
+  const uint64_t least =
+      workers > 0 ? std::min<uint64_t>({kLeastAhead, kLeastAheadBudget / size, blocks}) : 0;
+  const uint32_t ahead = static_cast<uint32_t>(
+      std::min(std::max(uint64_t{2} * workers, least), kAheadBudget / size));
   return {.workers = std::min(workers, ahead), .slots = 1 + ahead};
 }
 
 Status InflatePool::Start(Platform& platform, uint32_t threads, uint32_t inputSize,
-                          uint32_t outputSize) {
+                          uint32_t outputSize, uint64_t blocks) {
   outputSize_ = outputSize;
   // Memory follows the block size and the budget, not the thread count.
   const uint64_t slotSize = uint64_t{inputSize} + outputSize;
   const uint32_t processors = platform.ProcessorCount();
-  const Layout layout = LayoutFor(threads != 0 ? threads : processors, slotSize);
+  const Layout layout = LayoutFor(threads != 0 ? threads : processors, slotSize, blocks);
   const bool oversubscribed = layout.workers >= processors;
   spins_ = processors > 1 ? kSpins : 0;
   processors_ = processors;

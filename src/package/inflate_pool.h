@@ -56,6 +56,13 @@ class InflatePool {
   static constexpr uint32_t kMostYielding = 4;
   // What the blocks read ahead of the one handed out may take.
   static constexpr uint64_t kAheadBudget = uint64_t{64} << 20;
+  // However few the workers, this many slots ahead where they take no
+  // more than kLeastAheadBudget and the package has the blocks: while the
+  // calling thread inflates a block of its own, a worker with only two
+  // ahead runs out of blocks before the next read (two threads on the real
+  // words: 0.19 s with two ahead, 0.13 with sixteen).
+  static constexpr uint32_t kLeastAhead = 16;
+  static constexpr uint64_t kLeastAheadBudget = uint64_t{4} << 20;
 
   // How a thread count becomes workers and slots.
   struct Layout {
@@ -64,10 +71,12 @@ class InflatePool {
   };
   // threads inflate, the calling thread among them, so threads - 1 are
   // workers (none for 0 or 1); ahead of the block handed out two slots a
-  // worker, so that each has the next block waiting while it inflates, as
-  // far as kAheadBudget goes for slots of slotSize bytes. A worker without
-  // a slot ahead to fill would only wait, so there are no more than those.
-  static Layout LayoutFor(uint32_t threads, uint64_t slotSize);
+  // worker, so that each has the next block waiting while it inflates, and
+  // with workers at least kLeastAhead as far as kLeastAheadBudget and the
+  // package's blocks go, all as far as kAheadBudget goes for slots of
+  // slotSize bytes. A worker without a slot ahead to fill would only wait,
+  // so there are no more than those.
+  static Layout LayoutFor(uint32_t threads, uint64_t slotSize, uint64_t blocks);
 
   explicit InflatePool(Source& source) : source_(source) {}
   ~InflatePool();
@@ -76,9 +85,10 @@ class InflatePool {
 
   // Allocates the slots, each holding a read of inputSize bytes and an
   // inflation of outputSize, and starts the workers for threads inflating
-  // threads (0: one per processor the process may use). Once, before
-  // Advance.
-  Status Start(Platform& platform, uint32_t threads, uint32_t inputSize, uint32_t outputSize);
+  // threads (0: one per processor the process may use), for a package of
+  // blocks blocks. Once, before Advance.
+  Status Start(Platform& platform, uint32_t threads, uint32_t inputSize, uint32_t outputSize,
+               uint64_t blocks);
   // The job handed out last; null before the first Advance.
   const BlockJob* Current() const {
     return handedOut_ ? &slots_[current_ % slotCount_].job : nullptr;
