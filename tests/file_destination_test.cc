@@ -14,7 +14,8 @@
 namespace vorlex::testing {
 namespace {
 
-constexpr uint64_t kAlignment = FileDestination::kAlignment;
+// The memory platform's, Linux's.
+constexpr uint64_t kAlignment = uint64_t{64} << 10;
 constexpr FileFailures kFailures = {Failure::kCreateDataFile, Failure::kWriteBlockFile};
 
 // count bytes, each telling its place apart from its neighbours'.
@@ -91,6 +92,24 @@ TEST(FileDestination, WritesWholeMultiplesOfItsAlignmentAndEndsWithEveryByte) {
       ExpectReleased(platform);
     }
   }
+}
+
+// Where the system takes a write anywhere (Windows), each piece goes to the
+// file as it comes, nothing held.
+TEST(FileDestination, WritesEachPieceAsItComesWhereAnyPlaceWillDo) {
+  MemoryPlatform platform;
+  platform.SetWriteAlignment(1);
+  const std::vector<size_t> sizes = {2408, kAlignment, 100};
+  const Given given = WritePieces(platform, sizes, End::kFinish);
+  EXPECT_EQ(platform.FileText("/out/f"), given.file);
+  ASSERT_EQ(platform.Writes().size(), sizes.size());
+  uint64_t at = 0;
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    EXPECT_EQ(platform.Writes()[i].offset, at);
+    EXPECT_EQ(platform.Writes()[i].count, sizes[i]);
+    at += sizes[i];
+  }
+  ExpectReleased(platform);
 }
 
 // The bytes held back fail as any write does: Finish and Fail then report

@@ -26,7 +26,7 @@ StageResult FileDestination::Open() {
 StageResult FileDestination::Write(const unsigned char* data, size_t size) {
   if (size == 0) return StageResult::Success();
   const uint64_t start = given_ - heldSize_;
-  const uint64_t end = (given_ + size) / kAlignment * kAlignment;
+  const uint64_t end = (given_ + size) / alignment_ * alignment_;
   if (end == start) {
     std::memcpy(held_.data() + heldSize_, data, size);
     heldSize_ += size;

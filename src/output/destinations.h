@@ -1,6 +1,7 @@
 // The destinations that hand bytes on unchanged.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -23,23 +24,22 @@ struct FileFailures {
 // kTemporary the file is one to Place under its final name once whole:
 // unnamed until then where the system can, so that nothing of it stays
 // however the process ends, else under a name that no file there has yet,
-// starting with name. Each write begins and ends at a multiple of
-// kAlignment in the file: the bytes past the last one are held back, to go
-// first in the next write, or in Finish or Fail.
+// starting with name. Each write begins and ends at a multiple of the
+// platform's WriteAlignment in the file: the bytes past the last one are
+// held back, to go first in the next write, or in Finish or Fail.
 class FileDestination final : public Destination {
  public:
   enum class Naming { kExact, kTemporary };
   FileDestination(Platform& platform, const Directory& directory, std::string name,
                   const FileFailures& failures, Naming naming = Naming::kExact)
-      : platform_(platform),
+      : alignment_(std::clamp<size_t>(platform.WriteAlignment(), 1, kMostAlignment)),
+        platform_(platform),
         directory_(directory),
         name_(std::move(name)),
         failures_(failures),
         naming_(naming) {}
-  // Linux's page cache keeps a file in folios of up to 64 KiB where writes
-  // fill them whole; a write across their bounds makes it take pages one by
-  // one, which costs a third more (ext4).
-  static constexpr size_t kAlignment = size_t{64} << 10;
+  // The most bytes held back: a larger alignment is taken as this.
+  static constexpr size_t kMostAlignment = size_t{64} << 10;
 
   StageResult Open() override;
   StageResult Write(const unsigned char* data, size_t size) override;
@@ -64,6 +64,7 @@ class FileDestination final : public Destination {
  private:
   StageResult WriteHeld();
 
+  size_t alignment_;
   Platform& platform_;
   const Directory& directory_;
   std::string name_;
@@ -71,9 +72,9 @@ class FileDestination final : public Destination {
   Naming naming_;
   File file_;
   uint64_t given_ = 0;  // to Write
-  // The bytes given past the last multiple of kAlignment, which they
+  // The bytes given past the last multiple of alignment_, which they
   // follow: the object is made on the heap.
-  std::array<unsigned char, kAlignment> held_;
+  std::array<unsigned char, kMostAlignment> held_;
   size_t heldSize_ = 0;
   bool created_ = false;
   bool unnamed_ = false;

@@ -158,6 +158,10 @@ class Platform {
   // where the system gathers them.
   virtual Status WritePiecesAt(const File& file, uint64_t offset,
                                std::span<const WritePiece> pieces) = 0;
+  // What a file's writes had best begin and end at a multiple of, for the
+  // system to keep the file in its cache in whole units: 1 where any place
+  // will do.
+  virtual size_t WriteAlignment() = 0;
   virtual Status Size(const File& file, uint64_t& size) = 0;
   virtual Status Identify(const Handle& handle, FileIdentity& identity) = 0;
   // What stands at name in directory; a symbolic link is itself, not what

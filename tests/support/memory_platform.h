@@ -94,6 +94,8 @@ class MemoryPlatform : public Platform {
   void SetCharset(const std::string& charsetName);
   // Two by default, so that runs inflate on a worker thread too.
   void SetProcessorCount(uint32_t count) { processors_ = count; }
+  // Linux's by default, so that writes are held to it.
+  void SetWriteAlignment(size_t alignment) { writeAlignment_ = alignment; }
   // None is set unless set here.
   void SetEnvironmentVariable(const std::string& name, const std::string& value) {
     environment_[name] = value;
@@ -202,6 +204,7 @@ class MemoryPlatform : public Platform {
   // Each reading moves the clock on by the step set, after returning it.
   uint64_t Milliseconds() override { return std::exchange(clock_, clock_ + clockStep_); }
   uint32_t ProcessorCount() override { return processors_; }
+  size_t WriteAlignment() override { return writeAlignment_; }
   std::string EnvironmentVariable(const char* name) override {
     const auto found = environment_.find(name);
     return found != environment_.end() ? found->second : "";
@@ -256,6 +259,7 @@ class MemoryPlatform : public Platform {
   std::vector<std::pair<std::string, uint64_t>> reads_;
   std::string charsetName_;
   uint32_t processors_ = 2;
+  size_t writeAlignment_ = size_t{64} << 10;
   std::map<std::string, std::string> environment_;
   bool outputTerminal_ = false;
   bool errorTerminal_ = false;

@@ -236,6 +236,10 @@ class PosixPlatform final : public Platform {
     return Status::Ok();
   }
 
+  // Linux's page cache keeps a file in folios of up to 64 KiB where writes
+  // fill them whole, else page by page, which costs a third more (ext4).
+  size_t WriteAlignment() override { return size_t{64} << 10; }
+
   Status Size(const File& file, uint64_t& size) override {
     struct stat info;
     if (::fstat(Fd(file), &info) != 0) return LastError();

@@ -293,6 +293,10 @@ class Win32Platform final : public Platform {
     return Status::Ok();
   }
 
+  // The cache manager copies a write into its view of the file wherever it
+  // falls.
+  size_t WriteAlignment() override { return 1; }
+
   // Windows gathers only writes that bypass its cache: piece after piece.
   Status WritePiecesAt(const File& file, uint64_t offset,
                        std::span<const WritePiece> pieces) override {
