@@ -75,7 +75,9 @@ TEST(InflatePool, HandsBackEachBlockInVisitOrderReadingAheadAsFarAsItsSlots) {
       {"one thread: no worker, nothing ahead", 1, 4, 0, 1},
       {"two threads: one worker, the least ahead", 2, 1, 0, 17},
       {"seven threads: six workers, the least ahead", 7, 2, 0, 17},
-      {"sixteen threads: two ahead a worker, more slots than visits", 16, 2, 0, 31},
+      {"sixteen threads: two ahead a worker, more slots than visits", 16, 32, 0, 31},
+      {"sixteen threads on two processors: slots for the one inflating at a time", 16, 2, 0,
+       17},
       {"no count: one thread a processor", 0, 3, 0, 17},
       {"no count, one processor", 0, 1, 0, 1},
       {"large blocks: the least ahead only as far as its budget goes", 2, 1, 1u << 20, 4},
@@ -107,34 +109,47 @@ TEST(InflatePool, HandsBackEachBlockInVisitOrderReadingAheadAsFarAsItsSlots) {
   }
 }
 
-// However many threads are asked for, the slots read ahead stay within the
-// budget: a slot holds a block as read, up to twice the block size (the
-// largest the directory accepts), and as inflated.
+// However many threads are asked for, on however many processors, the
+// slots read ahead stay within the budget: a slot holds a block as read, up
+// to twice the block size (the largest the directory accepts), and as
+// inflated. Past the processors the workers asked for are all there, but
+// no more inflate at once than leave the calling thread a processor, and
+// the slots are for those alone.
 TEST(InflatePool, ReadsAheadWithinTheBudgetAtEveryThreadCountAndBlockSize) {
   const uint32_t threadCounts[] = {1, 2, 7, 16, 64, 1024};
+  const uint32_t processorCounts[] = {1, 2, 15, 4096};
   const uint64_t blockSizes[] = {0x100, 64 << 10, 1 << 20, 11 << 20, 22 << 20, 64 << 20,
                                  UINT32_MAX};
   for (const uint32_t threads : threadCounts) {
-    for (const uint64_t blockSize : blockSizes) {
-      SCOPED_TRACE(::testing::Message() << threads << " threads, blocks of " << blockSize);
-      const uint64_t slotSize = 3 * blockSize;
-      const InflatePool::Layout layout = InflatePool::LayoutFor(threads, slotSize, UINT32_MAX);
-      const uint64_t ahead = layout.slots - 1;
-      const uint64_t workers = threads - 1;
-      EXPECT_LE(ahead * slotSize, InflatePool::kAheadBudget);
-      // Two a worker as far as the budget goes, and more only within the
-      // small allowance that few workers get.
-      EXPECT_GE(ahead, std::min<uint64_t>(2 * workers, InflatePool::kAheadBudget / slotSize));
-      if (ahead > 2 * workers) {
-        EXPECT_LE(ahead, InflatePool::kLeastAhead);
-        EXPECT_LE(ahead * slotSize, InflatePool::kLeastAheadBudget);
+    for (const uint32_t processors : processorCounts) {
+      for (const uint64_t blockSize : blockSizes) {
+        SCOPED_TRACE(::testing::Message() << threads << " threads, " << processors
+                                          << " processors, blocks of " << blockSize);
+        const uint64_t slotSize = 3 * blockSize;
+        const uint64_t fits = InflatePool::kAheadBudget / slotSize;
+        const InflatePool::Layout layout =
+            InflatePool::LayoutFor(threads, processors, slotSize, UINT32_MAX);
+        const uint64_t ahead = layout.slots - 1;
+        EXPECT_LE(ahead * slotSize, InflatePool::kAheadBudget);
+        // The workers asked for, as far as the budget has a slot for each.
+        EXPECT_EQ(layout.workers, std::min<uint64_t>(threads - 1, fits));
+        EXPECT_LE(layout.inflating, layout.workers);
+        if (layout.workers < processors) {
+          EXPECT_EQ(layout.inflating, layout.workers);
+        } else {
+          EXPECT_EQ(layout.inflating, std::max<uint32_t>(processors, 2) - 1);
+        }
+        // Two for each that inflates at once as far as the budget goes, and
+        // more only within the small allowance that few workers get.
+        EXPECT_GE(ahead, std::min<uint64_t>(2 * layout.inflating, fits));
+        if (ahead > 2 * uint64_t{layout.inflating}) {
+          EXPECT_LE(ahead, InflatePool::kLeastAhead);
+          EXPECT_LE(ahead * slotSize, InflatePool::kLeastAheadBudget);
+        }
+        if (layout.workers == 0) {
+          EXPECT_EQ(ahead, 0u);
+        }
       }
-      if (workers == 0) {
-        EXPECT_EQ(ahead, 0u);
-      }
-      // Every worker has a slot ahead to fill.
-      EXPECT_LE(layout.workers, ahead);
-      EXPECT_EQ(layout.workers, std::min<uint64_t>(workers, ahead));
     }
   }
 }

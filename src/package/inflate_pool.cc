@@ -18,15 +18,18 @@ InflatePool::~InflatePool() {
   if (slots_ != nullptr) std::destroy_n(slots_, slotCount_);
 }
 
-InflatePool::Layout InflatePool::LayoutFor(uint32_t threads, uint64_t slotSize,
-                                           uint64_t blocks) {
-  const uint32_t workers = threads > 1 ? threads - 1 : 0;
+InflatePool::Layout InflatePool::LayoutFor(uint32_t threads, uint32_t processors,
+                                           uint64_t slotSize, uint64_t blocks) {
   const uint64_t size = std::max<uint64_t>(slotSize, 1);
+  const uint64_t fits = kAheadBudget / size;
+  const uint32_t workers =
+      static_cast<uint32_t>(std::min<uint64_t>(threads > 1 ? threads - 1 : 0, fits));
+  const uint32_t inflating =
+      workers >= processors ? std::min(workers, std::max<uint32_t>(processors, 2) - 1) : workers;
   const uint64_t least =
       workers > 0 ? std::min<uint64_t>({kLeastAhead, kLeastAheadBudget / size, blocks}) : 0;
-  const uint32_t ahead = static_cast<uint32_t>(
-      std::min(std::max(uint64_t{2} * workers, least), kAheadBudget / size));
-  return {.workers = std::min(workers, ahead), .slots = 1 + ahead};
+  const uint64_t ahead = std::min(std::max(uint64_t{2} * inflating, least), fits);
+  return {.workers = workers, .inflating = inflating, .slots = 1 + static_cast<uint32_t>(ahead)};
 }
 
 Status InflatePool::Start(Platform& platform, uint32_t threads, uint32_t inputSize,
@@ -35,11 +38,11 @@ Status InflatePool::Start(Platform& platform, uint32_t threads, uint32_t inputSi
   // Memory follows the block size and the budget, not the thread count.
   const uint64_t slotSize = uint64_t{inputSize} + outputSize;
   const uint32_t processors = platform.ProcessorCount();
-  const Layout layout = LayoutFor(threads != 0 ? threads : processors, slotSize, blocks);
-  const bool oversubscribed = layout.workers >= processors;
+  const Layout layout =
+      LayoutFor(threads != 0 ? threads : processors, processors, slotSize, blocks);
   spins_ = processors > 1 ? kSpins : 0;
   processors_ = processors;
-  mostInflating_ = oversubscribed ? std::max<uint32_t>(processors - 1, 1) : layout.workers;
+  mostInflating_ = layout.inflating;
   slotCount_ = layout.slots;
   slotBlock_ = HeapBlock(platform, slotCount_ * sizeof(Slot));
   if (!slotBlock_) return slotBlock_.status();

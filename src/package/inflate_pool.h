@@ -67,16 +67,20 @@ class InflatePool {
   // How a thread count becomes workers and slots.
   struct Layout {
     uint32_t workers = 0;
-    uint32_t slots = 1;  // the one handed out, then those read ahead
+    uint32_t inflating = 0;  // workers that may inflate at once
+    uint32_t slots = 1;      // the one handed out, then those read ahead
   };
   // threads inflate, the calling thread among them, so threads - 1 are
-  // workers (none for 0 or 1); ahead of the block handed out two slots a
-  // worker, so that each has the next block waiting while it inflates, and
-  // with workers at least kLeastAhead as far as kLeastAheadBudget and the
-  // package's blocks go, all as far as kAheadBudget goes for slots of
-  // slotSize bytes. A worker without a slot ahead to fill would only wait,
-  // so there are no more than those.
-  static Layout LayoutFor(uint32_t threads, uint64_t slotSize, uint64_t blocks);
+  // workers (none for 0 or 1), as many as kAheadBudget has a slot for; all
+  // of them may inflate at once, but for more workers than processors one
+  // fewer than the processors, so that the calling thread, which alone
+  // reads and writes, keeps one of its own. Ahead of the block handed out
+  // two slots for each that may inflate at once, so that each has the next
+  // block waiting while it inflates, and with workers at least kLeastAhead
+  // as far as kLeastAheadBudget and the package's blocks go, all as far as
+  // kAheadBudget goes for slots of slotSize bytes.
+  static Layout LayoutFor(uint32_t threads, uint32_t processors, uint64_t slotSize,
+                          uint64_t blocks);
 
   explicit InflatePool(Source& source) : source_(source) {}
   ~InflatePool();
@@ -183,10 +187,8 @@ class InflatePool {
   std::atomic<uint64_t> changes_{0};
   uint32_t spins_ = 0;
   uint32_t processors_ = 1;
-  // Workers inflating at once, under the mutex, and how many may: with more
-  // threads than processors, one fewer than the processors, so that the
-  // calling thread, which alone reads and writes, keeps one of its own
-  // rather than a share among them all while they inflate far ahead.
+  // Workers inflating at once, under the mutex, and how many may (the
+  // layout's).
   uint32_t inflating_ = 0;
   uint32_t mostInflating_ = 0;
   // Slots kReady, under the mutex. A worker asleep is woken only for a
