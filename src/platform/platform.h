@@ -274,8 +274,9 @@ inline Status Handle::Close() {
 }
 
 // The implementation for the system the program was built for, one for the
-// process: it keeps nothing of one call for another but what it guards, so
-// that threads may call it side by side (the library's calls do).
+// process and never destroyed: it keeps nothing of one call for another but
+// what it guards, so that threads may call it side by side (the library's
+// calls do), until the process ends.
 Platform& SystemPlatform();
 
 // Sets the process up for a run: a closed pipe or a file-size limit must not

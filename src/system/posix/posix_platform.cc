@@ -514,8 +514,10 @@ class PosixPlatform final : public Platform {
 }  // namespace
 
 Platform& SystemPlatform() {
-  static PosixPlatform platform;
-  return platform;
+  // Never destroyed: a library call still running on another thread when the
+  // process exits (a Python daemon thread's) goes on using it.
+  static PosixPlatform* const platform = new PosixPlatform;
+  return *platform;
 }
 
 void PrepareProcess() {

@@ -683,8 +683,10 @@ class Win32Platform final : public Platform {
 }  // namespace
 
 Platform& SystemPlatform() {
-  static Win32Platform platform;
-  return platform;
+  // Never destroyed: a library call still running on another thread when the
+  // process exits (a Python daemon thread's) goes on using it.
+  static Win32Platform* const platform = new Win32Platform;
+  return *platform;
 }
 
 void PrepareProcess() { ::SetConsoleCtrlHandler(NoteInterrupt, TRUE); }
