@@ -40,7 +40,6 @@ Status InflatePool::Start(Platform& platform, uint32_t threads, uint32_t inputSi
   const uint32_t processors = platform.ProcessorCount();
   const Layout layout =
       LayoutFor(threads != 0 ? threads : processors, processors, slotSize, blocks);
-  spins_ = processors > 1 ? kSpins : 0;
   processors_ = processors;
   mostInflating_ = layout.inflating;
   slotCount_ = layout.slots;
@@ -128,13 +127,13 @@ void InflatePool::Publish(std::unique_lock<std::mutex>& lock, Sleepers& sleepers
 
 void InflatePool::AwaitChange(std::unique_lock<std::mutex>& lock, Sleepers& sleepers) {
   const uint64_t seen = changes_.load(std::memory_order_relaxed);
-  const bool yields = spins_ > 0 && (&sleepers == &caller_ ||
-                                     (sleepers.yielding < kMostYielding &&
-                                      1 + inflating_ + sleepers.yielding < processors_));
+  const bool freeProcessor = 1 + inflating_ + sleepers.yielding < processors_;
+  const bool yields = processors_ > 1 && (&sleepers == &caller_ ||
+                                          (sleepers.yielding < kMostYielding && freeProcessor));
   if (yields) {
     ++sleepers.yielding;
     lock.unlock();
-    for (uint32_t i = 0; i < spins_ && changes_.load(std::memory_order_acquire) == seen; ++i) {
+    for (uint32_t i = 0; i < kSpins && changes_.load(std::memory_order_acquire) == seen; ++i) {
       std::this_thread::yield();
     }
     lock.lock();

@@ -135,9 +135,9 @@ class InflatePool {
   //
   // current_ is written by the calling thread under the mutex, which the
   // workers read it under; stopping_ and the sleepers' counts are under the
-  // mutex, and so are inflating_ and ready_. spins_, processors_,
-  // mostInflating_, outputSize_ and slotCount_ are set by Start before any
-  // worker runs, and stay. The rest of the pool is the calling thread's.
+  // mutex, and so are inflating_ and ready_. processors_, mostInflating_,
+  // outputSize_ and slotCount_ are set by Start before any worker runs, and
+  // stay. The rest of the pool is the calling thread's.
   enum class State { kEmpty, kReady, kInflating, kDone };
   struct Slot {
     BlockJob job;
@@ -185,7 +185,6 @@ class InflatePool {
   Sleepers idleWorkers_;  // the workers, for a block to inflate
   // Changes published so far: written under the mutex, read anywhere.
   std::atomic<uint64_t> changes_{0};
-  uint32_t spins_ = 0;
   uint32_t processors_ = 1;
   // Workers inflating at once, under the mutex, and how many may (the
   // layout's).

@@ -191,17 +191,8 @@ class PosixPlatform final : public Platform {
   }
 
   Status WriteAt(const File& file, uint64_t offset, const void* data, size_t count) override {
-    const auto* bytes = static_cast<const char*>(data);
-    while (count > 0) {
-      const ssize_t put = ::pwrite(Fd(file), bytes, Chunk(count), static_cast<off_t>(offset));
-      if (put < 0 && errno == EINTR) continue;
-      if (put < 0) return LastError();
-      if (put == 0) return Status::Failure(EIO);
-      bytes += put;
-      offset += static_cast<uint64_t>(put);
-      count -= static_cast<size_t>(put);
-    }
-    return Status::Ok();
+    const WritePiece piece[] = {{data, count}};
+    return WritePiecesAt(file, offset, piece);
   }
 
   Status WritePiecesAt(const File& file, uint64_t offset,
